@@ -1,0 +1,99 @@
+// The movie file <name>.ZAT and the per-object records that the movie and
+// the recorder's state file are built from. Shared by zat and zatplay.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Objects of each kind are numbered 1..OBJECT_COUNT; number 0 names nothing.
+constexpr int OBJECT_COUNT = 500;
+
+// File layout.
+constexpr std::size_t MOVIE_HEADER_SIZE = 10;
+constexpr std::size_t MAP_COORDINATES_SIZE = 2000;  // 500 entries of x, y words
+constexpr std::size_t RACE_NAME_ARRAY_SIZE = 682;
+constexpr std::size_t MAP_COORDINATES_OFFSET = MOVIE_HEADER_SIZE;
+constexpr std::size_t RACE_NAME_ARRAY_OFFSET = MAP_COORDINATES_OFFSET + MAP_COORDINATES_SIZE;
+constexpr std::size_t MOVIE_PROLOGUE_SIZE = RACE_NAME_ARRAY_OFFSET + RACE_NAME_ARRAY_SIZE;  // 2692
+constexpr std::size_t MAX_TURN_SIZE = 11010;
+
+// "ZAT 2.1" followed by three zero bytes; no length byte.
+constexpr char MOVIE_REVISION[] = "ZAT 2.1";
+extern const std::uint8_t MOVIE_HEADER[MOVIE_HEADER_SIZE];
+
+// Race labels inside RaceNameArray: eleven labels of 12 characters from byte 550.
+constexpr std::size_t RACE_LABELS_OFFSET = 550;
+constexpr std::size_t RACE_LABEL_SIZE = 12;
+constexpr int RACE_COUNT = 11;
+
+// Section type bytes.
+constexpr std::uint8_t SECTION_END_OF_TURN = 0;
+constexpr std::uint8_t SECTION_PLANETS = 1;
+constexpr std::uint8_t SECTION_SHIPS = 2;
+constexpr std::uint8_t SECTION_MINEFIELDS = 3;
+
+// PlanetSlot state bits.
+constexpr std::uint8_t PLANET_OWNER_MASK = 0x0F;
+constexpr std::uint8_t PLANET_STARBASE = 0x20;
+
+// ShipChange mask bits, in the order their fields follow the record's word.
+constexpr std::uint8_t SHIP_HULL = 0x01;
+constexpr std::uint8_t SHIP_OWNER_ENGINES = 0x02;
+constexpr std::uint8_t SHIP_BEAMS = 0x04;
+constexpr std::uint8_t SHIP_TUBES = 0x08;
+constexpr std::uint8_t SHIP_DAMAGE = 0x10;
+constexpr std::uint8_t SHIP_X = 0x20;
+constexpr std::uint8_t SHIP_Y = 0x40;
+constexpr std::uint8_t SHIP_MASK_ALL = 0x7F;
+
+// MinefieldSlot ownerWeb bit and the MinefieldResize marker of a record word.
+constexpr std::uint8_t MINEFIELD_WEB = 0x10;
+constexpr std::uint16_t MINEFIELD_RESIZE = 0x8000;
+
+// Record sizes as stored in files.
+constexpr std::size_t PLANET_SLOT_SIZE = 1;
+constexpr std::size_t SHIP_SLOT_SIZE = 9;
+constexpr std::size_t MINEFIELD_SLOT_SIZE = 7;
+
+struct PlanetSlot {
+    std::uint8_t state = 0;  // bits 0-3 owner, PLANET_STARBASE
+};
+
+struct ShipSlot {
+    std::uint8_t hull = 0;
+    std::uint8_t ownerEngines = 0;  // low nibble owner (0: no ship), high nibble engine
+    std::uint8_t beams = 0;
+    std::uint8_t tubes = 0;
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+    std::uint8_t damage = 0;
+    bool operator==(const ShipSlot&) const = default;
+};
+
+struct MinefieldSlot {
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+    std::uint16_t radius = 0;
+    std::uint8_t ownerWeb = 0;  // low nibble owner (0: no minefield), high nibble kind
+    bool operator==(const MinefieldSlot&) const = default;
+};
+
+// Little-endian access to byte buffers.
+inline std::uint16_t LoadWord(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline void StoreWord(std::uint8_t* p, std::uint16_t w) {
+    p[0] = static_cast<std::uint8_t>(w & 0xFF);
+    p[1] = static_cast<std::uint8_t>(w >> 8);
+}
+inline std::int32_t LoadLong(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                     (static_cast<std::uint32_t>(p[2]) << 16) |
+                                     (static_cast<std::uint32_t>(p[3]) << 24));
+}
+
+// Slot <-> file bytes, in the layouts the movie and the state file use.
+ShipSlot LoadShipSlot(const std::uint8_t* p);
+void StoreShipSlot(std::uint8_t* p, const ShipSlot& s);
+MinefieldSlot LoadMinefieldSlot(const std::uint8_t* p);
+void StoreMinefieldSlot(std::uint8_t* p, const MinefieldSlot& m);

@@ -1,0 +1,37 @@
+#include "console.h"
+
+#include <cstdio>
+
+namespace {
+std::string* captureSink = nullptr;
+}
+
+void SetConsoleCapture(std::string* sink) {
+    ConsoleFlush();
+    captureSink = sink;
+}
+
+void ConsoleWrite(std::string_view text) {
+    if (captureSink != nullptr) {
+        captureSink->append(text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void ConsoleWriteNumber(std::int64_t value) {
+    ConsoleWrite(std::to_string(value));
+}
+
+void ConsoleEndLine() {
+    ConsoleWrite("\r\n");
+}
+
+void ConsoleWriteLine(std::string_view text) {
+    ConsoleWrite(text);
+    ConsoleEndLine();
+}
+
+void ConsoleFlush() {
+    std::fflush(stdout);
+}

@@ -1,0 +1,16 @@
+// Standard output as the programs use it: plain text, CR LF line ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+void ConsoleWrite(std::string_view text);
+void ConsoleWriteNumber(std::int64_t value);  // decimal, only the digits it needs
+void ConsoleEndLine();                         // CR LF
+void ConsoleWriteLine(std::string_view text);  // text, then CR LF
+void ConsoleFlush();
+
+// Tests collect the output in a string instead of standard output; nullptr
+// sends it to standard output again.
+void SetConsoleCapture(std::string* sink);

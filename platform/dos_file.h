@@ -1,0 +1,75 @@
+// DOS file services on Linux.
+//
+// The programs build file names by concatenation in DOS style ("game1\Ship.hst",
+// "c:\planets\XYPLAN.HST") and show them that way in messages. On access a name
+// is mapped onto the host: "\" becomes "/", a leading drive letter is dropped,
+// and every component is matched against what exists without regard to case,
+// so that "xyplan.HST" and "XYPLAN.hst" reach the same file. Creating a file
+// whose name matches an existing one without regard to case replaces that file.
+//
+// Every operation tests its outcome at once: a failing open, seek or rename ends
+// the program with the run-time error report and the system's error number, a
+// short read with 100, a short write with 101 (program_exit.h). The "Try"
+// variants report failure to the caller instead, for callers that must undo
+// something first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class DosAccess { READ_ONLY, READ_WRITE };
+
+struct DosFile {
+    int fd = -1;
+    std::string name;  // as the program spelled it, for messages
+    std::uint32_t position = 0;
+    // Read-ahead: bytes [bufferStart, bufferStart + bufferLength) of the file.
+    std::uint32_t bufferStart = 0;
+    std::uint32_t bufferLength = 0;
+    unsigned char buffer[65536];
+};
+
+// The host path that a DOS-style name reaches (components matched without
+// regard to case; components that match nothing are kept as given).
+std::string DosHostPath(std::string_view dosName);
+
+// True when the file exists and can be opened with the access given.
+bool DosFileOpenable(std::string_view dosName, DosAccess access);
+
+void DosOpen(DosFile& file, std::string_view dosName, DosAccess access);
+void DosCreate(DosFile& file, std::string_view dosName);  // create or truncate, read and write
+void DosClose(DosFile& file);
+
+void DosSeek(DosFile& file, std::uint32_t offset);
+std::uint32_t DosFileSize(DosFile& file);
+bool DosEof(DosFile& file);
+
+// Reads exactly count bytes (run-time error 100 when fewer are there).
+void DosRead(DosFile& file, void* data, std::size_t count);
+// Reads up to count bytes and returns how many there were.
+std::size_t DosReadUpTo(DosFile& file, void* data, std::size_t count);
+
+void DosWrite(DosFile& file, const void* data, std::size_t count);
+bool DosTryWrite(DosFile& file, const void* data, std::size_t count);
+
+// Cuts the file to length bytes; the position is unchanged.
+bool DosTryTruncate(DosFile& file, std::uint32_t length);
+
+// Renames a file over another (replacing it as one step), by DOS-style names.
+void DosRename(std::string_view fromDosName, std::string_view toDosName);
+bool DosTryRename(std::string_view fromDosName, std::string_view toDosName);
+// Removes a file when it exists; no error when it does not.
+void DosRemoveIfPresent(std::string_view dosName);
+
+// Folder that a DOS-style name reaches exists (for telling movie names from options).
+bool DosFolderExists(std::string_view dosName);
+
+// Fault injection for tests: called before every operation that changes a
+// file (create, write, truncate, rename, remove) with the operation's name
+// ("create", "write", "truncate", "rename", "remove") and the file's DOS
+// name. Returning true makes the operation fail as if the system refused it;
+// a hook may also throw to stop the program at that point.
+using DosFaultHook = bool (*)(std::string_view operation, std::string_view dosName);
+void SetDosFaultHook(DosFaultHook hook);

@@ -1,0 +1,27 @@
+// Ending the program, as DOS programs do: an exit code, and the one-line
+// run-time error report for failures of file operations and memory.
+#pragma once
+
+#include <string_view>
+
+// Ends the program with the exit code. Output written through the console
+// is flushed first. Tests install a hook that throws instead, so that a
+// whole program run can be driven in-process.
+[[noreturn]] void ExitProgram(int code);
+
+using ExitHook = void (*)(int code);
+void SetExitHook(ExitHook hook);  // nullptr restores the real exit
+
+// Work that must happen before a run-time error is reported, such as
+// closing the player's window so that the report can be read.
+using RuntimeErrorCleanup = void (*)();
+void SetRuntimeErrorCleanup(RuntimeErrorCleanup cleanup);
+
+// Writes "Runtime error <number> at <place>." and a line end on standard
+// output, then ends the program with <number> as exit code.
+[[noreturn]] void RuntimeError(int number, std::string_view place);
+
+// Run-time error numbers that are not the operating system's.
+constexpr int RUNTIME_READ_ERROR = 100;
+constexpr int RUNTIME_WRITE_ERROR = 101;
+constexpr int RUNTIME_OUT_OF_MEMORY = 203;

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds ZAT and runs the whole test suite. The window tests need an X
+# display; they get a virtual one from Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(bash tools/build.sh | tail -n 1)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
