@@ -1,0 +1,12 @@
+// Bringing the toolkit up (mouse check, handler, mode 13h, intervals, back
+// buffer) and down (text mode, the previous handler back).
+#pragma once
+
+#include <cstdint>
+
+extern std::uint8_t toolkitStarted;
+
+// Ends the program with "Mouse not installed" and exit code 99 when there is
+// no mouse driver (on this system: when no display can be had).
+void ToolkitStart(std::uint16_t idleTicks, std::uint16_t pollTicks, bool backBuffer, bool showPointer);
+void ToolkitStop();
