@@ -1,3 +1,6 @@
+// Tests follow the rules in DEVELOPERS.md (own work only; lean tests that
+// catch real faults, tables of cases; no timed tests).
+//
 // Running program code in-process: the exit of a run and its console
 // output are caught, so a test can check both without a child process.
 #pragma once
