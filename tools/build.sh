@@ -3,7 +3,7 @@
 # build-sanitize/ with ZAT_SANITIZE=1 (AddressSanitizer and UBSan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+bash tools/install-deps.sh >&2
 
 build=build
 flags=()
@@ -11,6 +11,9 @@ if [ "${ZAT_SANITIZE:-0}" = 1 ]; then
   build=build-sanitize
   flags+=(-DZAT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
 fi
-cmake -S . -B "$build" "${flags[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# Build output goes to standard error; standard output names the build folder.
+{
+  cmake -S . -B "$build" "${flags[@]}"
+  cmake --build "$build" -j "$(nproc)"
+} >&2
 echo "$build"
