@@ -51,6 +51,18 @@ void DosRead(DosFile& file, void* data, std::size_t count);
 // Reads up to count bytes and returns how many there were.
 std::size_t DosReadUpTo(DosFile& file, void* data, std::size_t count);
 
+// One byte through the read-ahead, inline for readers that go byte by byte
+// through large files: false when the file has no byte left.
+inline bool DosReadByte(DosFile& file, std::uint8_t& byte) {
+    std::uint32_t offset = file.position - file.bufferStart;
+    if (offset < file.bufferLength) {
+        byte = file.buffer[offset];
+        ++file.position;
+        return true;
+    }
+    return DosReadUpTo(file, &byte, 1) == 1;
+}
+
 void DosWrite(DosFile& file, const void* data, std::size_t count);
 bool DosTryWrite(DosFile& file, const void* data, std::size_t count);
 
