@@ -1,0 +1,305 @@
+#include "headless_backend.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pc_backend.h"
+#include "pc_key_buffer.h"
+#include "pc_scan_codes.h"
+#include "pc_timing.h"
+#include "vga_default_palette.h"
+
+namespace {
+enum class EventKind : std::uint8_t { KEY, MOVE, PRESS, RELEASE };
+
+struct ScriptEvent {
+    std::uint64_t atUs;
+    EventKind kind;
+    std::uint16_t key;  // KEY: scan code high, character low
+    int column;         // MOVE
+    int row;            // MOVE
+    int button;         // PRESS, RELEASE
+};
+
+constexpr std::uint64_t POLL_STEP_US = 1000;
+constexpr std::uint16_t DRIVER_PRESENT = 0xFFFF;
+
+struct HeadlessState {
+    std::uint64_t nowUs = 0;
+    std::uint8_t videoMode = VIDEO_MODE_TEXT;
+    std::uint8_t screen[64000] = {};
+    std::uint8_t palette[VGA_PALETTE_ENTRIES * 3] = {};
+    std::vector<ScriptEvent> script;  // in the order they take effect
+    std::size_t nextEvent = 0;
+    std::uint64_t lastEventUs = 0;
+    std::uint64_t idleLimitUs = 60000 * 1000ULL;
+    bool applying = false;
+    bool mousePresent = true;
+    int pointerCounter = -1;
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+    std::uint16_t buttons = 0;
+    std::uint16_t lastReportedX = 0;
+    std::uint16_t lastReportedY = 0;
+    std::uint16_t lastReportedButtons = 0;
+    MouseDriverHandler handler = nullptr;
+    std::uint16_t handlerMask = 0;
+    PcKeyBuffer keys;
+};
+
+HeadlessState state;
+
+void ApplyEvent(const ScriptEvent& event) {
+    switch (event.kind) {
+        case EventKind::KEY:
+            KeyBufferPut(state.keys, event.key);
+            break;
+        case EventKind::MOVE:
+            state.x = static_cast<std::uint16_t>(2 * std::clamp(event.column, 0, 319));
+            state.y = static_cast<std::uint16_t>(std::clamp(event.row, 0, 199));
+            break;
+        case EventKind::PRESS:
+        case EventKind::RELEASE: {
+            // Driver event bits: 2/4 left, 8/16 right, 32/64 middle (press/release).
+            std::uint16_t buttonBit = static_cast<std::uint16_t>(1u << event.button);
+            std::uint16_t condition = static_cast<std::uint16_t>(2u << (2 * event.button));
+            if (event.kind == EventKind::PRESS) {
+                state.buttons |= buttonBit;
+            } else {
+                state.buttons &= static_cast<std::uint16_t>(~buttonBit);
+                condition = static_cast<std::uint16_t>(condition << 1);
+            }
+            if (state.handler != nullptr && (state.handlerMask & condition) != 0) {
+                state.handler(condition, state.buttons, state.x, state.y);
+            }
+            break;
+        }
+    }
+}
+
+// Moves the clock to the given moment (never back), applying every event on
+// the way at its own time.
+void MoveClockTo(std::uint64_t targetUs) {
+    if (!state.applying) {
+        state.applying = true;  // a handler calling services must not re-enter
+        try {
+            while (state.nextEvent < state.script.size() && state.script[state.nextEvent].atUs <= targetUs) {
+                ScriptEvent event = state.script[state.nextEvent++];
+                state.nowUs = std::max(state.nowUs, event.atUs);
+                ApplyEvent(event);
+            }
+        } catch (...) {
+            state.applying = false;
+            throw;
+        }
+        state.applying = false;
+    }
+    state.nowUs = std::max(state.nowUs, targetUs);
+}
+
+void ApplyDueEvents() {
+    MoveClockTo(state.nowUs);
+}
+
+void AddEvent(const ScriptEvent& event) {
+    // Stable: after every event of the same time, never before one already applied.
+    auto first = state.script.begin() + static_cast<std::ptrdiff_t>(state.nextEvent);
+    auto at = std::upper_bound(first, state.script.end(), event.atUs,
+                               [](std::uint64_t atUs, const ScriptEvent& other) { return atUs < other.atUs; });
+    state.script.insert(at, event);
+    state.lastEventUs = std::max(state.lastEventUs, event.atUs);
+}
+
+std::string Milliseconds(std::uint64_t us) {
+    return std::to_string(us / 1000) + " ms";
+}
+
+// A poll that found nothing new: time passes, and a program still polling
+// long after the script ended is waiting for input that never comes.
+void PollFoundNothing() {
+    MoveClockTo(state.nowUs + POLL_STEP_US);
+    if (state.nextEvent == state.script.size() && state.nowUs > state.lastEventUs + state.idleLimitUs) {
+        throw HeadlessScriptExhausted("the program waited for input after the script ran out (clock at " +
+                                      Milliseconds(state.nowUs) + ", last script event at " +
+                                      Milliseconds(state.lastEventUs) + ", idle limit " +
+                                      Milliseconds(state.idleLimitUs) + ")");
+    }
+}
+
+void SetVideoMode(std::uint8_t mode) {
+    ApplyDueEvents();
+    state.videoMode = mode;
+    if (mode == VIDEO_MODE_13H) {
+        std::memset(state.screen, 0, sizeof state.screen);
+        VgaDefaultPalette(state.palette);
+    }
+}
+
+std::uint8_t* Memory() {
+    ApplyDueEvents();
+    return state.screen;
+}
+
+void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    ApplyDueEvents();
+    state.palette[index * 3 + 0] = red & 0x3F;
+    state.palette[index * 3 + 1] = green & 0x3F;
+    state.palette[index * 3 + 2] = blue & 0x3F;
+}
+
+void WaitRetrace() {
+    ApplyDueEvents();
+    MoveClockTo(VgaNextFrameStart(state.nowUs));
+}
+
+std::uint16_t MouseReset() {
+    ApplyDueEvents();
+    if (!state.mousePresent) return 0;
+    state.pointerCounter = -1;
+    return DRIVER_PRESENT;
+}
+
+void MouseShow() {
+    ApplyDueEvents();
+    if (state.pointerCounter < 0) ++state.pointerCounter;
+}
+
+void MouseHide() {
+    ApplyDueEvents();
+    --state.pointerCounter;
+}
+
+std::uint16_t MouseState(std::uint16_t& x, std::uint16_t& y) {
+    ApplyDueEvents();
+    if (state.buttons == state.lastReportedButtons && state.x == state.lastReportedX &&
+        state.y == state.lastReportedY) {
+        PollFoundNothing();
+    }
+    state.lastReportedButtons = state.buttons;
+    state.lastReportedX = state.x;
+    state.lastReportedY = state.y;
+    x = state.x;
+    y = state.y;
+    return state.buttons;
+}
+
+void MouseSwapHandler(MouseDriverHandler& handler, std::uint16_t& mask) {
+    ApplyDueEvents();
+    std::swap(handler, state.handler);
+    std::swap(mask, state.handlerMask);
+}
+
+std::uint16_t ReadKey() {
+    ApplyDueEvents();
+    if (KeyBufferCount(state.keys) == 0) {
+        auto first = state.script.begin() + static_cast<std::ptrdiff_t>(state.nextEvent);
+        auto key = std::find_if(first, state.script.end(),
+                                [](const ScriptEvent& event) { return event.kind == EventKind::KEY; });
+        if (key == state.script.end()) {
+            throw HeadlessScriptExhausted("the program waited for a key after the script ran out (clock at " +
+                                          Milliseconds(state.nowUs) + ")");
+        }
+        MoveClockTo(key->atUs);
+    }
+    return KeyBufferTake(state.keys);
+}
+
+bool KeyWaiting() {
+    ApplyDueEvents();
+    if (KeyBufferCount(state.keys) != 0) return true;
+    PollFoundNothing();
+    return KeyBufferCount(state.keys) != 0;
+}
+
+std::uint32_t TickCount() {
+    ApplyDueEvents();
+    return BiosTicksAt(state.nowUs);
+}
+
+constexpr PcBackend HEADLESS_BACKEND = {
+    SetVideoMode, Memory,     SetDacEntry,      WaitRetrace, MouseReset, MouseShow,
+    MouseHide,    MouseState, MouseSwapHandler, ReadKey,     KeyWaiting, TickCount,
+};
+
+std::uint64_t Us(std::uint32_t ms) {
+    return static_cast<std::uint64_t>(ms) * 1000;
+}
+}  // namespace
+
+void UseHeadlessBackend() {
+    state = HeadlessState();
+    PcInstallBackend(HEADLESS_BACKEND);
+}
+
+void HeadlessSetMousePresent(bool present) {
+    state.mousePresent = present;
+}
+
+void HeadlessKey(std::uint32_t atMs, std::uint8_t character, std::uint8_t scanCode) {
+    AddEvent({Us(atMs), EventKind::KEY, static_cast<std::uint16_t>(scanCode << 8 | character), 0, 0, 0});
+}
+
+void HeadlessExtendedKey(std::uint32_t atMs, std::uint8_t scanCode) {
+    HeadlessKey(atMs, 0, scanCode);
+}
+
+void HeadlessType(std::uint32_t atMs, std::string_view text) {
+    for (char c : text) {
+        auto character = static_cast<std::uint8_t>(c);
+        HeadlessKey(atMs++, character, ScanCodeForCharacter(character));
+    }
+}
+
+void HeadlessMouseMove(std::uint32_t atMs, int column, int row) {
+    AddEvent({Us(atMs), EventKind::MOVE, 0, column, row, 0});
+}
+
+void HeadlessMousePress(std::uint32_t atMs, int button) {
+    AddEvent({Us(atMs), EventKind::PRESS, 0, 0, 0, std::clamp(button, 0, 2)});
+}
+
+void HeadlessMouseRelease(std::uint32_t atMs, int button) {
+    AddEvent({Us(atMs), EventKind::RELEASE, 0, 0, 0, std::clamp(button, 0, 2)});
+}
+
+void HeadlessSetIdleLimit(std::uint32_t ms) {
+    state.idleLimitUs = Us(ms);
+}
+
+std::uint32_t HeadlessNowMs() {
+    return static_cast<std::uint32_t>(state.nowUs / 1000);
+}
+
+std::uint64_t HeadlessNowUs() {
+    return state.nowUs;
+}
+
+void HeadlessAdvance(std::uint32_t ms) {
+    MoveClockTo(state.nowUs + Us(ms));
+}
+
+std::uint8_t HeadlessVideoMode() {
+    return state.videoMode;
+}
+
+const std::uint8_t* HeadlessScreen() {
+    return state.screen;
+}
+
+const std::uint8_t* HeadlessPalette() {
+    return state.palette;
+}
+
+int HeadlessPointerShown() {
+    return state.pointerCounter;
+}
+
+bool HeadlessHandlerInstalled() {
+    return state.handler != nullptr;
+}
+
+int HeadlessKeysBuffered() {
+    return KeyBufferCount(state.keys);
+}
