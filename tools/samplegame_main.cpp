@@ -1,0 +1,62 @@
+// zat-samplegame: writes the five host files of one turn of the sample game.
+//
+//   zat-samplegame [--seed N] --turn T <folder>
+//   zat-samplegame --largest PHASE <folder>     (PHASE 0 or 1)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "sample_game.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: zat-samplegame [--seed N] --turn T <folder>\n"
+                 "       zat-samplegame --largest PHASE <folder>\n");
+    return 2;
+}
+
+bool ParseNumber(const char* text, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long seed = 1;
+    long turn = 0;
+    long phase = -1;
+    std::string folder;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--seed" && hasValue) {
+            if (!ParseNumber(argv[++i], seed)) return Usage();
+        } else if (arg == "--turn" && hasValue) {
+            if (!ParseNumber(argv[++i], turn) || turn < 1) return Usage();
+        } else if (arg == "--largest" && hasValue) {
+            if (!ParseNumber(argv[++i], phase) || phase < 0 || phase > 1) return Usage();
+        } else if (folder.empty() && arg.rfind("--", 0) != 0) {
+            folder = arg;
+        } else {
+            return Usage();
+        }
+    }
+    if (folder.empty() || (turn == 0) == (phase < 0)) return Usage();
+
+    static SampleGame game;
+    if (phase >= 0) {
+        LargestTurnGame(game, static_cast<int>(phase));
+    } else {
+        SampleGameAtTurn(game, static_cast<std::uint32_t>(seed), static_cast<int>(turn));
+    }
+    if (!WriteSampleHostFiles(game, folder)) {
+        std::fprintf(stderr, "zat-samplegame: cannot write the host files into %s\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
