@@ -1,0 +1,36 @@
+// The clipped pixel and run stores that every primitive is built from.
+// Co-ordinates are plain ints here, so that a figure's far ends (a centre
+// plus a radius, a box plus its bevel) are clipped rather than wrapped.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "screen.h"
+
+inline void StorePixel(int x, int y, std::uint8_t colour) {
+    if (static_cast<unsigned>(x) < static_cast<unsigned>(SCREEN_WIDTH) &&
+        static_cast<unsigned>(y) < static_cast<unsigned>(SCREEN_HEIGHT)) {
+        drawSurface[y * SCREEN_WIDTH + x] = colour;
+    }
+}
+
+// Columns first .. last of row y, both included; an empty or off-screen run
+// stores nothing.
+inline void StoreRun(int first, int last, int y, std::uint8_t colour) {
+    if (static_cast<unsigned>(y) >= static_cast<unsigned>(SCREEN_HEIGHT)) return;
+    if (first < 0) first = 0;
+    if (last > SCREEN_WIDTH - 1) last = SCREEN_WIDTH - 1;
+    if (first > last) return;
+    std::memset(drawSurface + y * SCREEN_WIDTH + first, colour, static_cast<std::size_t>(last - first + 1));
+}
+
+// Rows first .. last of column x, both included.
+inline void StoreColumn(int x, int first, int last, std::uint8_t colour) {
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(SCREEN_WIDTH)) return;
+    if (first < 0) first = 0;
+    if (last > SCREEN_HEIGHT - 1) last = SCREEN_HEIGHT - 1;
+    for (std::uint8_t* p = drawSurface + first * SCREEN_WIDTH + x; first <= last; ++first, p += SCREEN_WIDTH) {
+        *p = colour;
+    }
+}
