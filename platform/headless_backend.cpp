@@ -47,6 +47,7 @@ struct HeadlessState {
     MouseDriverHandler handler = nullptr;
     std::uint16_t handlerMask = 0;
     PcKeyBuffer keys;
+    std::string windowTitle;
 };
 
 HeadlessState state;
@@ -218,9 +219,13 @@ std::uint32_t TickCount() {
     return BiosTicksAt(state.nowUs);
 }
 
+void SetWindowTitle(const char* title) {
+    state.windowTitle = title;
+}
+
 constexpr PcBackend HEADLESS_BACKEND = {
-    SetVideoMode, Memory,     SetDacEntry,      WaitRetrace, MouseReset, MouseShow,
-    MouseHide,    MouseState, MouseSwapHandler, ReadKey,     KeyWaiting, TickCount,
+    SetVideoMode, Memory,    SetDacEntry, WaitRetrace, MouseReset,    MouseShow, MouseHide,
+    MouseState,   MouseSwapHandler, ReadKey, KeyWaiting, TickCount, SetWindowTitle,
 };
 
 std::uint64_t Us(std::uint32_t ms) {
@@ -302,4 +307,8 @@ bool HeadlessHandlerInstalled() {
 
 int HeadlessKeysBuffered() {
     return KeyBufferCount(state.keys);
+}
+
+const char* HeadlessWindowTitle() {
+    return state.windowTitle.c_str();
 }

@@ -88,3 +88,4 @@ const std::uint8_t* HeadlessPalette();   // 256 x (red, green, blue), 6-bit
 int HeadlessPointerShown();              // the driver's show counter: 0 shown, below 0 hidden
 bool HeadlessHandlerInstalled();         // a handler other than none is in place
 int HeadlessKeysBuffered();              // keys in the type-ahead buffer
+const char* HeadlessWindowTitle();       // as PlatformSetWindowTitle last set it ("" at first)

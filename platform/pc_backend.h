@@ -20,6 +20,7 @@ struct PcBackend {
     std::uint16_t (*readKey)();
     bool (*keyWaiting)();
     std::uint32_t (*tickCount)();
+    void (*setWindowTitle)(const char* title);
 };
 
 // The table must live as long as the program (a static of the backend).

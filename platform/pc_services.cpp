@@ -69,3 +69,7 @@ bool BiosKeyWaiting() {
 std::uint32_t BiosTickCount() {
     return Current().tickCount();
 }
+
+void PlatformSetWindowTitle(const char* title) {
+    Current().setWindowTitle(title);
+}

@@ -42,3 +42,7 @@ bool BiosKeyWaiting();
 
 // BIOS timer tick count (0040:006C): 18.2065 ticks a second.
 std::uint32_t BiosTickCount();
+
+// Not a PC service: the title of the window that shows the screen (the
+// headless backend keeps it for the tests).
+void PlatformSetWindowTitle(const char* title);

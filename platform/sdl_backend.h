@@ -1,5 +1,36 @@
 // The real window: zatplay's backend for the services of pc_services.h.
 // Only sdl_backend.cpp includes SDL headers.
+//
+// How it behaves:
+// - The display is opened by the first MouseDriverReset (or mode set): a
+//   hidden, resizable 960 x 720 window. When that fails, MouseDriverReset
+//   returns 0 and SDL's reason goes to standard error. Mode 13h shows the
+//   window (clearing the screen memory and loading the default VGA palette,
+//   as the headless backend does); text mode hides it.
+// - The screen memory is shown through the 256-entry palette, each 6-bit
+//   component v as (v * 255 + 31) / 63, scaled nearest-neighbour to the 4:3
+//   shape (320 x 200 as 320 x 240) and letterboxed in black. Alt+Enter
+//   toggles full screen and never reaches the program.
+// - Refresh: inside the service calls, at most once per 70 Hz frame of the
+//   monotonic clock, and only when the screen memory, the palette or the
+//   window changed since the last one.
+// - VgaWaitRetrace sleeps until the start of the next 70 Hz frame (frame k
+//   at k * 1000000 / 70 us after UseSdlBackend); BiosTickCount counts
+//   18.2065 ticks a second from UseSdlBackend.
+// - Mouse: window positions map back to the picture and are clamped to it;
+//   the driver reports x = 2 * column, y = row. Presses and releases call
+//   the installed handler for the events of its mask, as the headless
+//   backend does, with the buttons and position of that moment. The system's
+//   arrow is the pointer: over the picture it shows while the driver's
+//   counter is 0; over the black bars it always shows.
+// - Keyboard: printable ASCII as typed, Enter 13, Esc 27, Backspace 8,
+//   Tab 9, each with its US scan code; arrows, Home, End, PgUp, PgDn, Ins,
+//   Del and F1-F12 as character 0 with their PC scan code; a 15-key
+//   type-ahead buffer as the BIOS's.
+// - Waiting costs nothing: a poll that finds nothing new (MouseDriverState
+//   unchanged since its previous call, BiosKeyWaiting false, BiosReadKey on
+//   an empty buffer) sleeps 1 ms.
+// - Closing the window ends the program at once with ExitProgram(0).
 #pragma once
 
 // Makes the SDL window backend the current one. The window opens when mode
@@ -7,3 +38,9 @@
 // can be had, MouseDriverReset reports no driver and the reason goes to
 // standard error. Closing the window ends the program with exit code 0.
 void UseSdlBackend(const char* windowTitle);
+
+// For the tests and benchmarks of the backend itself.
+unsigned long SdlBackendX11Window();  // the window's X11 id, 0 without one
+bool SdlBackendWindowShown();         // mapped and not hidden
+void SdlBackendSetWindowSize(int width, int height);
+void SdlBackendRefreshNow();          // draws and presents the picture at once
