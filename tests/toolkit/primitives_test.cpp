@@ -2,7 +2,7 @@
 
 #include <functional>
 
-
+#include "fonts.h"
 #include "screen.h"
 #include "surface_fixture.h"
 
@@ -92,6 +92,7 @@ TEST_F(PrimitivesTest, FramedBoxOfTheSidePanel) {
 // corner: what lies on the surface must be exactly the shifted picture,
 // with nothing wrapped into the next row and nothing stored outside.
 TEST_F(PrimitivesTest, EveryFigureIsClippedAtEveryEdge) {
+    const ShortString text = "Clip";
     struct Figure {
         const char* name;
         std::function<void(int dx, int dy)> draw;  // fully inside at (0, 0)
@@ -102,6 +103,7 @@ TEST_F(PrimitivesTest, EveryFigureIsClippedAtEveryEdge) {
         {"Bevel", [](int dx, int dy) { FramedBox(dx + 130, dy + 80, 60, 40, 7, 8, 1, 3); }},
         {"Circle", [](int dx, int dy) { Circle(dx + 160, dy + 100, 40, 5); }},
         {"FilledCircle", [](int dx, int dy) { FilledCircle(dx + 160, dy + 100, 40, 5); }},
+        {"Text", [&](int dx, int dy) { DrawText(text, dx + 144, dy + 96, 5); }},
     };
     const int shifts[][2] = {{-150, 0}, {150, 0}, {0, -95}, {0, 95}, {-155, -97}, {155, 97}, {-300, 0}, {0, 190}};
     std::vector<std::uint8_t> centred(SCREEN_BYTES);
