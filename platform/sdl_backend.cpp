@@ -31,7 +31,6 @@ using Clock = std::chrono::steady_clock;
 struct SdlState {
     std::string title;
     Clock::time_point origin;
-    bool displayTried = false;
     bool displayOpen = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -81,33 +80,41 @@ void ReportSdlFailure(const char* what) {
     std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
 }
 
-// Opens the display once: SDL, a hidden window, its renderer and texture.
+void CloseDisplay() {
+    if (state.texture != nullptr) SDL_DestroyTexture(state.texture);
+    if (state.renderer != nullptr) SDL_DestroyRenderer(state.renderer);
+    if (state.window != nullptr) SDL_DestroyWindow(state.window);
+    state.texture = nullptr;
+    state.renderer = nullptr;
+    state.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool DisplayFailed(const char* what) {
+    ReportSdlFailure(what);
+    CloseDisplay();
+    return false;
+}
+
+// Opens the display: SDL, a hidden window, its renderer and texture. After a
+// failure the next call tries again.
 bool OpenDisplay() {
-    if (state.displayTried) return state.displayOpen;
-    state.displayTried = true;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        ReportSdlFailure("Cannot open the display");
-        return false;
+    if (state.displayOpen) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return DisplayFailed("Cannot open the display");
+    static bool quitAtExit = false;
+    if (!quitAtExit) {
+        quitAtExit = true;
+        std::atexit(SDL_Quit);
     }
-    std::atexit(SDL_Quit);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     INITIAL_WIDTH, INITIAL_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-    if (state.window == nullptr) {
-        ReportSdlFailure("Cannot open a window");
-        return false;
-    }
+    if (state.window == nullptr) return DisplayFailed("Cannot open a window");
     state.renderer = SDL_CreateRenderer(state.window, -1, 0);
-    if (state.renderer == nullptr) {
-        ReportSdlFailure("Cannot draw in the window");
-        return false;
-    }
+    if (state.renderer == nullptr) return DisplayFailed("Cannot draw in the window");
     state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                       PICTURE_WIDTH, PICTURE_HEIGHT);
-    if (state.texture == nullptr) {
-        ReportSdlFailure("Cannot draw in the window");
-        return false;
-    }
+    if (state.texture == nullptr) return DisplayFailed("Cannot draw in the window");
     SDL_SetTextureScaleMode(state.texture, SDL_ScaleModeNearest);
     SDL_StartTextInput();
     state.displayOpen = true;

@@ -1,0 +1,171 @@
+// The real window under an X display: the picture it shows must be the one
+// the headless backend holds for the same drawing, scaled to 4:3 and
+// letterboxed; and without a display the mouse driver is missing.
+#include "sdl_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "headless_backend.h"
+#include "pc_services.h"
+
+namespace {
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = 200;
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;  // width * height * 3
+
+    const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+// A picture with every colour, single-pixel detail and all four edges.
+void DrawKnownPicture() {
+    BiosSetVideoMode(VIDEO_MODE_13H);
+    for (int i = 0; i < 256; ++i) {
+        VgaSetDacEntry(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 63),
+                       static_cast<std::uint8_t>((i * 5 + 7) & 63), static_cast<std::uint8_t>(63 - (i >> 2)));
+    }
+    std::uint8_t* screen = VgaMemory();
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            int colour = (x * 7 + y * 13 + (x * y) / 11) & 0xFF;
+            if (y < 8 && ((x + y) & 1) != 0) colour = 255;  // one-pixel checkerboard
+            if (x == 0 || y == 0) colour = 1;
+            if (x == WIDTH - 1 || y == HEIGHT - 1) colour = 2;
+            screen[y * WIDTH + x] = static_cast<std::uint8_t>(colour);
+        }
+    }
+}
+
+Image HeadlessPicture() {
+    UseHeadlessBackend();
+    DrawKnownPicture();
+    Image image{WIDTH, HEIGHT, std::vector<std::uint8_t>(WIDTH * HEIGHT * 3)};
+    for (int i = 0; i < WIDTH * HEIGHT; ++i) {
+        const std::uint8_t* entry = HeadlessPalette() + HeadlessScreen()[i] * 3;
+        for (int c = 0; c < 3; ++c) image.rgb[i * 3 + c] = static_cast<std::uint8_t>((entry[c] * 255 + 31) / 63);
+    }
+    return image;
+}
+
+// The window's content as the X server holds it, through ImageMagick.
+bool Screenshot(unsigned long window, Image& image) {
+    std::string command = "import -window " + std::to_string(window) + " -depth 8 ppm:- 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return false;
+    int maxValue = 0;
+    bool ok = std::fscanf(pipe, "P6 %d %d %d", &image.width, &image.height, &maxValue) == 3 && maxValue == 255 &&
+              std::fgetc(pipe) != EOF;
+    if (ok) {
+        image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+        ok = std::fread(image.rgb.data(), 1, image.rgb.size(), pipe) == image.rgb.size();
+    }
+    pclose(pipe);
+    return ok;
+}
+
+// Scales the window's picture back: the centre of each picture pixel's
+// area, in the 4:3 rectangle centred in the window, must be its colour;
+// everything outside that rectangle black.
+std::string CompareWithWindow(const Image& expected, const Image& shot) {
+    int pictureWidth = shot.width;
+    int pictureHeight = shot.width * 3 / 4;
+    if (shot.width * 3 > shot.height * 4) {
+        pictureHeight = shot.height;
+        pictureWidth = shot.height * 4 / 3;
+    }
+    int left = (shot.width - pictureWidth) / 2;
+    int top = (shot.height - pictureHeight) / 2;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            int sx = left + (2 * x + 1) * pictureWidth / (2 * WIDTH);
+            int sy = top + (2 * y + 1) * pictureHeight / (2 * HEIGHT);
+            const std::uint8_t* want = expected.At(x, y);
+            const std::uint8_t* got = shot.At(sx, sy);
+            if (want[0] != got[0] || want[1] != got[1] || want[2] != got[2]) {
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + std::to_string(got[0]) +
+                       "," + std::to_string(got[1]) + "," + std::to_string(got[2]) + " instead of " +
+                       std::to_string(want[0]) + "," + std::to_string(want[1]) + "," + std::to_string(want[2]);
+            }
+        }
+    }
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            bool inside = x >= left && x < left + pictureWidth && y >= top && y < top + pictureHeight;
+            const std::uint8_t* got = shot.At(x, y);
+            if (!inside && (got[0] != 0 || got[1] != 0 || got[2] != 0)) {
+                return "bar pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is not black";
+            }
+        }
+    }
+    return "";
+}
+
+// Lets the backend refresh for a while (as a waiting program does) and
+// takes screenshots until the window shows the picture or time is up.
+std::string WaitForPicture(const Image& expected, int wantWidth, int wantHeight) {
+    std::string failure = "the window never showed";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (int i = 0; i < 5; ++i) VgaWaitRetrace();
+        if (!SdlBackendWindowShown()) continue;
+        Image shot;
+        if (!Screenshot(SdlBackendX11Window(), shot)) {
+            failure = "no screenshot";
+            continue;
+        }
+        if (shot.width != wantWidth || shot.height != wantHeight) {
+            failure = "window is " + std::to_string(shot.width) + " x " + std::to_string(shot.height);
+            continue;
+        }
+        failure = CompareWithWindow(expected, shot);
+        if (failure.empty()) return failure;
+    }
+    return failure;
+}
+
+// Runs first: a failed attempt must not keep the next one from opening the display.
+TEST(SdlBackendTest, WithoutADisplayTheMouseDriverIsMissing) {
+    const char* display = std::getenv("DISPLAY");
+    std::string savedDisplay = display != nullptr ? display : "";
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    UseSdlBackend("ZAT window test");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MouseDriverReset(), 0);
+    std::string reason = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reason.rfind("Cannot open the display: ", 0), 0u) << reason;
+    EXPECT_GT(reason.size(), std::string("Cannot open the display: \n").size()) << reason;
+    unsetenv("SDL_VIDEODRIVER");
+    if (display != nullptr) setenv("DISPLAY", savedDisplay.c_str(), 1);
+}
+
+TEST(SdlBackendTest, WindowShowsTheHeadlessPictureScaledAndLetterboxed) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    Image expected = HeadlessPicture();
+
+    UseSdlBackend("ZAT window test");
+    ASSERT_EQ(MouseDriverReset(), 0xFFFF);
+    DrawKnownPicture();
+    ASSERT_NE(SdlBackendX11Window(), 0u);
+    EXPECT_EQ(WaitForPicture(expected, 960, 720), "");
+
+    SdlBackendSetWindowSize(1100, 700);  // bars left and right
+    EXPECT_EQ(WaitForPicture(expected, 1100, 700), "");
+    SdlBackendSetWindowSize(640, 700);  // bars above and below
+    EXPECT_EQ(WaitForPicture(expected, 640, 700), "");
+
+    BiosSetVideoMode(VIDEO_MODE_TEXT);
+    EXPECT_FALSE(SdlBackendWindowShown());
+}
+
+}  // namespace
