@@ -123,14 +123,22 @@ void DosOpen(DosFile& file, std::string_view dosName, DosAccess access) {
     if (file.fd < 0) Fail(errno, "open", dosName);
 }
 
-void DosCreate(DosFile& file, std::string_view dosName) {
+bool DosTryCreate(DosFile& file, std::string_view dosName) {
     file.name = std::string(dosName);
     file.position = 0;
+    file.fd = -1;
     ResetBuffer(file);
-    if (Faulted("create", dosName)) Fail(EIO, "create", dosName);
+    if (Faulted("create", dosName)) {
+        errno = EIO;
+        return false;
+    }
     std::string path = DosHostPath(dosName);
     file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (file.fd < 0) Fail(errno, "create", dosName);
+    return file.fd >= 0;
+}
+
+void DosCreate(DosFile& file, std::string_view dosName) {
+    if (!DosTryCreate(file, dosName)) Fail(errno, "create", dosName);
 }
 
 void DosClose(DosFile& file) {
@@ -218,13 +226,17 @@ bool DosTryTruncate(DosFile& file, std::uint32_t length) {
 }
 
 bool DosTryRename(std::string_view fromDosName, std::string_view toDosName) {
-    if (Faulted("rename", toDosName)) return false;
+    if (Faulted("rename", toDosName)) {
+        errno = EIO;
+        return false;
+    }
     std::string from = DosHostPath(fromDosName);
     std::string to = DosHostPath(toDosName);
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 void DosRename(std::string_view fromDosName, std::string_view toDosName) {
+    errno = 0;
     if (!DosTryRename(fromDosName, toDosName)) Fail(errno != 0 ? errno : EIO, "rename", toDosName);
 }
 
@@ -232,4 +244,10 @@ void DosRemoveIfPresent(std::string_view dosName) {
     if (Faulted("remove", dosName)) Fail(EIO, "remove", dosName);
     std::string path = DosHostPath(dosName);
     if (unlink(path.c_str()) != 0 && errno != ENOENT) Fail(errno, "remove", dosName);
+}
+
+bool DosTryRemove(std::string_view dosName) {
+    if (Faulted("remove", dosName)) return false;
+    std::string path = DosHostPath(dosName);
+    return unlink(path.c_str()) == 0 || errno == ENOENT;
 }

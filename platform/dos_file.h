@@ -40,6 +40,7 @@ bool DosFileOpenable(std::string_view dosName, DosAccess access);
 
 void DosOpen(DosFile& file, std::string_view dosName, DosAccess access);
 void DosCreate(DosFile& file, std::string_view dosName);  // create or truncate, read and write
+bool DosTryCreate(DosFile& file, std::string_view dosName);  // errno tells why not
 void DosClose(DosFile& file);
 
 void DosSeek(DosFile& file, std::uint32_t offset);
@@ -74,6 +75,9 @@ void DosRename(std::string_view fromDosName, std::string_view toDosName);
 bool DosTryRename(std::string_view fromDosName, std::string_view toDosName);
 // Removes a file when it exists; no error when it does not.
 void DosRemoveIfPresent(std::string_view dosName);
+// The same for callers that are already reporting another failure: false
+// when the file is still there.
+bool DosTryRemove(std::string_view dosName);
 
 // Folder that a DOS-style name reaches exists (for telling movie names from options).
 bool DosFolderExists(std::string_view dosName);

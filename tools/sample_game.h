@@ -40,25 +40,17 @@
 #include <cstdint>
 #include <string>
 
+#include "host_files.h"  // the host files' layouts and sizes (HOST_*)
 #include "movie_format.h"
 
 constexpr int SAMPLE_RACE_COUNT = 11;
 
-// Host file names and sizes.
+// Host file names, as the sample game spells them.
 constexpr char SAMPLE_XYPLAN_FILE[] = "XYPLAN.HST";
 constexpr char SAMPLE_RACE_FILE[] = "Race.nm";
 constexpr char SAMPLE_SHIP_FILE[] = "Ship.hst";
 constexpr char SAMPLE_BASE_FILE[] = "BDATA.HST";
 constexpr char SAMPLE_MINES_FILE[] = "Mines.hst";
-constexpr std::size_t HOST_XYPLAN_RECORD = 6;
-constexpr std::size_t HOST_SHIP_RECORD = 107;
-constexpr std::size_t HOST_BASE_RECORD = 156;
-constexpr std::size_t HOST_MINES_RECORD = 12;
-constexpr std::size_t HOST_XYPLAN_SIZE = 500 * HOST_XYPLAN_RECORD;   // 3000
-constexpr std::size_t HOST_RACE_SIZE = 682;
-constexpr std::size_t HOST_SHIP_SIZE = 2 + 500 * HOST_SHIP_RECORD;   // 53502
-constexpr std::size_t HOST_BASE_SIZE = 2 + 500 * HOST_BASE_RECORD;   // 78002
-constexpr std::size_t HOST_MINES_SIZE = 500 * HOST_MINES_RECORD;     // 6000
 
 struct SamplePlanet {
     std::uint16_t x = 0;

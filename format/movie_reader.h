@@ -1,0 +1,45 @@
+// Reading a movie file from its start, turn by turn, as every reader of the
+// file must: the prologue, then each turn's self-delimited sections applied
+// to per-object slots that start out all zero. Works on the file's bytes in
+// memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "movie_format.h"
+
+struct MovieTables {
+    std::uint8_t header[MOVIE_HEADER_SIZE] = {};
+    std::uint16_t mapX[OBJECT_COUNT + 1] = {};  // entry 0 unused
+    std::uint16_t mapY[OBJECT_COUNT + 1] = {};
+    std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE] = {};
+    PlanetSlot planets[OBJECT_COUNT + 1];
+    ShipSlot ships[OBJECT_COUNT + 1];
+    MinefieldSlot minefields[OBJECT_COUNT + 1];
+};
+
+enum MovieReadResult {
+    MOVIE_TURN_READ,  // one more complete turn is in the tables
+    MOVIE_ENDED,      // no further complete turn; see turnPending
+    MOVIE_DAMAGED,    // the file ends inside a record or names object 0 or one above 500
+};
+
+struct MovieReader {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    std::size_t offset = 0;
+    int turns = 0;             // complete turns read so far
+    bool turnPending = false;  // sections read after the last end-of-turn byte
+    // Records of the turn read last (a pending turn's records count towards the next).
+    std::size_t turnStart = 0;
+    std::size_t turnBytes = 0;
+    int planetRecords = 0;
+    int shipRecords = 0;
+    int minefieldRecords = 0;  // MinefieldChange and MinefieldResize
+    MovieTables tables;
+};
+
+// False when the bytes are fewer than the prologue.
+bool StartMovieReader(MovieReader& reader, const std::uint8_t* bytes, std::size_t size);
+MovieReadResult ReadMovieTurn(MovieReader& reader);

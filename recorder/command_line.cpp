@@ -1,0 +1,104 @@
+#include "command_line.h"
+
+#include "console.h"
+#include "dos_file.h"
+#include "program_exit.h"
+
+namespace {
+
+constexpr int EXIT_STOPPED = 99;
+
+void HandleWorkDirectory(const std::string& argument, RecorderSettings& settings) {
+    std::string folder = argument.substr(2);
+    // A Linux folder may end in "/" as well; it needs no separator either.
+    if (folder.empty() || (folder.back() != ':' && folder.back() != '\\' && folder.back() != '/')) {
+        folder += '\\';
+    }
+    if (folder.size() > RECORDER_NAME_LIMIT) {
+        ConsoleWrite("Work directory longer than 90 characters: ");
+        ConsoleWrite(folder);
+        ConsoleEndLine();
+        ExitProgram(EXIT_STOPPED);
+    }
+    settings.workDirectory = folder;
+    ConsoleWrite("Work = ");
+    ConsoleWrite(settings.workDirectory);
+    ConsoleEndLine();
+}
+
+void HandleOption(const std::string& argument, RecorderSettings& settings) {
+    ConsoleWrite("Option: ");
+    ConsoleWrite(argument);
+    ConsoleWrite(" : ");
+    // Only the character after the "/" counts: /M, /Mines and /mxyz are one option.
+    char letter = argument.size() > 1 ? argument[1] : '\0';
+    switch (letter) {
+        case 'W':
+        case 'w':
+            HandleWorkDirectory(argument, settings);
+            return;
+        case 'P':
+        case 'p':
+            settings.options.scope = OPTIONS_SCOPE_PART;
+            settings.optionsGiven = true;
+            ConsoleWriteLine("Store *only* planet-specific changes");
+            return;
+        case '?':
+        case 'H':
+        case 'h':
+            ConsoleWriteLine("Help Me!!!");
+            PrintUsage();
+        case 'S':
+        case 's':
+            settings.options.shipsMark = OPTIONS_SHIPS_MARK;
+            settings.options.scope = OPTIONS_SCOPE_PART;
+            settings.optionsGiven = true;
+            ConsoleWriteLine("Store ship-specific changes");
+            return;
+        case 'M':
+        case 'm':
+            settings.options.minesMark = OPTIONS_MINES_MARK;
+            settings.options.scope = OPTIONS_SCOPE_PART;
+            settings.optionsGiven = true;
+            ConsoleWriteLine("Store minefield-specific changes");
+            return;
+        default:
+            ConsoleWriteLine("BAD OPTION!!!");
+            return;
+    }
+}
+
+}  // namespace
+
+bool IsOptionArgument(const std::string& argument) {
+    if (argument.empty() || argument[0] != '/') return false;
+    std::size_t last = argument.rfind('/');
+    if (last == 0) return true;
+    std::string folder = argument.substr(0, last);
+    return !DosFolderExists(folder);
+}
+
+void HandleArguments(int argc, char** argv, RecorderSettings& settings) {
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (IsOptionArgument(argument)) {
+            HandleOption(argument, settings);
+            continue;
+        }
+        settings.movieName = argument.substr(0, RECORDER_NAME_LIMIT);
+        ConsoleWrite("Movie name: ");
+        ConsoleWrite(argument);
+        ConsoleWrite(".zat");
+        ConsoleEndLine();
+    }
+}
+
+void PrintUsage() {
+    ConsoleWrite("\r\n");
+    ConsoleWrite("Usage:  ZAT [/W<path> ][/All /Mines /Planets /Ships ][/? or /Help ][<name>]\r\n\n");
+    ConsoleWrite("ie.\r\n");
+    ConsoleWrite("C:\\>ZAT /Wc:\\planets\\game1\\ /P /Mines movie1 \r\n\n");
+    ConsoleWrite("Would make a movie called \"Movie1.ZAT\" based on the files in c:\\Planets\\game1\\\r\n");
+    ConsoleWrite("storing only the Planet and Minefield changes.\r\n");
+    ExitProgram(EXIT_STOPPED);
+}

@@ -1,0 +1,28 @@
+// The recorder's command line: options, work directory and movie name.
+#pragma once
+
+#include <string>
+
+#include "recorder_options.h"
+
+// Longest movie name and work directory the recorder keeps.
+constexpr std::size_t RECORDER_NAME_LIMIT = 90;
+
+struct RecorderSettings {
+    std::string movieName = "Zatreel";
+    std::string workDirectory;  // empty: the current folder; else ends in ":", "\" or "/"
+    RecorderOptions options;
+    bool optionsGiven = false;  // /P, /S or /M: the options replace the stored block
+};
+
+// Handles the arguments one by one, first to last, printing a line for
+// each. Help, and a work directory that is too long, end the program (99).
+void HandleArguments(int argc, char** argv, RecorderSettings& settings);
+
+// True when the argument is an option rather than a movie name: it begins
+// with "/", unless it is an absolute path whose folder exists
+// (/home/me/movies/game1 names a movie, /W/home/me/game1 is an option).
+bool IsOptionArgument(const std::string& argument);
+
+// Prints the usage text and ends the program with exit code 99.
+[[noreturn]] void PrintUsage();

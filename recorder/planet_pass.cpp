@@ -1,0 +1,67 @@
+#include "change_passes.h"
+#include "console.h"
+#include "host_files.h"
+
+
+namespace {
+
+constexpr int BASE_PRESENT = PLANET_STARBASE;  // what a starbase adds to the planet's state
+
+void ReportOwnerChange(int n, int base, int oldOwner, int newOwner) {
+    ConsoleWrite(base == 0 ? "Planet" : "Starbase");
+    ConsoleWrite(" ");
+    ConsoleWriteNumber(n);
+    if (newOwner == 0) {
+        ConsoleWrite(" abandoned by ");
+        ConsoleWriteNumber(oldOwner);
+    } else {
+        if (oldOwner != 0) {
+            ConsoleWrite(" captured from ");
+            ConsoleWriteNumber(oldOwner);
+        } else {
+            ConsoleWrite(" colonized");
+        }
+        ConsoleWrite(" by ");
+        ConsoleWriteNumber(newOwner);
+    }
+    ConsoleWrite("!");
+    ConsoleEndLine();
+}
+
+}  // namespace
+
+int PlanetPass(const std::uint8_t* xyplan, const std::uint8_t* bases, std::uint8_t* planetArray,
+               TurnBuffer& turn) {
+    ConsoleWriteLine("Updating Planet and Starbase data:");
+    int count = 0;
+    for (int n = 1; n <= OBJECT_COUNT; ++n) {
+        const int old = planetArray[n - 1];
+        const int oldOwner = old & PLANET_OWNER_MASK;
+        const int base = bases[HOST_BASE_FIRST + (n - 1) * HOST_BASE_RECORD + HOST_BASE_PRESENT] != 0 ? BASE_PRESENT : 0;
+        const int newOwner = LoadWord(xyplan + (n - 1) * HOST_XYPLAN_RECORD + HOST_XYPLAN_OWNER);
+        const int now = newOwner + base;
+
+        if (oldOwner >= 1 && oldOwner <= 11 && base == BASE_PRESENT && (old & PLANET_STARBASE) == 0) {
+            ConsoleWrite("Starbase built on planet ");
+            ConsoleWriteNumber(n);
+            ConsoleWrite("!");
+            ConsoleEndLine();
+        }
+        if (oldOwner != newOwner) ReportOwnerChange(n, base, oldOwner, newOwner);
+        if ((old & PLANET_STARBASE) != 0 && base == 0) ConsoleWriteLine("Starbase there was destroyed!");
+
+        if (now != old) {
+            planetArray[n - 1] = static_cast<std::uint8_t>(now);
+            if (count == 0) AppendByte(turn, SECTION_PLANETS);
+            ++count;
+            AppendWord(turn, static_cast<std::uint16_t>(now * 512 + n));
+        }
+    }
+    if (count == 0) return 0;
+    ConsoleWrite("Saving ");
+    ConsoleWriteNumber(count);
+    ConsoleWrite(" planet changes...");
+    ConsoleEndLine();
+    AppendWord(turn, 0);
+    return count;
+}

@@ -1,0 +1,37 @@
+#include "recorder_files.h"
+
+#include "console.h"
+#include "program_exit.h"
+
+namespace {
+constexpr int EXIT_STOPPED = 99;
+}
+
+bool FileExists(std::string_view name) {
+    return DosFileOpenable(name, DosAccess::READ_ONLY);
+}
+
+void RequireFile(DosFile& file, std::string_view name) {
+    if (!FileExists(name)) {
+        ConsoleEndLine();
+        ConsoleWrite("Missing file: ");
+        ConsoleWrite(name);
+        ConsoleEndLine();
+        ConsoleWriteLine("Please refer to the the docs for more information.");
+        ExitProgram(EXIT_STOPPED);
+    }
+    DosOpen(file, name, DosAccess::READ_ONLY);
+}
+
+void OpenStateAt(DosFile& file, const std::string& movieName, std::uint32_t offset) {
+    std::string name = movieName + ".tmp";
+    if (!DosFileOpenable(name, DosAccess::READ_WRITE)) {
+        ConsoleWrite("Temporary file: ");
+        ConsoleWrite(movieName);
+        ConsoleWrite(".tmp is missing!  Please find it!");
+        ConsoleEndLine();
+        ExitProgram(EXIT_STOPPED);
+    }
+    DosOpen(file, name, DosAccess::READ_WRITE);
+    DosSeek(file, offset);
+}

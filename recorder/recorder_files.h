@@ -1,0 +1,21 @@
+// The file tests that the recorder's run and its passes share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dos_file.h"
+
+// True when the file is there and can be read (host files may be read-only:
+// the recorder never writes them). Closes it again and prints nothing.
+bool FileExists(std::string_view name);
+
+// Opens the named host file for reading; when it is not there, prints the
+// "Missing file: " message and ends the program with exit code 99.
+void RequireFile(DosFile& file, std::string_view name);
+
+// Opens the state file (movie name + ".tmp") at the byte offset; when it
+// cannot be opened for reading and writing, prints the "Temporary file: "
+// message and ends the program with exit code 99.
+void OpenStateAt(DosFile& file, const std::string& movieName, std::uint32_t offset);

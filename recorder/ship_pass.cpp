@@ -1,0 +1,100 @@
+#include "change_passes.h"
+#include "console.h"
+#include "host_files.h"
+
+
+namespace {
+
+// Two values in one byte: only the low four bits of each survive.
+std::uint8_t Pack(int high, int low) {
+    return static_cast<std::uint8_t>((high * 16 + (low & 0x0F)) & 0xFF);
+}
+
+ShipSlot HostShipSlot(const std::uint8_t* record) {
+    ShipSlot s;
+    s.hull = record[HOST_SHIP_HULL];
+    s.ownerEngines = Pack(LoadWord(record + HOST_SHIP_ENGINE), LoadWord(record + HOST_SHIP_OWNER));
+    s.beams = Pack(LoadWord(record + HOST_SHIP_BEAM_2), LoadWord(record + HOST_SHIP_BEAM_1));
+    s.tubes = Pack(LoadWord(record + HOST_SHIP_TUBE_2), LoadWord(record + HOST_SHIP_TUBE_1));
+    s.x = LoadWord(record + HOST_SHIP_X);
+    s.y = LoadWord(record + HOST_SHIP_Y);
+    s.damage = record[HOST_SHIP_DAMAGE];
+    return s;
+}
+
+std::uint8_t ChangeMask(const ShipSlot& now, const ShipSlot& old) {
+    std::uint8_t mask = 0;
+    if (now.hull != old.hull) mask |= SHIP_HULL;
+    if (now.ownerEngines != old.ownerEngines) mask |= SHIP_OWNER_ENGINES;
+    if (now.beams != old.beams) mask |= SHIP_BEAMS;
+    if (now.tubes != old.tubes) mask |= SHIP_TUBES;
+    if (now.damage != old.damage) mask |= SHIP_DAMAGE;
+    if (now.x != old.x) mask |= SHIP_X;
+    if (now.y != old.y) mask |= SHIP_Y;
+    return mask;
+}
+
+void AppendShipChange(TurnBuffer& turn, int n, std::uint8_t mask, const ShipSlot& s) {
+    AppendWord(turn, static_cast<std::uint16_t>(n * 128 + mask));
+    if (mask & SHIP_HULL) {
+        AppendByte(turn, s.hull);
+        ConsoleWrite("hull ");
+    }
+    if (mask & SHIP_OWNER_ENGINES) {
+        AppendByte(turn, s.ownerEngines);
+        ConsoleWrite("owner/engines ");
+    }
+    if (mask & SHIP_BEAMS) {
+        AppendByte(turn, s.beams);
+        ConsoleWrite("beams ");
+    }
+    if (mask & SHIP_TUBES) {
+        AppendByte(turn, s.tubes);
+        ConsoleWrite("Tubes ");
+    }
+    if (mask & SHIP_DAMAGE) {
+        AppendByte(turn, s.damage);
+        ConsoleWrite("dmg% ");
+    }
+    if (mask & SHIP_X) {
+        AppendWord(turn, s.x);
+        ConsoleWrite("x ");
+    }
+    if (mask & SHIP_Y) {
+        AppendWord(turn, s.y);
+        ConsoleWrite("y");
+    }
+}
+
+}  // namespace
+
+int ShipPass(const RecorderOptions& options, const std::uint8_t* ships, std::uint8_t* shipArray,
+             TurnBuffer& turn) {
+    if (!RecordsShips(options)) return 0;
+    ConsoleWriteLine("Updating Ship ownership and data:");
+    int count = 0;
+    for (int n = 1; n <= OBJECT_COUNT; ++n) {
+        const ShipSlot now = HostShipSlot(ships + HOST_SHIP_FIRST + (n - 1) * HOST_SHIP_RECORD);
+        std::uint8_t* stored = shipArray + (n - 1) * SHIP_SLOT_SIZE;
+        std::uint8_t mask = ChangeMask(now, LoadShipSlot(stored));
+        // The slot keeps every new value, even those the movie does not get.
+        StoreShipSlot(stored, now);
+        if (mask == 0) continue;
+        ++count;
+        ConsoleWrite("Ship ");
+        ConsoleWriteNumber(n);
+        ConsoleWrite(" : ");
+        if (count == 1) AppendByte(turn, SECTION_SHIPS);
+        // A slot without a ship needs nothing but its owner byte.
+        if ((now.ownerEngines & 0x0F) == 0) mask = SHIP_OWNER_ENGINES;
+        AppendShipChange(turn, n, mask, now);
+        ConsoleEndLine();
+    }
+    if (count == 0) return 0;
+    ConsoleWrite("Saving ");
+    ConsoleWriteNumber(count);
+    ConsoleWrite(" ship changes...");
+    ConsoleEndLine();
+    AppendWord(turn, 0);
+    return count;
+}
