@@ -1,0 +1,54 @@
+// Bringing the toolkit up and down.
+#include "toolkit_start.h"
+
+#include "console.h"
+#include "controls.h"
+#include "event_loop.h"
+#include "heap.h"
+#include "input.h"
+#include "program_exit.h"
+#include "screen.h"
+
+std::uint8_t toolkitStarted = 0;
+
+namespace {
+constexpr int MISSING_MOUSE_EXIT_CODE = 99;
+
+// The back buffer is taken from the heap as the three blocks the program has
+// always taken; the middle one holds the picture, the other two are never
+// used. None of them is ever freed.
+constexpr std::size_t BACK_BUFFER_LEAD_BYTES = 16;
+constexpr std::size_t BACK_BUFFER_BYTES = 65500;
+constexpr std::size_t BACK_BUFFER_TRAIL_BYTES = 48;
+static_assert(BACK_BUFFER_BYTES >= SCREEN_BYTES);
+
+std::uint8_t* TakeBackBuffer() {
+    HeapAllocate(BACK_BUFFER_LEAD_BYTES);
+    auto* picture = static_cast<std::uint8_t*>(HeapAllocate(BACK_BUFFER_BYTES));
+    HeapAllocate(BACK_BUFFER_TRAIL_BYTES);
+    return picture;
+}
+}  // namespace
+
+void ToolkitStart(std::uint16_t idle, std::uint16_t poll, bool backBuffer, bool showPointer) {
+    if (MouseReset() == 0) {
+        ConsoleWriteLine("Mouse not installed");
+        ExitProgram(MISSING_MOUSE_EXIT_CODE);
+    }
+    useBackBuffer = backBuffer;
+    InstallMouseHandler(MouseHandler, POINTER_EVENT_MASK);
+    SetGraphicsMode();
+    toolkitStarted = 1;
+    idleTicks = idle;
+    pollTicks = poll;
+    if (backBuffer) drawSurface = TakeBackBuffer();
+    ClearSurface(0);
+    DrawControlList(activeList);
+    if (showPointer) MouseShow();
+}
+
+void ToolkitStop() {
+    SetTextMode();
+    RestoreMouseHandler();
+    toolkitStarted = 0;
+}
