@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "pc_backend.h"
 #include "pc_key_buffer.h"
@@ -349,10 +350,7 @@ void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::
 
 void WaitRetrace() {
     KeepUp();
-    std::uint64_t next = VgaNextFrameStart(NowUs());
-    for (std::uint64_t now = NowUs(); now < next; now = NowUs()) {
-        SDL_Delay(static_cast<Uint32>((next - now) / 1000));  // whole milliseconds, then spin the rest
-    }
+    std::this_thread::sleep_until(state.origin + std::chrono::microseconds(VgaNextFrameStart(NowUs())));
     KeepUp();
 }
 
@@ -457,4 +455,8 @@ void SdlBackendRefreshNow() {
     if (!WindowShown()) return;
     PumpEvents();
     Refresh();
+}
+
+bool SdlBackendFullScreen() {
+    return state.window != nullptr && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }

@@ -42,5 +42,6 @@ void UseSdlBackend(const char* windowTitle);
 // For the tests and benchmarks of the backend itself.
 unsigned long SdlBackendX11Window();  // the window's X11 id, 0 without one
 bool SdlBackendWindowShown();         // mapped and not hidden
+bool SdlBackendFullScreen();
 void SdlBackendSetWindowSize(int width, int height);
 void SdlBackendRefreshNow();          // draws and presents the picture at once

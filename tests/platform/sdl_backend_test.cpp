@@ -168,4 +168,84 @@ TEST(SdlBackendTest, WindowShowsTheHeadlessPictureScaledAndLetterboxed) {
     EXPECT_FALSE(SdlBackendWindowShown());
 }
 
+struct HandlerCall {
+    std::uint16_t condition, buttons, x, y;
+};
+std::vector<HandlerCall> handlerCalls;
+
+void RecordingHandler(std::uint16_t condition, std::uint16_t buttons, std::uint16_t x, std::uint16_t y) {
+    handlerCalls.push_back({condition, buttons, x, y});
+}
+
+// Real input through the X server's test extension.
+void XdoTool(const std::string& arguments) {
+    std::string command = "xdotool " + arguments;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Keeps the program's side going (as a polling program does) until the
+// condition holds or the time is up.
+template <typename Condition>
+bool PollUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(2)) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        BiosKeyWaiting();
+    }
+    return false;
+}
+
+bool PointerAt(std::uint16_t wantX, std::uint16_t wantY) {
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+    MouseDriverState(x, y);
+    return x == wantX && y == wantY;
+}
+
+TEST(SdlBackendTest, MouseAndKeysFromTheWindowReachTheProgram) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    UseSdlBackend("ZAT input test");
+    ASSERT_EQ(MouseDriverReset(), 0xFFFF);
+    MouseDriverHandler handler = RecordingHandler;
+    std::uint16_t mask = 0x0A;
+    MouseDriverSwapHandler(handler, mask);
+    BiosSetVideoMode(VIDEO_MODE_13H);
+    SdlBackendSetWindowSize(960, 720);  // as it opens, also after another test here
+    ASSERT_TRUE(PollUntil(SdlBackendWindowShown));
+    std::string window = std::to_string(SdlBackendX11Window());
+
+    // 960 x 720: three window pixels a column, 3.6 a row.
+    XdoTool("mousemove --window " + window + " 483 363");
+    EXPECT_TRUE(PollUntil([] { return PointerAt(322, 100); }));
+    XdoTool("click 1");
+    XdoTool("mousedown 1 mousedown 3 mouseup 3 mouseup 1");
+    EXPECT_TRUE(PollUntil([] { return handlerCalls.size() >= 3; }));
+    ASSERT_EQ(handlerCalls.size(), 3u);  // releases are not in the mask
+    EXPECT_EQ(handlerCalls[0].condition, 2);
+    EXPECT_EQ(handlerCalls[0].buttons, 1);
+    EXPECT_EQ(handlerCalls[0].x, 322);
+    EXPECT_EQ(handlerCalls[0].y, 100);
+    EXPECT_EQ(handlerCalls[2].condition, 8);
+    EXPECT_EQ(handlerCalls[2].buttons, 3);
+
+    // Over the black bars the position is held at the picture's edge.
+    SdlBackendSetWindowSize(1100, 700);
+    XdoTool("mousemove --window " + window + " 10 699");
+    EXPECT_TRUE(PollUntil([] { return PointerAt(0, 199); }));
+    XdoTool("mousemove --window " + window + " 1090 0");
+    EXPECT_TRUE(PollUntil([] { return PointerAt(638, 0); }));
+    XdoTool("mousemove --window " + window + " 550 350");
+
+    XdoTool("key Home a shift+b Return Escape BackSpace Tab F1 F12 alt+Return Delete");
+    const std::uint16_t expected[] = {0x4700, 0x1E61, 0x3042, 0x1C0D, 0x011B, 0x0E08, 0x0F09, 0x3B00, 0x8600, 0x5300};
+    for (std::uint16_t key : expected) {
+        ASSERT_TRUE(PollUntil([] { return BiosKeyWaiting(); })) << "missing key " << std::hex << key;
+        EXPECT_EQ(BiosReadKey(), key);
+    }
+    EXPECT_FALSE(PollUntil([] { return BiosKeyWaiting(); }, std::chrono::milliseconds(300)));
+    EXPECT_TRUE(SdlBackendFullScreen());  // Alt+Enter switched, and gave no key
+    XdoTool("key alt+Return");
+    EXPECT_TRUE(PollUntil([] { return !SdlBackendFullScreen(); }));
+    BiosSetVideoMode(VIDEO_MODE_TEXT);
+}
 }  // namespace
