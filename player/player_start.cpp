@@ -1,0 +1,162 @@
+#include "player_start.h"
+
+#include <cstring>
+#include <string>
+
+#include "control_panel.h"
+#include "dos_file.h"
+#include "event_loop.h"
+#include "fonts.h"
+#include "input.h"
+#include "map_view.h"
+#include "pc_services.h"
+#include "program_exit.h"
+#include "screen.h"
+#include "start_dialog.h"
+#include "toolkit_start.h"
+#include "turn_stepper.h"
+
+namespace {
+
+const ShortString DEFAULT_MOVIE_NAME = "Zatreel.zat";
+ShortString revisionPromptText = "Hit <CR>";
+
+int argumentCount = 0;
+const char* const* argumentList = nullptr;
+
+ShortString CutToMovieName(std::string_view argument) {
+    return argument.substr(0, MOVIE_NAME_CAPACITY);
+}
+
+std::string_view AsText(const ShortString& s) {
+    return s.view();
+}
+
+void StopToolkitBeforeReport() {
+    if (toolkitStarted) ToolkitStop();
+}
+
+void HandleArguments() {
+    for (int i = 0; i < argumentCount; ++i) {
+        std::string_view argument = argumentList[i];
+        if (!IsOptionArgument(argument)) {
+            movieName = CutToMovieName(argument);
+        } else if (argument.size() > 1 && argument[1] == '?') {
+            StartDialog(JoinText("Option: ", argument));
+        } else if (argument.size() > 1 && (argument[1] == 'F' || argument[1] == 'f')) {
+            backBufferChoice = false;
+        } else {
+            StartDialog(JoinText("Bad Option: ", argument));
+        }
+    }
+}
+
+void LoadPrologue(std::uint8_t (&coordinates)[MAP_COORDINATES_SIZE]) {
+    DosOpen(movieFile, AsText(movieName), DosAccess::READ_ONLY);
+    std::uint8_t header[MOVIE_HEADER_SIZE];
+    DosRead(movieFile, header, sizeof header);
+    movieRevision = ShortString(std::string_view(reinterpret_cast<const char*>(header), sizeof header));
+    DosRead(movieFile, coordinates, sizeof coordinates);
+    DosRead(movieFile, raceNames, sizeof raceNames);
+}
+
+void ShowRevisionScreen() {
+    MouseHide();
+    ShowRevisionPanel(JoinText("ZAT Movie Revision: ", movieRevision));
+    MouseShow();
+    currentControl = &revisionPrompt;
+    RunEventLoop(0, &revisionPrompt);
+}
+
+}  // namespace
+
+ShortString movieName = DEFAULT_MOVIE_NAME;
+ShortString movieRevision;
+std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];
+bool backBufferChoice = true;
+
+Control revisionPrompt = {
+    nullptr, &revisionPromptText, nullptr, KEY_ENTER, 0, 15, 0, 110, 150, CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT,
+    CK_LABEL,
+};
+
+void SetPlayerArguments(int count, const char* const* arguments) {
+    argumentCount = count;
+    argumentList = arguments;
+}
+
+bool IsOptionArgument(std::string_view argument) {
+    if (argument.empty() || argument[0] != '/') return false;
+    std::size_t last = argument.rfind('/');
+    if (last == 0) return true;
+    return !DosFolderExists(argument.substr(0, last));
+}
+
+ShortString MovieNameFromArguments(int count, const char* const* arguments) {
+    ShortString name = DEFAULT_MOVIE_NAME;
+    for (int i = 0; i < count; ++i) {
+        if (!IsOptionArgument(arguments[i])) name = CutToMovieName(arguments[i]);
+    }
+    return name;
+}
+
+bool FileExists(const ShortString& name) {
+    return DosFileOpenable(AsText(name), DosAccess::READ_ONLY);
+}
+
+void StartPlayer() {
+    SetRuntimeErrorCleanup(StopToolkitBeforeReport);
+    SelectSmallFont();
+    controlFont = currentFont;
+    controlColours[0] = 7;
+    controlColours[1] = 8;
+    controlColours[2] = 9;
+    controlColours[3] = 11;
+    bevelDepth = 1;
+
+    backBufferChoice = true;
+    HandleArguments();
+    while (!FileExists(movieName)) StartDialog(JoinText("Unable to find ", movieName));
+    PlatformSetWindowTitle(std::string(AsText(movieName)).c_str());  // the name may come from the dialog
+
+    std::uint8_t coordinates[MAP_COORDINATES_SIZE];
+    LoadPrologue(coordinates);
+
+    if (toolkitStarted) ToolkitStop();
+    ToolkitStart(0, 0, backBufferChoice, true);
+    LoadPalette();
+    controlFont = currentFont;
+    BuildPanel();
+    for (int i = 1; i <= OBJECT_COUNT; ++i) {
+        const std::uint8_t* entry = coordinates + 4 * (i - 1);
+        planets[i].x = static_cast<std::uint16_t>(LoadWord(entry) << 2);
+        planets[i].y = static_cast<std::uint16_t>(LoadWord(entry + 2) << 2);
+    }
+
+    ShowRevisionScreen();
+
+    turnsRead = 1;
+    StepTo(TURN_COUNT);
+    turnSlider.limit = turnsRead;
+    StepTo(TURN_FIRST);
+
+    MouseHide();
+    FillBox(0, 0, 319, 199, 0);
+    DrawSidePanel();
+    DrawControlList(activeList);
+    MouseShow();
+}
+
+void StopPlayer() {
+    ToolkitStop();
+    DosClose(movieFile);
+}
+
+void ResetPlayerStart() {
+    movieName = DEFAULT_MOVIE_NAME;
+    movieRevision = ShortString();
+    std::memset(raceNames, 0, sizeof raceNames);
+    backBufferChoice = true;
+    argumentCount = 0;
+    argumentList = nullptr;
+}

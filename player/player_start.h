@@ -1,0 +1,36 @@
+// zatplay's start-up: the command line, the start dialog while the movie
+// cannot be opened, the movie's prologue, the toolkit, the revision screen,
+// the turn count and the first turn; and the shutdown after the main loop.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "controls.h"
+#include "movie_format.h"
+#include "short_string.h"
+
+constexpr int MOVIE_NAME_CAPACITY = 50;
+extern ShortString movieName;      // as the user gives it, at most 50 characters
+extern ShortString movieRevision;  // the movie's 10 header bytes, zero bytes included
+extern std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];
+extern bool backBufferChoice;      // off with option /F
+extern Control revisionPrompt;     // the revision screen's one control
+
+// The program's arguments, without the program's name; kept, not copied.
+void SetPlayerArguments(int count, const char* const* arguments);
+
+// Whether an argument is an option: it begins with "/" and is not an
+// absolute movie name, one whose part before its last "/" (not the first)
+// names an existing folder.
+bool IsOptionArgument(std::string_view argument);
+// The movie name that the arguments give (the last name, cut to 50
+// characters), or the default name.
+ShortString MovieNameFromArguments(int count, const char* const* arguments);
+
+bool FileExists(const ShortString& name);
+void StartPlayer();
+void StopPlayer();
+
+// Back to the values at program start.
+void ResetPlayerStart();

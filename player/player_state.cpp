@@ -1,0 +1,18 @@
+#include "player_state.h"
+
+#include "control_panel.h"
+#include "dos_file.h"
+#include "map_view.h"
+#include "player_start.h"
+#include "program_exit.h"
+#include "turn_stepper.h"
+
+void ResetPlayerState() {
+    if (movieFile.fd >= 0) DosClose(movieFile);
+    movieFile.name.clear();
+    SetRuntimeErrorCleanup(nullptr);
+    ResetTurnStepper();
+    ResetMapView();
+    ResetControlPanel();
+    ResetPlayerStart();
+}

@@ -1,0 +1,26 @@
+// The full-screen revision panel, the help screen and the start dialog that
+// shows the options, reports a bad option or asks for another movie name.
+#pragma once
+
+#include "controls.h"
+#include "short_string.h"
+
+extern const ShortString playerRevision;  // "ZAT 2.1B"
+extern Control helpExitLabel;             // the help screen's one control
+
+// The start dialog's choices.
+constexpr std::uint8_t KEY_DIALOG_YES = 'Y';
+constexpr std::uint8_t KEY_DIALOG_HELP = 'N';
+constexpr std::uint8_t KEY_DIALOG_NEW_NAME = 'L';
+constexpr std::uint8_t KEY_DIALOG_FILE_FIELD = '!';
+constexpr std::uint8_t KEY_ENTER = 13;
+constexpr std::uint8_t KEY_SPACE = 32;
+constexpr int LEAVE_PROGRAM_EXIT_CODE = 99;
+
+void ShowRevisionPanel(const ShortString& line);
+void ShowHelpScreen();
+// Returns when the user goes on; leaving the dialog ends the program (99).
+void StartDialog(const ShortString& title);
+
+// A short string made of two, cut to 255 characters.
+ShortString JoinText(const ShortString& first, const ShortString& second);

@@ -1,0 +1,76 @@
+// The player's model of the game at one turn of the movie: the planet, ship
+// and minefield tables, the reader that brings them to any turn (forward by
+// reading on, back by replaying from the first turn), and the ships' motion
+// between the two last turns read. Positions are in quarter map units.
+#pragma once
+
+#include <cstdint>
+
+#include "dos_file.h"
+#include "movie_format.h"
+
+constexpr int TABLE_ENTRIES = OBJECT_COUNT + 1;  // entries 0..500; entry 0 is never an object
+
+struct MapPlanet {
+    std::uint16_t x = 0;      // map x * 4, from the movie's coordinates; never changed afterwards
+    std::uint16_t y = 0;
+    std::uint16_t state = 0;  // PlanetSlot state: bits 0-3 owner, PLANET_STARBASE
+};
+
+struct MapShip {
+    std::uint8_t hull = 0;
+    std::uint8_t ownerEngines = 0;  // owner nibble 0: no ship
+    std::uint8_t beams = 0;
+    std::uint8_t tubes = 0;
+    std::uint16_t x = 0;  // recorded x * 4, overwritten by the motion while one is shown
+    std::uint16_t y = 0;
+    std::uint8_t damage = 0;
+    std::uint8_t status = 0;  // 1 after a rewind; SHIP_FAR_MOVE marks the last move as far
+};
+
+struct MapMinefield {
+    std::uint16_t x = 0;  // quarter units
+    std::uint16_t y = 0;
+    std::uint16_t radius = 0;  // map units
+    std::uint8_t ownerWeb = 0;  // owner nibble 0: no minefield
+};
+
+struct MapPoint {
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+};
+
+// The status bit of a ship whose last recorded move went further than
+// FAR_MOVE_LIMIT quarter units along either axis.
+constexpr std::uint8_t SHIP_FAR_MOVE = 0x02;
+constexpr int FAR_MOVE_LIMIT = 980;
+
+// Turns with a meaning of their own for StepTo.
+constexpr std::uint16_t TURN_FIRST = 0;        // rewind to turn 1 and pause
+constexpr std::uint16_t TURN_COUNT = 65534;    // read to the end once, at start-up
+constexpr std::uint16_t TURN_LAST = 65535;     // read to the end
+
+constexpr std::uint16_t DEFAULT_MOTION_STEPS = 42;
+
+extern DosFile movieFile;
+
+extern MapPlanet planets[TABLE_ENTRIES];
+extern MapPlanet shownPlanets[TABLE_ENTRIES];
+extern MapShip ships[TABLE_ENTRIES];
+extern MapMinefield minefields[TABLE_ENTRIES];
+extern MapPoint moveFrom[TABLE_ENTRIES];
+extern MapPoint moveTo[TABLE_ENTRIES];
+
+extern std::uint16_t turnsRead;
+extern std::uint16_t targetTurn;
+extern std::uint16_t motionStep;
+extern std::uint16_t motionSteps;
+extern bool motionReady;
+
+void StepTo(std::uint16_t turn);
+void InterpolateShips(std::uint16_t step);
+std::uint16_t ReadMovieByte();
+std::uint16_t ReadMovieWord();
+
+// Back to the values at program start (the movie file is left alone).
+void ResetTurnStepper();

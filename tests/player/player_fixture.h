@@ -1,0 +1,38 @@
+// The fixture of the player's tests: a scratch folder, the scripted headless
+// backend, and the player's and the toolkit's program-wide state as at
+// program start.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "heap.h"
+#include "movie_writer.h"
+#include "test_support.h"
+
+constexpr char TEST_MOVIE[] = "test.zat";
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the movie, opens it at its first turn as start-up leaves it, and
+    // starts the toolkit with the player's look and panel (back buffer on,
+    // pointer hidden), without the revision screen.
+    void OpenMovie(const MovieWriter& movie);
+
+    // The pixel of the visible screen, and of the drawing surface.
+    static std::uint8_t ScreenPixel(int x, int y);
+    static std::uint8_t DrawnPixel(int x, int y);
+
+    ScratchFolder scratch;
+
+private:
+    HeapMark heapMark_ = 0;
+};
+
+// Puts the toolkit's settings back to their values at program start.
+void ResetToolkitForTest();
