@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The main job: builds ZAT, generates the sample game, records every one of
+# its turns with zat into a movie, and shows what was recorded.
+#
+#   tools/run-sample.sh [turns]      (30 turns unless given)
+#
+# Everything goes into sample/ (not kept in git): sample/host/ holds the host
+# files of the turn being recorded, sample/game1.ZAT the movie and
+# sample/game1.TMP the recorder's state file, sample/zat-output.txt what zat
+# printed for every turn.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+turns=${1:-30}
+
+bash tools/install-deps.sh
+build=$(bash tools/build.sh | tail -n 1)
+zat="$PWD/$build/recorder/zat"
+samplegame="$PWD/$build/tools/zat-samplegame"
+moviedump="$PWD/$build/tools/zat-moviedump"
+
+rm -rf sample
+mkdir -p sample
+cd sample
+: > zat-output.txt
+for ((turn = 1; turn <= turns; ++turn)); do
+  "$samplegame" --seed 1 --turn "$turn" host
+  # As a host's batch file runs it after every turn.
+  set +e
+  "$zat" /Whost game1 >> zat-output.txt
+  code=$?
+  set -e
+  if [ "$code" -ne 0 ]; then
+    tail -n 20 zat-output.txt
+    echo "zat stopped at turn $turn with exit code $code" >&2
+    exit 1
+  fi
+done
+cd ..
+
+echo "== zat's console output for the first turn (the starting state), in part:"
+sed -n '1,/^Updating Ship/p' sample/zat-output.txt | tr -d '\r' | head -n 40
+echo "..."
+echo "== and for the last turn (after five ship and five resize lines, the rest are counted):"
+tr -d '\r' < sample/zat-output.txt |
+  awk '/^Zat Reel/ { n = 0 } { lines[n++] = $0 } END { for (i = 0; i < n; ++i) print lines[i] }' |
+  awk '/^Ship [0-9]+ :/ { if (++ships > 5) { skipped++; next } }
+       /^Minefield ID/ { if (++resized > 5) { skipped++; next } }
+       /^Saving/ { if (skipped) print "(" skipped " more lines)"; skipped = 0 }
+       { print }'
+echo "== what the movie holds:"
+"$moviedump" sample/game1.ZAT --turns
+
+# Playing the movie back comes here.
