@@ -24,7 +24,8 @@ constexpr int PICTURE_HEIGHT = 200;
 constexpr int SHOWN_HEIGHT = 240;  // the 4:3 monitor's shape
 constexpr int INITIAL_WIDTH = 960;
 constexpr int INITIAL_HEIGHT = 720;
-constexpr Uint32 IDLE_SLEEP_MS = 1;
+constexpr Uint32 IDLE_SLEEP_MS = 2;
+constexpr std::uint64_t PUMP_INTERVAL_US = 1000;
 constexpr std::uint16_t DRIVER_PRESENT = 0xFFFF;
 
 using Clock = std::chrono::steady_clock;
@@ -42,6 +43,7 @@ struct SdlState {
     Uint32 colours[VGA_PALETTE_ENTRIES] = {};  // ARGB8888
     bool pictureStale = true;                  // palette or window changed since the last refresh
     std::uint64_t refreshedFrame = 0;
+    std::uint64_t lastPumpUs = 0;
     bool cursorShown = true;
     bool overPicture = false;
     int pointerCounter = -1;
@@ -312,15 +314,25 @@ void PumpEvents() {
 }
 
 // What every service call does first: the display keeps up with the
-// program, as the VGA and the interrupts did on their own.
+// program, as the VGA and the interrupts did on their own. Asking the
+// window system for events costs microseconds, so a program that calls
+// services in a tight loop asks at most once a millisecond.
 void KeepUp() {
-    PumpEvents();
+    std::uint64_t now = NowUs();
+    if (now - state.lastPumpUs >= PUMP_INTERVAL_US) {
+        state.lastPumpUs = now;
+        PumpEvents();
+    }
     RefreshIfDue();
 }
 
+// A poll found nothing new: give the processor away for a moment, then
+// look again.
 void IdleSleep() {
     SDL_Delay(IDLE_SLEEP_MS);
-    KeepUp();
+    state.lastPumpUs = NowUs();
+    PumpEvents();
+    RefreshIfDue();
 }
 
 void SetVideoMode(std::uint8_t mode) {
