@@ -245,6 +245,23 @@ std::uint8_t ExtendedScanCode(SDL_Keycode key) {
     return 0;
 }
 
+// With Num Lock off the keypad's digits are the cursor and editing keys.
+SDL_Keycode KeypadAsCursorKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_KP_8: return SDLK_UP;
+        case SDLK_KP_2: return SDLK_DOWN;
+        case SDLK_KP_4: return SDLK_LEFT;
+        case SDLK_KP_6: return SDLK_RIGHT;
+        case SDLK_KP_7: return SDLK_HOME;
+        case SDLK_KP_1: return SDLK_END;
+        case SDLK_KP_9: return SDLK_PAGEUP;
+        case SDLK_KP_3: return SDLK_PAGEDOWN;
+        case SDLK_KP_0: return SDLK_INSERT;
+        case SDLK_KP_PERIOD: return SDLK_DELETE;
+        default: return key;
+    }
+}
+
 // Characters that come as key presses rather than as text.
 std::uint8_t ControlCharacter(SDL_Keycode key) {
     switch (key) {
@@ -269,7 +286,8 @@ void KeyDown(const SDL_KeyboardEvent& event) {
     }
     if (std::uint8_t character = ControlCharacter(key); character != 0) {
         PutKey(character, ScanCodeForCharacter(character));
-    } else if (std::uint8_t scanCode = ExtendedScanCode(key); scanCode != 0) {
+    } else if (std::uint8_t scanCode = ExtendedScanCode((event.keysym.mod & KMOD_NUM) != 0 ? key : KeypadAsCursorKey(key));
+               scanCode != 0) {
         PutKey(0, scanCode);
     }
 }
@@ -471,4 +489,8 @@ void SdlBackendRefreshNow() {
 
 bool SdlBackendFullScreen() {
     return state.window != nullptr && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool SdlBackendPointerVisible() {
+    return state.displayOpen && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }

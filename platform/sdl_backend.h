@@ -25,8 +25,9 @@
 //   counter is 0; over the black bars it always shows.
 // - Keyboard: printable ASCII as typed, Enter 13, Esc 27, Backspace 8,
 //   Tab 9, each with its US scan code; arrows, Home, End, PgUp, PgDn, Ins,
-//   Del and F1-F12 as character 0 with their PC scan code; a 15-key
-//   type-ahead buffer as the BIOS's.
+//   Del and F1-F12 (and the keypad's cursor keys with Num Lock off) as
+//   character 0 with their PC scan code; a 15-key type-ahead buffer as the
+//   BIOS's. Other keys and combinations give nothing.
 // - Window events are taken in every service call, at most once a
 //   millisecond (and after every idle sleep), so presses reach the handler
 //   within about a millisecond.
@@ -47,5 +48,6 @@ void UseSdlBackend(const char* windowTitle);
 unsigned long SdlBackendX11Window();  // the window's X11 id, 0 without one
 bool SdlBackendWindowShown();         // mapped and not hidden
 bool SdlBackendFullScreen();
+bool SdlBackendPointerVisible();      // the system's arrow over the window
 void SdlBackendSetWindowSize(int width, int height);
 void SdlBackendRefreshNow();          // draws and presents the picture at once

@@ -217,6 +217,7 @@ TEST(SdlBackendTest, MouseAndKeysFromTheWindowReachTheProgram) {
     // 960 x 720: three window pixels a column, 3.6 a row.
     XdoTool("mousemove --window " + window + " 483 363");
     EXPECT_TRUE(PollUntil([] { return PointerAt(322, 100); }));
+    EXPECT_FALSE(SdlBackendPointerVisible());  // hidden since the reset
     XdoTool("click 1");
     XdoTool("mousedown 1 mousedown 3 mouseup 3 mouseup 1");
     EXPECT_TRUE(PollUntil([] { return handlerCalls.size() >= 3; }));
@@ -232,12 +233,21 @@ TEST(SdlBackendTest, MouseAndKeysFromTheWindowReachTheProgram) {
     SdlBackendSetWindowSize(1100, 700);
     XdoTool("mousemove --window " + window + " 10 699");
     EXPECT_TRUE(PollUntil([] { return PointerAt(0, 199); }));
+    EXPECT_TRUE(SdlBackendPointerVisible());  // the bars are not the program's
     XdoTool("mousemove --window " + window + " 1090 0");
     EXPECT_TRUE(PollUntil([] { return PointerAt(638, 0); }));
     XdoTool("mousemove --window " + window + " 550 350");
+    EXPECT_TRUE(PollUntil([] { return PointerAt(2 * (550 - 83) * 320 / 933, 100); }));
+    EXPECT_FALSE(SdlBackendPointerVisible());
+    MouseDriverHide();
+    MouseDriverShow();
+    EXPECT_FALSE(SdlBackendPointerVisible());  // one hide still unmatched
+    MouseDriverShow();
+    EXPECT_TRUE(SdlBackendPointerVisible());
 
-    XdoTool("key Home a shift+b Return Escape BackSpace Tab F1 F12 alt+Return Delete");
-    const std::uint16_t expected[] = {0x4700, 0x1E61, 0x3042, 0x1C0D, 0x011B, 0x0E08, 0x0F09, 0x3B00, 0x8600, 0x5300};
+    XdoTool("key Home a shift+b Return Escape BackSpace Tab F1 F12 KP_Home KP_Enter alt+Return Delete");
+    const std::uint16_t expected[] = {0x4700, 0x1E61, 0x3042, 0x1C0D, 0x011B, 0x0E08,
+                                      0x0F09, 0x3B00, 0x8600, 0x4700, 0x1C0D, 0x5300};
     for (std::uint16_t key : expected) {
         ASSERT_TRUE(PollUntil([] { return BiosKeyWaiting(); })) << "missing key " << std::hex << key;
         EXPECT_EQ(BiosReadKey(), key);
