@@ -1,6 +1,8 @@
 // Glyphs, bitmap frames and text in the current font.
 #include "fonts.h"
 
+#include <bit>
+
 #include "font_tables.h"
 #include "pixel_runs.h"
 #include "screen.h"
@@ -18,17 +20,13 @@ constexpr int SMALL_FONT_CASE_FOLD = 32;
 void DrawGlyphRow(std::uint8_t bits, int x, int y, std::uint8_t colour) {
     if (bits == 0 || static_cast<unsigned>(y) >= static_cast<unsigned>(SCREEN_HEIGHT)) return;
     std::uint8_t* row = drawSurface + y * SCREEN_WIDTH;
-    if (x >= 0 && x <= SCREEN_WIDTH - 8) {
-        for (int p = 0; p < 8; ++p) {
-            if (bits & (0x80 >> p)) row[x + p] = colour;
-        }
-        return;
-    }
-    for (int p = 0; p < 8; ++p) {
+    const bool whole = x >= 0 && x <= SCREEN_WIDTH - 8;
+    // Only the set bits are visited, leftmost first.
+    for (unsigned rest = bits; rest != 0;) {
+        const int p = std::countl_zero(static_cast<std::uint8_t>(rest));
+        rest &= ~(0x80u >> p);
         const int column = x + p;
-        if ((bits & (0x80 >> p)) && static_cast<unsigned>(column) < static_cast<unsigned>(SCREEN_WIDTH)) {
-            row[column] = colour;
-        }
+        if (whole || static_cast<unsigned>(column) < static_cast<unsigned>(SCREEN_WIDTH)) row[column] = colour;
     }
 }
 }  // namespace
