@@ -41,7 +41,9 @@ void ToolkitStart(std::uint16_t idle, std::uint16_t poll, bool backBuffer, bool 
     toolkitStarted = 1;
     idleTicks = idle;
     pollTicks = poll;
-    if (backBuffer) drawSurface = TakeBackBuffer();
+    // Without a back buffer the primitives draw on the screen, also after an
+    // earlier start with one (whose buffer nothing would present any more).
+    drawSurface = backBuffer ? TakeBackBuffer() : screenSurface;
     ClearSurface(0);
     DrawControlList(activeList);
     if (showPointer) MouseShow();

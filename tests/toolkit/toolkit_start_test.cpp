@@ -59,6 +59,32 @@ TEST_F(ToolkitStartTest, WithoutABackBufferDrawingGoesStraightToTheScreen) {
     EXPECT_EQ(ScreenAt(9, 9), 5);
 }
 
+TEST_F(ToolkitStartTest, AStartWithoutBackBufferAfterOneWithDrawsOnTheScreen) {
+    ToolkitStart(0, 0, true, true);
+    ToolkitStop();
+    ToolkitStart(2, 2, false, true);
+    EXPECT_EQ(drawSurface, screenSurface);
+    FillBox(0, 0, 0, 0, 5);
+    EXPECT_EQ(ScreenAt(0, 0), 5);
+}
+
+TEST_F(ToolkitStartTest, PresentCopiesOnlyASeparateBackBuffer) {
+    ToolkitStart(0, 0, true, true);
+    FillBox(0, 0, 0, 0, 5);
+    useBackBuffer = false;
+    Present();
+    EXPECT_EQ(ScreenAt(0, 0), 0);
+    useBackBuffer = true;
+    Present();
+    EXPECT_EQ(ScreenAt(0, 0), 5);
+    std::uint8_t* backBuffer = drawSurface;
+    drawSurface = screenSurface;
+    FillBox(1, 0, 1, 0, 6);
+    Present();
+    EXPECT_EQ(ScreenAt(1, 0), 6);
+    EXPECT_EQ(backBuffer[1], 0);
+}
+
 TEST_F(ToolkitStartTest, StopAndStartAgainKeepTheQueueAndTheDriversHandler) {
     ToolkitStart(2, 2, false, true);
     HeadlessMouseMove(1, 40, 41);
