@@ -92,13 +92,17 @@ bool StartMovieReader(MovieReader& r, const std::uint8_t* bytes, std::size_t siz
 }
 
 MovieReadResult ReadMovieTurn(MovieReader& r) {
-    if (!r.turnPending) {
-        r.turnStart = r.offset;
-        r.planetRecords = r.shipRecords = r.minefieldRecords = 0;
-    }
+    bool fresh = !r.turnPending;
     for (;;) {
+        std::size_t start = r.offset;
         std::uint8_t type;
         if (!TakeByte(r, type)) return MOVIE_ENDED;
+        if (fresh) {
+            // The counts of the turn before stay until a new turn begins.
+            r.turnStart = start;
+            r.planetRecords = r.shipRecords = r.minefieldRecords = 0;
+            fresh = false;
+        }
         bool whole = true;
         switch (type) {
             case SECTION_END_OF_TURN:
