@@ -64,6 +64,25 @@ inline bool DosReadByte(DosFile& file, std::uint8_t& byte) {
     return DosReadUpTo(file, &byte, 1) == 1;
 }
 
+// The read-ahead itself, for readers that decode a large file in many small
+// pieces without a call per piece: the bytes buffered from the current
+// position on (read ahead first when none are), none at the end of the file.
+// The reader takes what it needs and moves the position on with DosSkip.
+inline std::size_t DosBuffered(DosFile& file, const std::uint8_t*& bytes) {
+    std::uint32_t offset = file.position - file.bufferStart;
+    if (offset >= file.bufferLength) {
+        std::uint8_t first;
+        if (DosReadUpTo(file, &first, 1) == 0) return 0;
+        --file.position;  // the read-ahead now starts at the byte just read
+        offset = file.position - file.bufferStart;
+    }
+    bytes = file.buffer + offset;
+    return file.bufferLength - offset;
+}
+inline void DosSkip(DosFile& file, std::size_t count) {
+    file.position += static_cast<std::uint32_t>(count);
+}
+
 void DosWrite(DosFile& file, const void* data, std::size_t count);
 bool DosTryWrite(DosFile& file, const void* data, std::size_t count);
 

@@ -38,17 +38,60 @@ MapPoint strayPoint;
     RuntimeError(RUNTIME_READ_ERROR, "read " + movieFile.name);
 }
 
-inline std::uint8_t NextByte() {
-    std::uint8_t byte;
-    if (!DosReadByte(movieFile, byte)) MovieReadFailed();
-    return byte;
-}
+// Reads the movie straight out of the file's read-ahead: the replay of a
+// long movie goes through millions of records, a call per byte would be
+// most of its cost. Positions go back to the file at each section's end.
+class MovieCursor {
+public:
+    MovieCursor() { Load(); }
+    ~MovieCursor() { Store(); }
+    MovieCursor(const MovieCursor&) = delete;
+    MovieCursor& operator=(const MovieCursor&) = delete;
 
-inline std::uint16_t NextWord() {
-    std::uint8_t low = NextByte();
-    std::uint8_t high = NextByte();
-    return static_cast<std::uint16_t>(low | (high << 8));
-}
+    bool AtEnd() {
+        if (next_ != end_) return false;
+        Store();
+        return DosEof(movieFile);
+    }
+    std::uint8_t Byte() {
+        if (next_ == end_) Refill();
+        return *next_++;
+    }
+    std::uint16_t Word() {
+        if (end_ - next_ >= 2) {
+            std::uint16_t w = LoadWord(next_);
+            next_ += 2;
+            return w;
+        }
+        std::uint8_t low = Byte();
+        std::uint8_t high = Byte();
+        return static_cast<std::uint16_t>(low | (high << 8));
+    }
+    std::ptrdiff_t Available() const { return end_ - next_; }
+    const std::uint8_t* Next() const { return next_; }
+    const std::uint8_t* End() const { return end_; }
+    void MoveTo(const std::uint8_t* next) { next_ = next; }
+    void Store() {
+        DosSkip(movieFile, static_cast<std::size_t>(next_ - start_));
+        start_ = next_;
+    }
+
+private:
+    void Load() {
+        std::size_t count = DosBuffered(movieFile, start_);
+        next_ = start_;
+        end_ = start_ + count;
+    }
+    void Refill() {
+        Store();
+        Load();
+        if (next_ == end_) MovieReadFailed();
+    }
+
+    const std::uint8_t* start_ = nullptr;  // the file's position
+    const std::uint8_t* next_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+};
 
 inline std::uint16_t Quarter(std::uint16_t mapValue) {
     return static_cast<std::uint16_t>(mapValue << 2);
@@ -103,86 +146,130 @@ void EndOfTurn() {
     }
 }
 
-void ReadPlanetSection() {
+// Whether the signed 16-bit move old - new lies outside -980..980: shifted
+// by 980 the inside is 0..1960, and everything else wraps above it.
+inline bool FarMove(std::uint16_t oldValue, std::uint16_t newValue) {
+    return static_cast<std::uint16_t>(oldValue - newValue + FAR_MOVE_LIMIT) > 2 * FAR_MOVE_LIMIT;
+}
+
+// The records, each read from a source of bytes: the cursor, which checks
+// for the end of the read-ahead at every byte, or, while a whole record of
+// the longest kind is buffered, a plain pointer that the compiler keeps in
+// a register. Each returns false for the section's closing word.
+
+template <typename Source>
+[[gnu::always_inline]] inline bool ReadPlanetRecord(Source& in) {
+    std::uint16_t w = in.Word();
+    unsigned number = w & 0x1FF;
+    MapPlanet& planet = number <= OBJECT_COUNT ? planets[number] : strayPlanet;
+    planet.state = static_cast<std::uint16_t>(w >> 9);
+    return w != 0;
+}
+
+template <typename Source>
+[[gnu::always_inline]] inline bool ReadShipRecord(Source& in) {
+    std::uint16_t w = in.Word();
+    if (w == 0) return false;
+    unsigned number = w >> 7;
+    unsigned mask = w & SHIP_MASK_ALL;
+    bool inTable = number <= OBJECT_COUNT;
+    MapShip& ship = inTable ? ships[number] : strayShip;
+    if (mask & SHIP_HULL) ship.hull = in.Byte();
+    if (mask & SHIP_OWNER_ENGINES) ship.ownerEngines = in.Byte();
+    if (mask & SHIP_BEAMS) ship.beams = in.Byte();
+    if (mask & SHIP_TUBES) ship.tubes = in.Byte();
+    if (mask & SHIP_DAMAGE) ship.damage = in.Byte();
+    // The position stays in locals: reading it back right after its two
+    // halves were stored would stall the processor on every record.
+    std::uint16_t x = ship.x;
+    std::uint16_t y = ship.y;
+    if (mask & (SHIP_X | SHIP_Y)) {
+        std::uint16_t newX = mask & SHIP_X ? Quarter(in.Word()) : x;
+        std::uint16_t newY = mask & SHIP_Y ? Quarter(in.Word()) : y;
+        bool far = FarMove(x, newX) | FarMove(y, newY);
+        ship.status = static_cast<std::uint8_t>((ship.status & ~SHIP_FAR_MOVE) | (far ? SHIP_FAR_MOVE : 0));
+        x = newX;
+        y = newY;
+        ship.x = x;
+        ship.y = y;
+    }
+    if (mask & (SHIP_HULL | SHIP_OWNER_ENGINES)) {
+        MapPoint& to = inTable ? moveTo[number] : strayPoint;
+        to.x = x;
+        to.y = y;
+    }
+    return true;
+}
+
+template <typename Source>
+[[gnu::always_inline]] inline bool ReadMinefieldRecord(Source& in) {
+    std::uint16_t w = in.Word();
+    if (w == 0) return false;
+    unsigned number = w & 0x1FF;
+    MapMinefield& field = number <= OBJECT_COUNT ? minefields[number] : strayMinefield;
+    if (w & MINEFIELD_RESIZE) {
+        field.radius = in.Word();
+    } else {
+        field.x = Quarter(in.Word());
+        field.y = Quarter(in.Word());
+        field.radius = in.Word();
+        field.ownerWeb = in.Byte();
+    }
+    return true;
+}
+
+struct BufferedBytes {
+    const std::uint8_t* next;
+    std::uint8_t Byte() { return *next++; }
+    std::uint16_t Word() {
+        std::uint16_t w = LoadWord(next);
+        next += 2;
+        return w;
+    }
+};
+
+constexpr std::ptrdiff_t LONGEST_PLANET_RECORD = 2;
+constexpr std::ptrdiff_t LONGEST_SHIP_RECORD = 11;
+constexpr std::ptrdiff_t LONGEST_MINEFIELD_RECORD = 9;
+
+template <std::ptrdiff_t LONGEST, bool (*READ_FAST)(BufferedBytes&), bool (*READ_CHECKED)(MovieCursor&)>
+void ReadSection(MovieCursor& in) {
     for (;;) {
-        std::uint16_t w = NextWord();
-        unsigned number = w & 0x1FF;
-        MapPlanet& planet = number <= OBJECT_COUNT ? planets[number] : strayPlanet;
-        planet.state = static_cast<std::uint16_t>(w >> 9);
-        if (w == 0) return;
+        BufferedBytes fast{in.Next()};
+        const std::uint8_t* end = in.End();
+        bool more = true;
+        while (end - fast.next >= LONGEST && (more = READ_FAST(fast))) {
+        }
+        in.MoveTo(fast.next);
+        if (!more || !READ_CHECKED(in)) return;
     }
 }
 
-bool FarMove(std::uint16_t oldValue, std::uint16_t newValue) {
-    auto move = static_cast<std::int16_t>(oldValue - newValue);
-    return move < -FAR_MOVE_LIMIT || move > FAR_MOVE_LIMIT;
+void ReadPlanetSection(MovieCursor& in) {
+    ReadSection<LONGEST_PLANET_RECORD, ReadPlanetRecord<BufferedBytes>, ReadPlanetRecord<MovieCursor>>(in);
 }
-
-void ReadShipSection() {
-    for (;;) {
-        std::uint16_t w = NextWord();
-        if (w == 0) return;
-        unsigned number = w >> 7;
-        unsigned mask = w & SHIP_MASK_ALL;
-        bool inTable = number <= OBJECT_COUNT;
-        MapShip& ship = inTable ? ships[number] : strayShip;
-        if (mask & SHIP_HULL) ship.hull = NextByte();
-        if (mask & SHIP_OWNER_ENGINES) ship.ownerEngines = NextByte();
-        if (mask & SHIP_BEAMS) ship.beams = NextByte();
-        if (mask & SHIP_TUBES) ship.tubes = NextByte();
-        if (mask & SHIP_DAMAGE) ship.damage = NextByte();
-        if (mask & (SHIP_X | SHIP_Y)) {
-            std::uint16_t x = ship.x;
-            std::uint16_t y = ship.y;
-            if (mask & SHIP_X) x = Quarter(NextWord());
-            if (mask & SHIP_Y) y = Quarter(NextWord());
-            if (FarMove(ship.x, x) || FarMove(ship.y, y)) {
-                ship.status |= SHIP_FAR_MOVE;
-            } else {
-                ship.status &= static_cast<std::uint8_t>(~SHIP_FAR_MOVE);
-            }
-            ship.x = x;
-            ship.y = y;
-        }
-        if (mask & (SHIP_HULL | SHIP_OWNER_ENGINES)) {
-            MapPoint& to = inTable ? moveTo[number] : strayPoint;
-            to.x = ship.x;
-            to.y = ship.y;
-        }
-    }
+void ReadShipSection(MovieCursor& in) {
+    ReadSection<LONGEST_SHIP_RECORD, ReadShipRecord<BufferedBytes>, ReadShipRecord<MovieCursor>>(in);
 }
-
-void ReadMinefieldSection() {
-    for (;;) {
-        std::uint16_t w = NextWord();
-        if (w == 0) return;
-        unsigned number = w & 0x1FF;
-        MapMinefield& field = number <= OBJECT_COUNT ? minefields[number] : strayMinefield;
-        if (w & MINEFIELD_RESIZE) {
-            field.radius = NextWord();
-        } else {
-            field.x = Quarter(NextWord());
-            field.y = Quarter(NextWord());
-            field.radius = NextWord();
-            field.ownerWeb = NextByte();
-        }
-    }
+void ReadMinefieldSection(MovieCursor& in) {
+    ReadSection<LONGEST_MINEFIELD_RECORD, ReadMinefieldRecord<BufferedBytes>, ReadMinefieldRecord<MovieCursor>>(in);
 }
 
 // Reads sections until turnsRead reaches targetTurn or the file ends.
 void ReadToTarget() {
+    MovieCursor in;
     do {
-        if (DosEof(movieFile)) {
+        if (in.AtEnd()) {
             targetTurn = turnsRead;
             motionStep = motionSteps;
             PausePlay();
             return;
         }
-        switch (NextByte()) {
+        switch (in.Byte()) {
             case SECTION_END_OF_TURN: EndOfTurn(); break;
-            case SECTION_PLANETS: ReadPlanetSection(); break;
-            case SECTION_SHIPS: ReadShipSection(); break;
-            case SECTION_MINEFIELDS: ReadMinefieldSection(); break;
+            case SECTION_PLANETS: ReadPlanetSection(in); break;
+            case SECTION_SHIPS: ReadShipSection(in); break;
+            case SECTION_MINEFIELDS: ReadMinefieldSection(in); break;
             default: break;  // unknown section types are skipped byte by byte
         }
     } while (turnsRead != targetTurn);
@@ -191,11 +278,15 @@ void ReadToTarget() {
 }  // namespace
 
 std::uint16_t ReadMovieByte() {
-    return NextByte();
+    std::uint8_t byte;
+    if (!DosReadByte(movieFile, byte)) MovieReadFailed();
+    return byte;
 }
 
 std::uint16_t ReadMovieWord() {
-    return NextWord();
+    std::uint16_t low = ReadMovieByte();
+    std::uint16_t high = ReadMovieByte();
+    return static_cast<std::uint16_t>(low | (high << 8));
 }
 
 void StepTo(std::uint16_t turn) {
