@@ -256,8 +256,8 @@ TEST_F(TurnStepperTest, SectionsWithoutAnEndByteBetweenThemAreOneTurn) {
 }
 
 TEST_F(TurnStepperTest, RecordsAcrossTheEndOfTheReadAheadAreReadWhole) {
-    // The read-ahead holds 64 KiB from the first turn on; empty turns move
-    // a full ship record across its end at every offset of the record.
+    // The read-ahead holds 64 KiB from the first turn on; unknown section
+    // bytes move a full ship record across its end at every offset of it.
     constexpr std::size_t READ_AHEAD = 65536;
     for (std::size_t into = 1; into < 11; ++into) {
         SCOPED_TRACE(testing::Message() << into << " bytes of the record before the end");
@@ -270,13 +270,13 @@ TEST_F(TurnStepperTest, RecordsAcrossTheEndOfTheReadAheadAreReadWhole) {
         full.damage = 3;
         full.x = 1234;
         full.y = 4321;
-        std::size_t emptyTurns = READ_AHEAD - 1 - into;  // then the section byte, then the record
+        std::size_t skipped = READ_AHEAD - 1 - into;  // then the section byte, then the record
         MovieWriter movie;
-        movie.Raw(std::string(emptyTurns, '\0')).Ships({{77, SHIP_MASK_ALL, full}}).EndTurn();
+        movie.Raw(std::string(skipped, '\x07')).Ships({{77, SHIP_MASK_ALL, full}}).EndTurn();
         OpenMovie(movie);
         turnsRead = 1;
         StepTo(TURN_COUNT);
-        ASSERT_EQ(turnsRead, emptyTurns + 2);
+        ASSERT_EQ(turnsRead, 2);
         EXPECT_EQ(ships[77].ownerEngines, 0x13);
         EXPECT_EQ(ships[77].damage, 3);
         EXPECT_EQ(ships[77].x, Q(1234));
