@@ -24,7 +24,12 @@ constexpr int PICTURE_HEIGHT = 200;
 constexpr int SHOWN_HEIGHT = 240;  // the 4:3 monitor's shape
 constexpr int INITIAL_WIDTH = 960;
 constexpr int INITIAL_HEIGHT = 720;
+// A poll that finds nothing new sleeps: briefly while the program is busy
+// (input came, or it waited for a retrace to animate, within the last
+// quarter second), longer once it has only been waiting for input.
 constexpr Uint32 IDLE_SLEEP_MS = 2;
+constexpr Uint32 LONG_IDLE_SLEEP_MS = 5;
+constexpr std::uint64_t LONG_IDLE_AFTER_US = 250000;
 constexpr std::uint64_t PUMP_INTERVAL_US = 1000;
 constexpr std::uint16_t DRIVER_PRESENT = 0xFFFF;
 
@@ -44,6 +49,7 @@ struct SdlState {
     bool pictureStale = true;                  // palette or window changed since the last refresh
     std::uint64_t refreshedFrame = 0;
     std::uint64_t lastPumpUs = 0;
+    std::uint64_t lastActivityUs = 0;  // the last input event or retrace wait
     bool cursorShown = true;
     bool overPicture = false;
     int pointerCounter = -1;
@@ -318,6 +324,7 @@ void PumpEvents() {
     if (!state.displayOpen) return;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        state.lastActivityUs = NowUs();
         switch (event.type) {
             case SDL_QUIT: ExitProgram(0);
             case SDL_WINDOWEVENT: WindowEvent(event.window); break;
@@ -347,7 +354,8 @@ void KeepUp() {
 // A poll found nothing new: give the processor away for a moment, then
 // look again.
 void IdleSleep() {
-    SDL_Delay(IDLE_SLEEP_MS);
+    bool longIdle = NowUs() - state.lastActivityUs > LONG_IDLE_AFTER_US;
+    SDL_Delay(longIdle ? LONG_IDLE_SLEEP_MS : IDLE_SLEEP_MS);
     state.lastPumpUs = NowUs();
     PumpEvents();
     RefreshIfDue();
@@ -380,6 +388,7 @@ void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::
 
 void WaitRetrace() {
     KeepUp();
+    state.lastActivityUs = NowUs();
     std::this_thread::sleep_until(state.origin + std::chrono::microseconds(VgaNextFrameStart(NowUs())));
     KeepUp();
 }

@@ -33,8 +33,9 @@
 //   within about a millisecond.
 // - Waiting costs nothing: a poll that finds nothing new (MouseDriverState
 //   unchanged since its previous call, BiosKeyWaiting false, BiosReadKey on
-//   an empty buffer) sleeps 2 ms; a program that only polls takes under 1%
-//   of a core.
+//   an empty buffer) sleeps 2 ms, or 5 ms once neither an input event nor
+//   a retrace wait came for a quarter of a second; a program that only
+//   polls takes under 1% of a core.
 // - Closing the window ends the program at once with ExitProgram(0).
 #pragma once
 
