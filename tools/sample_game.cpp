@@ -61,7 +61,7 @@ void NameRaces(SampleGame& game) {
 
 int LowestFreeShip(const SampleGame& game) {
     for (int n = 1; n <= OBJECT_COUNT; ++n) {
-        if (game.ships[n].owner == 0) return n;
+        if (game.ships[n].owner == 0 && game.ships[n].freedOnTurn != game.turn) return n;
     }
     return 0;
 }
@@ -74,11 +74,14 @@ int LowestFreeMinefield(const SampleGame& game) {
 }
 
 // The nearest of a few planets picked at random: ships prefer short trips.
+// Now and then a ship sets out for a planet of another race instead.
 int PickTarget(SampleGame& game, const SampleShip& ship) {
+    bool attack = Chance(game, 20);
     int best = 0;
     long bestDistance = 0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < (attack ? 40 : 12); ++i) {
         int p = 1 + Random(game, OBJECT_COUNT);
+        if (attack && (game.planets[p].owner == 0 || game.planets[p].owner == ship.owner)) continue;
         long dx = game.planets[p].x - ship.x;
         long dy = game.planets[p].y - ship.y;
         long distance = dx * dx + dy * dy;
@@ -87,7 +90,7 @@ int PickTarget(SampleGame& game, const SampleShip& ship) {
             bestDistance = distance;
         }
     }
-    return best;
+    return best != 0 ? best : 1 + Random(game, OBJECT_COUNT);
 }
 
 void BuildShip(SampleGame& game, int race, int planet) {
@@ -144,6 +147,7 @@ void AdvanceShips(SampleGame& game) {
         // Losses first: a ship destroyed this turn stays where it was.
         if (Chance(game, 2) || (s.damage >= 50 && Chance(game, 10))) {
             s.owner = 0;
+            s.freedOnTurn = game.turn;
             continue;
         }
         if (Chance(game, 2)) {
@@ -163,7 +167,7 @@ void AdvanceShips(SampleGame& game) {
         if (target.owner == s.owner && target.starbase) s.damage = 0;
         if (target.owner == 0 && Chance(game, 60)) {
             target.owner = s.owner;
-        } else if (target.owner != 0 && target.owner != s.owner && Chance(game, 20)) {
+        } else if (target.owner != 0 && target.owner != s.owner && Chance(game, 35)) {
             target.owner = s.owner;
             if (target.starbase && Chance(game, 50)) target.starbase = false;
         }

@@ -29,8 +29,11 @@
 // Bytes the recorder does not read hold plausible values or zeros.
 //
 // A destroyed ship keeps its record with owner 0 (the host's way of freeing
-// a slot) and a swept minefield's record becomes all zeros, so a movie read
-// back from its start holds exactly ExpectedRecordedState after every turn.
+// a slot; the slot is reused from the next turn on) and a swept minefield's
+// record becomes all zeros. A movie that recorded every turn from turn 1 on
+// therefore holds exactly ExpectedRecordedState after every turn; a movie
+// begun later may differ in the fields of ship slots whose owner is 0, of
+// which a movie carries only ownerEngines.
 //
 // LargestTurnGame gives two games (phase 0 and 1) in which every planet, ship
 // and minefield differs from the other phase and from all zeros: recording the
@@ -73,6 +76,7 @@ struct SampleShip {
     // Where the ship is heading: part of the game, not of what is recorded.
     std::uint16_t targetPlanet = 0;
     std::uint16_t warp = 0;
+    int freedOnTurn = 0;  // a slot freed in a turn is not reused in that turn
 };
 
 struct SampleMinefield {

@@ -94,7 +94,10 @@ template <typename Slots>
             return ::testing::AssertionFailure() << "planet " << n << ": " << int(got.planets[n].state)
                                                  << " instead of " << int(want.planets[n].state);
         }
-        if (!(got.ships[n] == want.ships[n])) {
+        // A slot without a ship carries nothing but its owner byte in a movie.
+        bool noShip = (want.ships[n].ownerEngines & 0x0F) == 0;
+        bool sameShip = noShip ? got.ships[n].ownerEngines == want.ships[n].ownerEngines : got.ships[n] == want.ships[n];
+        if (!sameShip) {
             return ::testing::AssertionFailure() << "ship " << n << ": " << Describe(got.ships[n]) << " instead of "
                                                  << Describe(want.ships[n]);
         }

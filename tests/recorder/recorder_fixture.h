@@ -46,7 +46,8 @@ ReadBack ReadMovie(const std::filesystem::path& movie);
 // The slots of a state file, in the movie reader's tables (prologue left zero).
 MovieTables StateTables(const std::string& stateBytes);
 
-// Failures name the first object that differs.
+// Failures name the first object that differs. Of a slot without a ship
+// (owner nibble 0) only ownerEngines is compared: a movie carries no more.
 ::testing::AssertionResult SameSlots(const MovieTables& got, const MovieTables& want);
 ::testing::AssertionResult SameAsGame(const MovieTables& got, const SampleRecordedState& want);
 
