@@ -119,6 +119,7 @@ bool OpenDisplay() {
     state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     INITIAL_WIDTH, INITIAL_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (state.window == nullptr) return DisplayFailed("Cannot open a window");
+    SDL_SetWindowMinimumSize(state.window, PICTURE_WIDTH, SHOWN_HEIGHT);
     state.renderer = SDL_CreateRenderer(state.window, -1, 0);
     if (state.renderer == nullptr) return DisplayFailed("Cannot draw in the window");
     state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -138,12 +139,12 @@ bool WindowShown() {
 // centred, the rest black bars.
 SDL_Rect PictureRect(int width, int height) {
     SDL_Rect rect;
-    if (width * 3 > height * 4) {
+    if (width * SHOWN_HEIGHT > height * PICTURE_WIDTH) {
         rect.h = height;
-        rect.w = height * 4 / 3;
+        rect.w = height * PICTURE_WIDTH / SHOWN_HEIGHT;
     } else {
         rect.w = width;
-        rect.h = width * 3 / 4;
+        rect.h = width * SHOWN_HEIGHT / PICTURE_WIDTH;
     }
     rect.x = (width - rect.w) / 2;
     rect.y = (height - rect.h) / 2;
