@@ -14,6 +14,8 @@
 
 #include "headless_backend.h"
 #include "pc_services.h"
+#include "test_support.h"
+#include "x11_close_request.h"
 
 namespace {
 constexpr int WIDTH = 320;
@@ -257,5 +259,16 @@ TEST(SdlBackendTest, MouseAndKeysFromTheWindowReachTheProgram) {
     XdoTool("key alt+Return");
     EXPECT_TRUE(PollUntil([] { return !SdlBackendFullScreen(); }));
     BiosSetVideoMode(VIDEO_MODE_TEXT);
+}
+
+TEST(SdlBackendTest, ClosingTheWindowEndsTheProgramWithCodeZero) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    UseSdlBackend("ZAT close test");
+    ASSERT_EQ(MouseDriverReset(), 0xFFFF);
+    BiosSetVideoMode(VIDEO_MODE_13H);
+    ASSERT_TRUE(PollUntil(SdlBackendWindowShown));
+    ASSERT_TRUE(SendCloseRequest(SdlBackendX11Window()));
+    RunResult run = RunCapturingExit([] { PollUntil([] { return false; }); });
+    EXPECT_EQ(run.exitCode, 0);
 }
 }  // namespace
