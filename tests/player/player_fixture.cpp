@@ -66,6 +66,18 @@ void PlayerTest::OpenMovie(const MovieWriter& movie) {
     BuildPanel();
 }
 
+RunResult PlayerTest::RunProgram(std::initializer_list<std::string> arguments) {
+    arguments_.assign(arguments);
+    argumentPointers_.clear();
+    for (const std::string& a : arguments_) argumentPointers_.push_back(a.c_str());
+    SetPlayerArguments(static_cast<int>(argumentPointers_.size()), argumentPointers_.data());
+    return RunCapturingExit([] {
+        StartPlayer();
+        RunPlayer();
+        StopPlayer();
+    });
+}
+
 std::uint8_t PlayerTest::ScreenPixel(int x, int y) {
     return HeadlessScreen()[y * 320 + x];
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "heap.h"
 #include "movie_writer.h"
@@ -28,9 +30,15 @@ protected:
     static std::uint8_t ScreenPixel(int x, int y);
     static std::uint8_t DrawnPixel(int x, int y);
 
+    // The whole program as main runs it, without the window and the exit:
+    // start-up on the arguments, the main loop, shutdown.
+    RunResult RunProgram(std::initializer_list<std::string> arguments);
+
     ScratchFolder scratch;
 
 private:
+    std::vector<std::string> arguments_;
+    std::vector<const char*> argumentPointers_;
     HeapMark heapMark_ = 0;
 };
 
