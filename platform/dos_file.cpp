@@ -180,6 +180,18 @@ std::size_t DosReadUpTo(DosFile& file, void* data, std::size_t count) {
             file.position += static_cast<std::uint32_t>(take);
             continue;
         }
+        // Large blocks go straight to the caller, past the read-ahead.
+        if (count - done >= sizeof file.buffer) {
+            ssize_t got = pread(file.fd, out + done, count - done, static_cast<off_t>(file.position));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                Fail(errno, "read", file.name);
+            }
+            if (got == 0) break;
+            done += static_cast<std::size_t>(got);
+            file.position += static_cast<std::uint32_t>(got);
+            continue;
+        }
         // Refill from the current position.
         ssize_t got = pread(file.fd, file.buffer, sizeof file.buffer, static_cast<off_t>(file.position));
         if (got < 0) {

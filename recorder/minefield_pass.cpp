@@ -1,3 +1,5 @@
+#include <string>
+
 #include "change_passes.h"
 #include "console.h"
 #include "host_files.h"
@@ -32,16 +34,17 @@ int MinefieldPass(const RecorderOptions& options, const std::uint8_t* mines, std
     if (!RecordsMinefields(options)) return 0;
     ConsoleWriteLine("Updating Minefield data:");
     int count = 0;
+    std::string line;  // each line is written whole
     for (int n = 1; n <= OBJECT_COUNT; ++n) {
         const MinefieldSlot now = HostMinefieldSlot(mines + (n - 1) * HOST_MINES_RECORD);
         std::uint8_t* stored = minefieldArray + (n - 1) * MINEFIELD_SLOT_SIZE;
         MinefieldSlot old = LoadMinefieldSlot(stored);
 
         if (now.x != old.x || now.y != old.y || now.ownerWeb != old.ownerWeb) {
-            ConsoleWrite((now.ownerWeb & 0xF0) != 0 ? "New Web Minefield:" : "New Minefield:");
-            ConsoleWrite(" ID ");
-            ConsoleWriteNumber(n);
-            ConsoleEndLine();
+            line = (now.ownerWeb & 0xF0) != 0 ? "New Web Minefield:" : "New Minefield:";
+            line += " ID ";
+            line += std::to_string(n);
+            ConsoleWriteLine(line);
             if (count == 0) AppendByte(turn, SECTION_MINEFIELDS);
             old = now;
             StoreMinefieldSlot(stored, old);
@@ -51,10 +54,10 @@ int MinefieldPass(const RecorderOptions& options, const std::uint8_t* mines, std
             turn.length += MINEFIELD_SLOT_SIZE;
         }
         if (now.radius != old.radius) {
-            ConsoleWrite("Minefield ID ");
-            ConsoleWriteNumber(n);
-            ConsoleWrite(" changed size");
-            ConsoleEndLine();
+            line = "Minefield ID ";
+            line += std::to_string(n);
+            line += " changed size";
+            ConsoleWriteLine(line);
             if (count == 0) AppendByte(turn, SECTION_MINEFIELDS);
             ++count;
             old.radius = now.radius;

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "change_passes.h"
 #include "console.h"
 #include "host_files.h"
@@ -8,24 +10,24 @@ namespace {
 constexpr int BASE_PRESENT = PLANET_STARBASE;  // what a starbase adds to the planet's state
 
 void ReportOwnerChange(int n, int base, int oldOwner, int newOwner) {
-    ConsoleWrite(base == 0 ? "Planet" : "Starbase");
-    ConsoleWrite(" ");
-    ConsoleWriteNumber(n);
+    std::string line = base == 0 ? "Planet" : "Starbase";
+    line += " ";
+    line += std::to_string(n);
     if (newOwner == 0) {
-        ConsoleWrite(" abandoned by ");
-        ConsoleWriteNumber(oldOwner);
+        line += " abandoned by ";
+        line += std::to_string(oldOwner);
     } else {
         if (oldOwner != 0) {
-            ConsoleWrite(" captured from ");
-            ConsoleWriteNumber(oldOwner);
+            line += " captured from ";
+            line += std::to_string(oldOwner);
         } else {
-            ConsoleWrite(" colonized");
+            line += " colonized";
         }
-        ConsoleWrite(" by ");
-        ConsoleWriteNumber(newOwner);
+        line += " by ";
+        line += std::to_string(newOwner);
     }
-    ConsoleWrite("!");
-    ConsoleEndLine();
+    line += "!";
+    ConsoleWriteLine(line);
 }
 
 }  // namespace
@@ -42,10 +44,7 @@ int PlanetPass(const std::uint8_t* xyplan, const std::uint8_t* bases, std::uint8
         const int now = newOwner + base;
 
         if (oldOwner >= 1 && oldOwner <= 11 && base == BASE_PRESENT && (old & PLANET_STARBASE) == 0) {
-            ConsoleWrite("Starbase built on planet ");
-            ConsoleWriteNumber(n);
-            ConsoleWrite("!");
-            ConsoleEndLine();
+            ConsoleWriteLine("Starbase built on planet " + std::to_string(n) + "!");
         }
         if (oldOwner != newOwner) ReportOwnerChange(n, base, oldOwner, newOwner);
         if ((old & PLANET_STARBASE) != 0 && base == 0) ConsoleWriteLine("Starbase there was destroyed!");

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "change_passes.h"
 #include "console.h"
 #include "host_files.h"
@@ -34,35 +36,36 @@ std::uint8_t ChangeMask(const ShipSlot& now, const ShipSlot& old) {
     return mask;
 }
 
-void AppendShipChange(TurnBuffer& turn, int n, std::uint8_t mask, const ShipSlot& s) {
+// Appends the record and names its fields on the line.
+void AppendShipChange(TurnBuffer& turn, int n, std::uint8_t mask, const ShipSlot& s, std::string& line) {
     AppendWord(turn, static_cast<std::uint16_t>(n * 128 + mask));
     if (mask & SHIP_HULL) {
         AppendByte(turn, s.hull);
-        ConsoleWrite("hull ");
+        line += "hull ";
     }
     if (mask & SHIP_OWNER_ENGINES) {
         AppendByte(turn, s.ownerEngines);
-        ConsoleWrite("owner/engines ");
+        line += "owner/engines ";
     }
     if (mask & SHIP_BEAMS) {
         AppendByte(turn, s.beams);
-        ConsoleWrite("beams ");
+        line += "beams ";
     }
     if (mask & SHIP_TUBES) {
         AppendByte(turn, s.tubes);
-        ConsoleWrite("Tubes ");
+        line += "Tubes ";
     }
     if (mask & SHIP_DAMAGE) {
         AppendByte(turn, s.damage);
-        ConsoleWrite("dmg% ");
+        line += "dmg% ";
     }
     if (mask & SHIP_X) {
         AppendWord(turn, s.x);
-        ConsoleWrite("x ");
+        line += "x ";
     }
     if (mask & SHIP_Y) {
         AppendWord(turn, s.y);
-        ConsoleWrite("y");
+        line += "y";
     }
 }
 
@@ -73,6 +76,7 @@ int ShipPass(const RecorderOptions& options, const std::uint8_t* ships, std::uin
     if (!RecordsShips(options)) return 0;
     ConsoleWriteLine("Updating Ship ownership and data:");
     int count = 0;
+    std::string line;  // each line is written whole
     for (int n = 1; n <= OBJECT_COUNT; ++n) {
         const ShipSlot now = HostShipSlot(ships + HOST_SHIP_FIRST + (n - 1) * HOST_SHIP_RECORD);
         std::uint8_t* stored = shipArray + (n - 1) * SHIP_SLOT_SIZE;
@@ -81,14 +85,14 @@ int ShipPass(const RecorderOptions& options, const std::uint8_t* ships, std::uin
         StoreShipSlot(stored, now);
         if (mask == 0) continue;
         ++count;
-        ConsoleWrite("Ship ");
-        ConsoleWriteNumber(n);
-        ConsoleWrite(" : ");
+        line = "Ship ";
+        line += std::to_string(n);
+        line += " : ";
         if (count == 1) AppendByte(turn, SECTION_SHIPS);
         // A slot without a ship needs nothing but its owner byte.
         if ((now.ownerEngines & 0x0F) == 0) mask = SHIP_OWNER_ENGINES;
-        AppendShipChange(turn, n, mask, now);
-        ConsoleEndLine();
+        AppendShipChange(turn, n, mask, now, line);
+        ConsoleWriteLine(line);
     }
     if (count == 0) return 0;
     ConsoleWrite("Saving ");
