@@ -37,23 +37,21 @@ void BM_RecorderRunLargestTurn(benchmark::State& state) {
     PrepareLargestTurns();
     if (Run("/Wa") != 0) state.SkipWithError("first run failed");
     const std::uintmax_t oneTurn = MOVIE_PROLOGUE_SIZE + MAX_TURN_SIZE;
-    long pairs = 0;
+    long runs = 0;
     for (auto _ : state) {
-        // Phases b then a: every run changes every object.
-        if (Run("/Wb") != 0 || Run("/Wa") != 0) {
+        // Phases b and a in turn: every run changes every object.
+        if (Run(++runs % 2 == 1 ? "/Wb" : "/Wa") != 0) {
             state.SkipWithError("run failed");
             break;
         }
-        if (++pairs % 500 == 0) {
+        if (runs % 1000 == 0) {
             state.PauseTiming();
             fs::resize_file("Zatreel.ZAT", oneTurn);  // still agrees with the state file: phase a
             state.ResumeTiming();
         }
     }
-    state.SetItemsProcessed(state.iterations() * 2);
-    state.counters["turn_bytes"] = MAX_TURN_SIZE;
-    state.counters["run_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(MAX_TURN_SIZE));
 }
 BENCHMARK(BM_RecorderRunLargestTurn)->Unit(benchmark::kMicrosecond);
 
