@@ -1,0 +1,148 @@
+#include "start_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "controls.h"
+#include "fonts.h"
+#include "headless_backend.h"
+#include "pc_scan_codes.h"
+#include "pc_services.h"
+#include "player_fixture.h"
+#include "player_start.h"
+#include "screen.h"
+#include "screen_image.h"
+#include "toolkit_start.h"
+
+namespace {
+
+// The dialog as start-up shows it: small font and the player's control look.
+class StartDialogTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        SelectSmallFont();
+        controlFont = currentFont;
+        controlColours[0] = 7;
+        controlColours[1] = 8;
+        controlColours[2] = 9;
+        controlColours[3] = 11;
+        bevelDepth = 1;
+    }
+    static RunResult Dialog(const char* title = "Unable to find Zatreel.zat") {
+        return RunCapturingExit([title] { StartDialog(title); });
+    }
+    static void Click(std::uint32_t atMs, int x, int y) {
+        HeadlessMouseMove(atMs, x, y);
+        HeadlessMousePress(atMs + 1, 0);
+        HeadlessMouseRelease(atMs + 30, 0);
+    }
+    // One key every 20 ms: the editor redraws the field once a frame after
+    // each key, and the keyboard buffer holds 15 keys.
+    static void TypeSlowly(std::uint32_t atMs, const std::string& text) {
+        for (char c : text) {
+            HeadlessType(atMs, std::string(1, c));
+            atMs += 20;
+        }
+    }
+    static void PressDel(std::uint32_t atMs, int times) {
+        for (int i = 0; i < times; ++i) HeadlessExtendedKey(atMs + static_cast<std::uint32_t>(i), SCAN_DELETE);
+    }
+};
+
+TEST_F(StartDialogTest, TheDialogMatchesItsGoldenImage) {
+    HeadlessKey(100, 'y');
+    RunResult run = Dialog();
+    EXPECT_EQ(run.exitCode, -1);
+    EXPECT_EQ(toolkitStarted, 1) << "the dialog leaves the toolkit started";
+    EXPECT_FALSE(useBackBuffer);
+    EXPECT_TRUE(ScreenMatchesGolden("start_dialog"));
+}
+
+TEST_F(StartDialogTest, TheHelpScreenMatchesItsGoldenImage) {
+    HeadlessKey(100, 13);
+    ToolkitStart(2, 2, false, true);
+    ShowHelpScreen();
+    EXPECT_TRUE(ScreenMatchesGolden("help_screen"));
+}
+
+TEST_F(StartDialogTest, ChoicesGoOnOrLeaveTheProgram) {
+    struct Case {
+        const char* name;
+        void (*script)();
+        int exitCode;  // -1: the dialog returned
+    };
+    const Case cases[] = {
+        {"y", [] { HeadlessKey(100, 'y'); }, -1},
+        {"Y", [] { HeadlessKey(100, 'Y'); }, -1},
+        {"Enter", [] { HeadlessKey(100, 13); }, -1},
+        {"space", [] { HeadlessKey(100, ' '); }, -1},
+        {"another key first", [] { HeadlessType(100, "xq"), HeadlessKey(400, 'y'); }, -1},
+        {"the smiling face", [] { Click(100, 43, 122); }, -1},
+        {"Esc", [] { HeadlessKey(100, 27); }, 99},
+        {"the square", [] { Click(100, 43, 132); }, 99},
+        {"n, then the help screen's Enter", [] { HeadlessKey(100, 'n'), HeadlessKey(300, 13); }, 99},
+        {"the frowning face, then a click on the help label", [] { Click(100, 43, 142), Click(400, 160, 132); }, 99},
+        {"N, then Enter and y at once", [] { HeadlessKey(100, 'N'), HeadlessKey(300, 13), HeadlessKey(301, 'y'); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.script();
+        RunResult run = Dialog();
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.output, "");
+        if (c.exitCode == 99) {
+            EXPECT_EQ(toolkitStarted, 0);
+            EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT);
+        }
+    }
+}
+
+TEST_F(StartDialogTest, ANewNameIsTypedIntoTheFileNameField) {
+    struct Case {
+        const char* name;
+        void (*script)();
+        const char* movieName;
+    };
+    const Case cases[] = {
+        {"Enter keeps the name typed",
+         [] {
+             HeadlessKey(100, 'l');
+             PressDel(400, 11);
+             HeadlessType(500, "game2.zat\r");
+         },
+         "game2.zat"},
+        {"Esc restores the old name",
+         [] {
+             HeadlessKey(100, 'L');
+             HeadlessType(400, "abc");
+             HeadlessKey(500, 27);
+         },
+         "Zatreel.zat"},
+        {"the button, then typing before the old name",
+         [] {
+             Click(100, 43, 152);
+             HeadlessType(400, "C:\\\r");
+         },
+         "C:\\Zatreel.zat"},
+        {"at most 50 characters",
+         [] {
+             HeadlessKey(100, 'l');
+             PressDel(400, 11);
+             TypeSlowly(500, std::string(60, 'a') + "\r");
+         },
+         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.script();
+        RunResult run = Dialog();
+        EXPECT_EQ(run.exitCode, -1);
+        EXPECT_EQ(movieName.view(), c.movieName);
+    }
+}
+
+}  // namespace
