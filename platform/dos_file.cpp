@@ -114,6 +114,12 @@ bool DosFolderExists(std::string_view dosName) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool DosArgumentIsOption(std::string_view argument) {
+    if (argument.empty() || argument[0] != '/') return false;
+    std::size_t last = argument.rfind('/');
+    return last == 0 || !DosFolderExists(argument.substr(0, last));
+}
+
 void DosOpen(DosFile& file, std::string_view dosName, DosAccess access) {
     file.name = std::string(dosName);
     file.position = 0;

@@ -101,6 +101,13 @@ bool DosTryRemove(std::string_view dosName);
 // Folder that a DOS-style name reaches exists (for telling movie names from options).
 bool DosFolderExists(std::string_view dosName);
 
+// Command lines: an argument that begins with "/" is an option, except an
+// absolute Linux path, which begins with "/" too: an argument that holds a
+// second "/" and whose part before its last "/" names an existing folder is
+// a file name (/home/me/movies/game1), while /P, /Mines and /W/home/me/game1
+// stay options.
+bool DosArgumentIsOption(std::string_view argument);
+
 // Fault injection for tests: called before every operation that changes a
 // file (create, write, truncate, rename, remove) with the operation's name
 // ("create", "write", "truncate", "rename", "remove") and the file's DOS

@@ -70,18 +70,10 @@ void HandleOption(const std::string& argument, RecorderSettings& settings) {
 
 }  // namespace
 
-bool IsOptionArgument(const std::string& argument) {
-    if (argument.empty() || argument[0] != '/') return false;
-    std::size_t last = argument.rfind('/');
-    if (last == 0) return true;
-    std::string folder = argument.substr(0, last);
-    return !DosFolderExists(folder);
-}
-
 void HandleArguments(int argc, char** argv, RecorderSettings& settings) {
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
-        if (IsOptionArgument(argument)) {
+        if (DosArgumentIsOption(argument)) {
             HandleOption(argument, settings);
             continue;
         }

@@ -16,13 +16,10 @@ struct RecorderSettings {
 };
 
 // Handles the arguments one by one, first to last, printing a line for
-// each. Help, and a work directory that is too long, end the program (99).
+// each. Options begin with "/" (DosArgumentIsOption tells absolute paths
+// apart); any other argument is the movie name. Help, and a work directory
+// that is too long, end the program (99).
 void HandleArguments(int argc, char** argv, RecorderSettings& settings);
-
-// True when the argument is an option rather than a movie name: it begins
-// with "/", unless it is an absolute path whose folder exists
-// (/home/me/movies/game1 names a movie, /W/home/me/game1 is an option).
-bool IsOptionArgument(const std::string& argument);
 
 // Prints the usage text and ends the program with exit code 99.
 [[noreturn]] void PrintUsage();

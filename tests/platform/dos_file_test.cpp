@@ -107,3 +107,58 @@ TEST_F(DosFileTest, InjectedFaultsMakeWritesAndRenamesFail) {
     EXPECT_EQ(ReadWholeFile("b.dat"), "xyz");
     EXPECT_FALSE(fs::exists("a.tmp"));
 }
+
+TEST_F(DosFileTest, LargeReadsGoPastTheReadAheadAndSmallOnesUseIt) {
+    std::string bytes(200000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 251);
+    WriteWholeFile("Ship.hst", bytes);
+    DosFile file;
+    DosOpen(file, "ship.HST", DosAccess::READ_ONLY);
+    std::string got(bytes.size(), '\0');
+    DosRead(file, got.data(), 10);                // fills the read-ahead
+    DosRead(file, got.data() + 10, 150000);       // the read-ahead first, the rest straight
+    DosRead(file, got.data() + 150010, 49990);    // small again
+    EXPECT_EQ(got, bytes);
+    EXPECT_TRUE(DosEof(file));
+    DosSeek(file, 100);
+    std::string again(100000, '\0');
+    EXPECT_EQ(DosReadUpTo(file, again.data(), again.size()), again.size());
+    EXPECT_EQ(again, bytes.substr(100, 100000));
+    DosSeek(file, 150000);
+    std::string tail(70000, '\0');
+    EXPECT_EQ(DosReadUpTo(file, tail.data(), tail.size()), 50000u);
+    EXPECT_EQ(tail.substr(0, 50000), bytes.substr(150000));
+    DosClose(file);
+}
+
+TEST_F(DosFileTest, TryVariantsReportInsteadOfEndingTheProgram) {
+    DosFile file;
+    EXPECT_FALSE(DosTryCreate(file, "nowhere\\game1.TM~"));
+    EXPECT_EQ(file.fd, -1);
+    EXPECT_TRUE(DosTryCreate(file, "game1.TM~"));
+    DosClose(file);
+    EXPECT_TRUE(DosTryRemove("GAME1.tm~"));
+    EXPECT_FALSE(fs::exists("game1.TM~"));
+    EXPECT_TRUE(DosTryRemove("game1.TM~"));  // gone already: nothing to do
+}
+
+TEST_F(DosFileTest, AbsolutePathsWhoseFolderExistsAreNoOptions) {
+    fs::create_directory("movies");
+    const std::string folder = scratch.path().string();
+    struct Case {
+        std::string argument;
+        bool option;
+    };
+    const Case cases[] = {
+        {"/P", true},
+        {"/Mines", true},
+        {"/", true},
+        {"/W" + folder + "/movies", true},
+        {folder + "/movies/game1", false},
+        {folder + "/MOVIES/game1", false},
+        {folder + "/nowhere/game1", true},
+        {"game1", false},
+        {"movies/game1", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DosArgumentIsOption(c.argument), c.option) << c.argument;
+}
