@@ -1,0 +1,217 @@
+#include "player_start.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "control_panel.h"
+#include "fonts.h"
+#include "headless_backend.h"
+#include "pc_services.h"
+#include "player_fixture.h"
+#include "player_state.h"
+#include "sample_movies.h"
+#include "screen.h"
+#include "screen_image.h"
+#include "start_dialog.h"
+#include "toolkit_start.h"
+#include "turn_stepper.h"
+
+namespace {
+
+class PlayerStartTest : public PlayerTest {
+protected:
+    // The rows of the title line of a dialog on the screen now.
+    static std::string TitleRows() {
+        return HeadlessScreenIndices().substr(88 * IMAGE_WIDTH, 11 * IMAGE_WIDTH);
+    }
+    // The title rows of the start dialog shown on its own with the title.
+    std::string TitleRowsOf(const char* title) {
+        TearDown();
+        SetUp();
+        SelectSmallFont();
+        controlFont = currentFont;
+        HeadlessKey(100, 27);
+        RunCapturingExit([title] { StartDialog(title); });
+        std::string rows = TitleRows();
+        EXPECT_NE(rows.find('\x0E'), std::string::npos) << "the title is drawn in yellow";
+        TearDown();
+        SetUp();
+        return rows;
+    }
+};
+
+TEST_F(PlayerStartTest, WithoutArgumentsOrFileTheDialogAsksForZatreel) {
+    std::string expected = TitleRowsOf("Unable to find Zatreel.zat");
+    HeadlessKey(100, 27);
+    RunResult run = RunProgram({});
+    EXPECT_EQ(run.exitCode, 99);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(TitleRows(), expected);
+    EXPECT_EQ(toolkitStarted, 0);
+}
+
+TEST_F(PlayerStartTest, OptionsShowTheDialogAndTheRestOfTheArgumentsFollow) {
+    struct Case {
+        const char* option;
+        const char* title;
+    };
+    const Case cases[] = {{"/?", "Option: /?"}, {"/?x", "Option: /?x"}, {"/x", "Bad Option: /x"},
+                          {"/", "Bad Option: /"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        std::string expected = TitleRowsOf(c.title);
+        ThreeTurnsAroundTheCentre().Write(TEST_MOVIE);
+        HeadlessKey(100, 27);  // leave at the dialog: its title stays on the screen
+        EXPECT_EQ(RunProgram({c.option, TEST_MOVIE}).exitCode, 99);
+        EXPECT_EQ(TitleRows(), expected);
+
+        TearDown();
+        SetUp();
+        ThreeTurnsAroundTheCentre().Write(TEST_MOVIE);
+        HeadlessKey(100, 13);  // go on: the movie named after the option opens
+        HeadlessKey(300, 13);  // the revision screen
+        HeadlessKey(500, 27);
+        RunResult run = RunProgram({c.option, TEST_MOVIE});
+        EXPECT_EQ(run.exitCode, -1);
+        EXPECT_EQ(turnSlider.limit, 4);
+        EXPECT_TRUE(useBackBuffer);
+    }
+}
+
+TEST_F(PlayerStartTest, OptionFTurnsTheBackBufferOff) {
+    for (const char* option : {"/F", "/f", "/Fast"}) {
+        SCOPED_TRACE(option);
+        TearDown();
+        SetUp();
+        ThreeTurnsAroundTheCentre().Write(TEST_MOVIE);
+        HeadlessKey(100, 13);
+        HeadlessType(300, "e+");
+        HeadlessKey(500, 27);
+        RunResult run = RunProgram({TEST_MOVIE, option});
+        EXPECT_EQ(run.exitCode, -1);
+        EXPECT_FALSE(useBackBuffer);
+        EXPECT_EQ(drawSurface, screenSurface);
+        EXPECT_EQ(targetTurn, 3);
+    }
+}
+
+TEST_F(PlayerStartTest, TheLastNameCountsAndIsCutTo50Characters) {
+    const std::string longName(60, 'm');
+    ThreeTurnsAroundTheCentre().Write(longName.substr(0, 50));
+    HeadlessKey(100, 13);
+    HeadlessKey(300, 27);
+    RunResult run = RunProgram({"missing.zat", longName});
+    EXPECT_EQ(run.exitCode, -1) << run.output;
+    EXPECT_EQ(movieName.view(), longName.substr(0, 50));
+    EXPECT_STREQ(HeadlessWindowTitle(), longName.substr(0, 50).c_str());
+}
+
+TEST_F(PlayerStartTest, AMissingFileCanBeRenamedInTheDialog) {
+    ThreeTurnsAroundTheCentre().Write("Other.ZAT");
+    HeadlessKey(100, 'l');
+    for (std::uint32_t i = 0; i < 11; ++i) HeadlessExtendedKey(400 + i, 0x53);  // Del
+    HeadlessType(500, "other.zat\r");
+    HeadlessKey(900, 13);
+    HeadlessKey(1100, 27);
+    RunResult run = RunProgram({});
+    EXPECT_EQ(run.exitCode, -1) << run.output;
+    EXPECT_EQ(movieName.view(), "other.zat");
+    EXPECT_EQ(turnSlider.limit, 4);
+    EXPECT_STREQ(HeadlessWindowTitle(), "other.zat");
+}
+
+TEST_F(PlayerStartTest, AMovieWithoutTurnsStartsWithAnEmptyMap) {
+    MovieWriter().Write(TEST_MOVIE);
+    ASSERT_EQ(std::filesystem::file_size(TEST_MOVIE), MOVIE_PROLOGUE_SIZE);
+    HeadlessKey(100, 13);
+    HeadlessKey(300, 27);
+    RunResult run = RunProgram({TEST_MOVIE});
+    EXPECT_EQ(run.exitCode, -1) << run.output;
+    EXPECT_EQ(turnSlider.limit, 1);
+    EXPECT_EQ(targetTurn, 0);
+    // Nothing but the planets of the prologue's coordinates, unowned and grey.
+    int grey = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x <= 260; ++x) {
+            ASSERT_TRUE(ScreenPixel(x, y) == 0 || ScreenPixel(x, y) == 3) << "(" << x << ", " << y << ")";
+            grey += ScreenPixel(x, y) == 3;
+        }
+    }
+    EXPECT_GT(grey, 0);
+    EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT) << "stopped";
+    EXPECT_LT(movieFile.fd, 0) << "closed";
+}
+
+TEST_F(PlayerStartTest, ShortOrDamagedMoviesEndWithReadErrorAndTheWindowClosed) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool windowOpened;
+    };
+    std::string cutOff = ThreeTurnsAroundTheCentre().Bytes();
+    cutOff.resize(cutOff.size() - 4);  // into the last ship section
+    const Case cases[] = {
+        {"shorter than its prologue", MovieWriter().Bytes().substr(0, 2691), false},
+        {"cut off in a record", cutOff, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        WriteWholeFile(TEST_MOVIE, c.bytes);
+        HeadlessKey(100, 13);
+        RunResult run = RunProgram({TEST_MOVIE});
+        EXPECT_EQ(run.exitCode, 100);
+        EXPECT_EQ(run.output, "Runtime error 100 at read test.zat.\r\n");
+        EXPECT_EQ(toolkitStarted, 0);
+        EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT);
+        EXPECT_EQ(HeadlessHandlerInstalled(), false);
+    }
+}
+
+TEST_F(PlayerStartTest, WithoutAMouseThePlayerSaysSoAndEnds) {
+    ThreeTurnsAroundTheCentre().Write(TEST_MOVIE);
+    HeadlessSetMousePresent(false);
+    RunResult run = RunProgram({TEST_MOVIE});
+    EXPECT_EQ(run.exitCode, 99);
+    EXPECT_EQ(run.output, "Mouse not installed\r\n");
+    EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT);
+}
+
+TEST_F(PlayerStartTest, AbsoluteMovieNamesAreToldFromOptions) {
+    std::filesystem::create_directory("Movies");
+    const std::string folder = scratch.path().string();
+    struct Case {
+        std::string argument;
+        bool option;
+    };
+    const Case cases[] = {
+        {"/F", true},
+        {"/?", true},
+        {"/f/x", true},  // no folder "/f"
+        {folder + "/game.zat", false},
+        {folder + "/MOVIES/game.zat", false},  // folders without regard to case
+        {folder + "/nowhere/game.zat", true},
+        {"game.zat", false},
+        {"Movies/game.zat", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsOptionArgument(c.argument), c.option) << c.argument;
+    EXPECT_EQ(MovieNameFromArguments(0, nullptr).view(), "Zatreel.zat");
+}
+
+TEST_F(PlayerStartTest, TheRevisionScreenShowsBothRevisions) {
+    ThreeTurnsAroundTheCentre().Revision(std::string("ZAT 9.9\0\0x", 10)).Write(TEST_MOVIE);
+    HeadlessKey(100, 13);
+    HeadlessKey(300, 27);
+    RunResult run = RunProgram({TEST_MOVIE});
+    EXPECT_EQ(run.exitCode, -1);
+    EXPECT_EQ(movieRevision.length, 10);
+    EXPECT_EQ(movieRevision.view(), std::string("ZAT 9.9\0\0x", 10));
+    EXPECT_EQ(revisionPrompt.x, 110);
+    EXPECT_EQ(revisionPrompt.y, 150);
+    EXPECT_EQ(revisionPrompt.extent, 15);
+    EXPECT_LE(static_cast<const ShortString*>(revisionPrompt.data)->length, 15);
+}
+
+}  // namespace
