@@ -39,7 +39,7 @@ void StopToolkitBeforeReport() {
 void HandleArguments() {
     for (int i = 0; i < argumentCount; ++i) {
         std::string_view argument = argumentList[i];
-        if (!IsOptionArgument(argument)) {
+        if (!DosArgumentIsOption(argument)) {
             movieName = CutToMovieName(argument);
         } else if (argument.size() > 1 && argument[1] == '?') {
             StartDialog(JoinText("Option: ", argument));
@@ -85,17 +85,10 @@ void SetPlayerArguments(int count, const char* const* arguments) {
     argumentList = arguments;
 }
 
-bool IsOptionArgument(std::string_view argument) {
-    if (argument.empty() || argument[0] != '/') return false;
-    std::size_t last = argument.rfind('/');
-    if (last == 0) return true;
-    return !DosFolderExists(argument.substr(0, last));
-}
-
 ShortString MovieNameFromArguments(int count, const char* const* arguments) {
     ShortString name = DEFAULT_MOVIE_NAME;
     for (int i = 0; i < count; ++i) {
-        if (!IsOptionArgument(arguments[i])) name = CutToMovieName(arguments[i]);
+        if (!DosArgumentIsOption(arguments[i])) name = CutToMovieName(arguments[i]);
     }
     return name;
 }

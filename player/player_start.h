@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "controls.h"
 #include "movie_format.h"
@@ -20,10 +19,6 @@ extern Control revisionPrompt;     // the revision screen's one control
 // The program's arguments, without the program's name; kept, not copied.
 void SetPlayerArguments(int count, const char* const* arguments);
 
-// Whether an argument is an option: it begins with "/" and is not an
-// absolute movie name, one whose part before its last "/" (not the first)
-// names an existing folder.
-bool IsOptionArgument(std::string_view argument);
 // The movie name that the arguments give (the last name, cut to 50
 // characters), or the default name.
 ShortString MovieNameFromArguments(int count, const char* const* arguments);

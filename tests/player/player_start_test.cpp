@@ -179,25 +179,19 @@ TEST_F(PlayerStartTest, WithoutAMouseThePlayerSaysSoAndEnds) {
     EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT);
 }
 
-TEST_F(PlayerStartTest, AbsoluteMovieNamesAreToldFromOptions) {
+TEST_F(PlayerStartTest, AnAbsoluteMovieNameIsNotAnOption) {
     std::filesystem::create_directory("Movies");
-    const std::string folder = scratch.path().string();
-    struct Case {
-        std::string argument;
-        bool option;
-    };
-    const Case cases[] = {
-        {"/F", true},
-        {"/?", true},
-        {"/f/x", true},  // no folder "/f"
-        {folder + "/game.zat", false},
-        {folder + "/MOVIES/game.zat", false},  // folders without regard to case
-        {folder + "/nowhere/game.zat", true},
-        {"game.zat", false},
-        {"Movies/game.zat", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(IsOptionArgument(c.argument), c.option) << c.argument;
+    ThreeTurnsAroundTheCentre().Write("Movies/game.zat");
+    const std::string absolute = scratch.path().string() + "/MOVIES/GAME.ZAT";
+    HeadlessKey(100, 13);
+    HeadlessKey(300, 27);
+    RunResult run = RunProgram({absolute});
+    EXPECT_EQ(run.exitCode, -1) << run.output;
+    EXPECT_EQ(movieName.view(), absolute);
+    EXPECT_EQ(turnSlider.limit, 4);
     EXPECT_EQ(MovieNameFromArguments(0, nullptr).view(), "Zatreel.zat");
+    const char* const arguments[] = {"/F", absolute.c_str(), "/nowhere/game.zat"};
+    EXPECT_EQ(MovieNameFromArguments(3, arguments).view(), absolute);
 }
 
 TEST_F(PlayerStartTest, TheRevisionScreenShowsBothRevisions) {
