@@ -4,7 +4,6 @@
 #include "console.h"
 #include "host_files.h"
 
-
 std::uint16_t IntegerSqrt(std::int32_t count) {
     if (count < 1) return 0;
     std::uint32_t result = 0;

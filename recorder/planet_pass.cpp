@@ -4,10 +4,7 @@
 #include "console.h"
 #include "host_files.h"
 
-
 namespace {
-
-constexpr int BASE_PRESENT = PLANET_STARBASE;  // what a starbase adds to the planet's state
 
 void ReportOwnerChange(int n, int base, int oldOwner, int newOwner) {
     std::string line = base == 0 ? "Planet" : "Starbase";
@@ -39,11 +36,13 @@ int PlanetPass(const std::uint8_t* xyplan, const std::uint8_t* bases, std::uint8
     for (int n = 1; n <= OBJECT_COUNT; ++n) {
         const int old = planetArray[n - 1];
         const int oldOwner = old & PLANET_OWNER_MASK;
-        const int base = bases[HOST_BASE_FIRST + (n - 1) * HOST_BASE_RECORD + HOST_BASE_PRESENT] != 0 ? BASE_PRESENT : 0;
+        const std::uint8_t* baseRecord = bases + HOST_BASE_FIRST + (n - 1) * HOST_BASE_RECORD;
+        const int base = baseRecord[HOST_BASE_PRESENT] != 0 ? PLANET_STARBASE : 0;
         const int newOwner = LoadWord(xyplan + (n - 1) * HOST_XYPLAN_RECORD + HOST_XYPLAN_OWNER);
         const int now = newOwner + base;
 
-        if (oldOwner >= 1 && oldOwner <= 11 && base == BASE_PRESENT && (old & PLANET_STARBASE) == 0) {
+        // Only a planet that one of the eleven races held can get a "built" line.
+        if (oldOwner >= 1 && oldOwner <= RACE_COUNT && base != 0 && (old & PLANET_STARBASE) == 0) {
             ConsoleWriteLine("Starbase built on planet " + std::to_string(n) + "!");
         }
         if (oldOwner != newOwner) ReportOwnerChange(n, base, oldOwner, newOwner);

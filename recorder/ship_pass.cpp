@@ -4,7 +4,6 @@
 #include "console.h"
 #include "host_files.h"
 
-
 namespace {
 
 // Two values in one byte: only the low four bits of each survive.

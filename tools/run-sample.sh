@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The main job: builds ZAT, generates the sample game, records every one of
-# its turns with zat into a movie, and shows what was recorded.
+# its turns with zat into a movie, shows what was recorded, and plays it.
 #
 #   tools/run-sample.sh [turns]      (30 turns unless given)
 #
@@ -50,4 +50,4 @@ tr -d '\r' < sample/zat-output.txt |
 echo "== what the movie holds:"
 "$moviedump" sample/game1.ZAT --turns
 
-# Playing the movie back comes here.
+# ---- Last step: play the movie back (zatplay sample/game1.ZAT) goes here. ----
