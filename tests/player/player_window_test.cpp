@@ -1,0 +1,195 @@
+// zatplay itself, in a real window under an X display: it opens a movie that
+// zat recorded from the sample game, is played with real key presses, ends
+// with exit code 0 after Esc, and its window shows the very picture that the
+// headless backend holds after the same keys.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "control_panel.h"
+#include "headless_backend.h"
+#include "map_view.h"
+#include "player_fixture.h"
+#include "turn_stepper.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = 200;
+constexpr char MOVIE[] = "sample.ZAT";
+constexpr int RECORDED_TURNS = 12;
+
+std::string Output(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    pclose(pipe);
+    return text;
+}
+
+bool Succeeds(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The sample game's first turns, recorded by zat as a host would run it.
+void RecordSampleMovie() {
+    for (int turn = 1; turn <= RECORDED_TURNS; ++turn) {
+        ASSERT_TRUE(Succeeds(std::string(SAMPLEGAME_PATH) + " --seed 1 --turn " + std::to_string(turn) + " host"));
+        ASSERT_TRUE(Succeeds(std::string(ZAT_PATH) + " /Whost sample")) << "turn " << turn;
+    }
+}
+
+struct Capture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+bool Screenshot(const std::string& window, Capture& image) {
+    FILE* pipe = popen(("import -window " + window + " -depth 8 ppm:- 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return false;
+    int maxValue = 0;
+    bool ok = std::fscanf(pipe, "P6 %d %d %d", &image.width, &image.height, &maxValue) == 3 && maxValue == 255 &&
+              std::fgetc(pipe) != EOF;
+    if (ok) {
+        image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+        ok = std::fread(image.rgb.data(), 1, image.rgb.size(), pipe) == image.rgb.size();
+    }
+    pclose(pipe);
+    return ok;
+}
+
+// The window's picture back at 320 x 200: the colour at the centre of each
+// picture pixel's area in the 4:3 rectangle that the window centres.
+std::vector<std::uint8_t> ScaledBack(const Capture& image) {
+    double pictureWidth = image.width;
+    double pictureHeight = image.width * 3.0 / 4.0;
+    if (pictureHeight > image.height) {
+        pictureHeight = image.height;
+        pictureWidth = image.height * 4.0 / 3.0;
+    }
+    double left = (image.width - pictureWidth) / 2;
+    double top = (image.height - pictureHeight) / 2;
+    std::vector<std::uint8_t> rgb(WIDTH * HEIGHT * 3);
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            int wx = static_cast<int>(left + (x + 0.5) * pictureWidth / WIDTH);
+            int wy = static_cast<int>(top + (y + 0.5) * pictureHeight / HEIGHT);
+            const std::uint8_t* from = &image.rgb[(static_cast<std::size_t>(wy) * image.width + wx) * 3];
+            for (int c = 0; c < 3; ++c) rgb[(y * WIDTH + x) * 3 + c] = from[c];
+        }
+    }
+    return rgb;
+}
+
+// The headless screen through its palette, with the blinking entries 16 to
+// 31 in the given half of the player's colours (0: bright, 16: their own).
+std::vector<std::uint8_t> HeadlessPicture(int blinkHalf) {
+    std::uint8_t palette[256 * 3];
+    std::copy(HeadlessPalette(), HeadlessPalette() + sizeof palette, palette);
+    for (int i = 16; i < 32; ++i) {
+        const PaletteColour& colour = basePalette[i - 16 + blinkHalf];
+        palette[i * 3] = colour.red;
+        palette[i * 3 + 1] = colour.green;
+        palette[i * 3 + 2] = colour.blue;
+    }
+    std::vector<std::uint8_t> rgb(WIDTH * HEIGHT * 3);
+    for (int i = 0; i < WIDTH * HEIGHT; ++i) {
+        const std::uint8_t* entry = palette + HeadlessScreen()[i] * 3;
+        for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = static_cast<std::uint8_t>((entry[c] * 255 + 31) / 63);
+    }
+    return rgb;
+}
+
+int Differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int count = 0;
+    for (std::size_t i = 0; i < a.size(); i += 3) count += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return count;
+}
+
+// The keys of the test, for xdotool and for the headless script: the
+// revision screen, play, three steps, the last turn (which pauses), a zoom.
+struct Key {
+    const char* xdotoolName;
+    std::uint8_t character;
+    int pauseAfterMs;
+};
+const Key KEYS[] = {{"Return", 13, 500}, {"s", 's', 600}, {"f", 'f', 100}, {"f", 'f', 100},
+                    {"f", 'f', 100},     {"e", 'e', 300}, {"plus", '+', 1500}};
+
+class PlayerWindowTest : public PlayerTest {};
+
+TEST_F(PlayerWindowTest, PlaysARecordedMovieWithRealKeysAndShowsTheHeadlessPicture) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    ASSERT_TRUE(Succeeds("command -v xdotool && command -v import"));
+    RecordSampleMovie();
+
+    const char* const argv[] = {"zatplay", MOVIE, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, ZATPLAY_PATH, nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+    std::string window;
+    for (int tries = 0; tries < 100 && window.empty(); ++tries) {
+        Pause(100);
+        window = Output(std::string("xdotool search --onlyvisible --name '^") + MOVIE + "$' 2>/dev/null | head -n 1");
+        while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
+    }
+    ASSERT_FALSE(window.empty()) << "no window titled " << MOVIE;
+    Pause(500);
+    for (const Key& key : KEYS) {
+        ASSERT_TRUE(Succeeds("xdotool key --window " + window + " " + key.xdotoolName));
+        Pause(key.pauseAfterMs);
+    }
+    Capture capture;
+    ASSERT_TRUE(Screenshot(window, capture));
+    ASSERT_TRUE(Succeeds("xdotool key --window " + window + " Escape"));
+    int status = 0;
+    pid_t ended = 0;
+    for (int tries = 0; tries < 100 && ended == 0; ++tries) {
+        Pause(100);
+        ended = waitpid(pid, &status, WNOHANG);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "zatplay did not end after Esc";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // The same keys on the headless backend, in-process.
+    std::uint32_t atMs = 100;
+    for (const Key& key : KEYS) {
+        HeadlessKey(atMs, key.character);
+        atMs += static_cast<std::uint32_t>(key.pauseAfterMs);
+    }
+    HeadlessKey(atMs, 27);
+    RunResult run = RunProgram({MOVIE});
+    ASSERT_EQ(run.exitCode, -1) << run.output;
+    EXPECT_EQ(targetTurn, RECORDED_TURNS);
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(ViewScale, 37);
+
+    std::vector<std::uint8_t> shown = ScaledBack(capture);
+    int bright = Differences(shown, HeadlessPicture(0));
+    int dark = Differences(shown, HeadlessPicture(16));
+    EXPECT_TRUE(bright == 0 || dark == 0) << bright << " pixels differ with the bright blink colours, " << dark
+                                          << " with the dark ones";
+}
+
+}  // namespace
