@@ -149,6 +149,10 @@ TEST_F(RecorderTest, MissingAndShortFilesStopTheRunWithNothingChanged) {
         {"state file short", true, "", "Zatreel.TMP", {}, "Runtime error 100 at read Zatreel.tmp.\r\n", 100},
         {"state file short, new options", true, "", "Zatreel.TMP", {"/M"}, "Runtime error 100 at read Zatreel.tmp.\r\n",
          100},
+        // Every file is tested for being there before any is tested for its length.
+        {"Race.nm missing and XYPLAN.HST short", false, "game1/Race.nm", "game1/XYPLAN.HST", {},
+         "\r\nMissing file: game1\\Race.nm\r\nPlease refer to the the docs for more information.\r\n", 99},
+        {"Mines.hst missing and the state file short", true, "game1/Mines.hst", "Zatreel.TMP", {}, missingMines, 99},
     };
     for (const FileSetup& c : cases) {
         SCOPED_TRACE(c.what);
