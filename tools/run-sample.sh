@@ -50,4 +50,11 @@ tr -d '\r' < sample/zat-output.txt |
 echo "== what the movie holds:"
 "$moviedump" sample/game1.ZAT --turns
 
-# ---- Last step: play the movie back (zatplay sample/game1.ZAT) goes here. ----
+# ---- Last step: play the movie back. ----
+zatplay="$PWD/$build/player/zatplay"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "== playing it: zatplay game1.ZAT (Enter to begin, S to play and pause, Esc to leave)"
+  (cd sample && "$zatplay" game1.ZAT)
+else
+  echo "== no display to play it on; where there is one:  (cd sample && $zatplay game1.ZAT)"
+fi
