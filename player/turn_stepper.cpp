@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "control_panel.h"
 #include "controls.h"
@@ -152,6 +153,16 @@ inline bool FarMove(std::uint16_t oldValue, std::uint16_t newValue) {
     return static_cast<std::uint16_t>(oldValue - newValue + FAR_MOVE_LIMIT) > 2 * FAR_MOVE_LIMIT;
 }
 
+struct BufferedBytes {
+    const std::uint8_t* next;
+    std::uint8_t Byte() { return *next++; }
+    std::uint16_t Word() {
+        std::uint16_t w = LoadWord(next);
+        next += 2;
+        return w;
+    }
+};
+
 // The records, each read from a source of bytes: the cursor, which checks
 // for the end of the read-ahead at every byte, or, while a whole record of
 // the longest kind is buffered, a plain pointer that the compiler keeps in
@@ -166,6 +177,25 @@ template <typename Source>
     return w != 0;
 }
 
+// The end of a ship record: the new position, the far-move mark, and for a
+// ship that appeared, vanished or changed hands (hull or owner recorded) the
+// end of its motion, so that it stands at its new place from the first step.
+// The position comes in locals: reading it back right after its two halves
+// were stored would stall the processor on every record.
+[[gnu::always_inline]] inline void PlaceShip(MapShip& ship, MapPoint& to, unsigned mask, std::uint16_t x,
+                                             std::uint16_t y) {
+    if (mask & (SHIP_X | SHIP_Y)) {
+        bool far = FarMove(ship.x, x) | FarMove(ship.y, y);
+        ship.status = static_cast<std::uint8_t>((ship.status & ~SHIP_FAR_MOVE) | (far ? SHIP_FAR_MOVE : 0));
+        ship.x = x;
+        ship.y = y;
+    }
+    if (mask & (SHIP_HULL | SHIP_OWNER_ENGINES)) {
+        to.x = x;
+        to.y = y;
+    }
+}
+
 template <typename Source>
 [[gnu::always_inline]] inline bool ReadShipRecord(Source& in) {
     std::uint16_t w = in.Word();
@@ -174,30 +204,30 @@ template <typename Source>
     unsigned mask = w & SHIP_MASK_ALL;
     bool inTable = number <= OBJECT_COUNT;
     MapShip& ship = inTable ? ships[number] : strayShip;
+    MapPoint& to = inTable ? moveTo[number] : strayPoint;
+    if constexpr (std::is_same_v<Source, BufferedBytes>) {
+        // Every field at once, as every record of a largest turn has them:
+        // one test instead of seven.
+        if (mask == SHIP_MASK_ALL) {
+            const std::uint8_t* p = in.next;
+            in.next += 9;
+            ship.hull = p[0];
+            ship.ownerEngines = p[1];
+            ship.beams = p[2];
+            ship.tubes = p[3];
+            ship.damage = p[4];
+            PlaceShip(ship, to, mask, Quarter(LoadWord(p + 5)), Quarter(LoadWord(p + 7)));
+            return true;
+        }
+    }
     if (mask & SHIP_HULL) ship.hull = in.Byte();
     if (mask & SHIP_OWNER_ENGINES) ship.ownerEngines = in.Byte();
     if (mask & SHIP_BEAMS) ship.beams = in.Byte();
     if (mask & SHIP_TUBES) ship.tubes = in.Byte();
     if (mask & SHIP_DAMAGE) ship.damage = in.Byte();
-    // The position stays in locals: reading it back right after its two
-    // halves were stored would stall the processor on every record.
-    std::uint16_t x = ship.x;
-    std::uint16_t y = ship.y;
-    if (mask & (SHIP_X | SHIP_Y)) {
-        std::uint16_t newX = mask & SHIP_X ? Quarter(in.Word()) : x;
-        std::uint16_t newY = mask & SHIP_Y ? Quarter(in.Word()) : y;
-        bool far = FarMove(x, newX) | FarMove(y, newY);
-        ship.status = static_cast<std::uint8_t>((ship.status & ~SHIP_FAR_MOVE) | (far ? SHIP_FAR_MOVE : 0));
-        x = newX;
-        y = newY;
-        ship.x = x;
-        ship.y = y;
-    }
-    if (mask & (SHIP_HULL | SHIP_OWNER_ENGINES)) {
-        MapPoint& to = inTable ? moveTo[number] : strayPoint;
-        to.x = x;
-        to.y = y;
-    }
+    std::uint16_t x = mask & SHIP_X ? Quarter(in.Word()) : ship.x;
+    std::uint16_t y = mask & SHIP_Y ? Quarter(in.Word()) : ship.y;
+    PlaceShip(ship, to, mask, x, y);
     return true;
 }
 
@@ -217,16 +247,6 @@ template <typename Source>
     }
     return true;
 }
-
-struct BufferedBytes {
-    const std::uint8_t* next;
-    std::uint8_t Byte() { return *next++; }
-    std::uint16_t Word() {
-        std::uint16_t w = LoadWord(next);
-        next += 2;
-        return w;
-    }
-};
 
 constexpr std::ptrdiff_t LONGEST_PLANET_RECORD = 2;
 constexpr std::ptrdiff_t LONGEST_SHIP_RECORD = 11;

@@ -163,7 +163,7 @@ void BM_StepToFirstToLast(benchmark::State& state) {
     }
     if (turnsRead != LARGE_MOVIE_TURNS) state.SkipWithError("the movie did not end at turn 1000");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * DosFileSize(movieFile));
-    state.counters["resident_MB"] = ResidentMegabytes("VmHWM:");
+    state.counters["resident_MB"] = ResidentMegabytes("VmRSS:");
 }
 BENCHMARK(BM_StepToFirstToLast)->Unit(benchmark::kMillisecond);
 
@@ -178,7 +178,7 @@ void BM_ReverseStepAtTheEnd(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             (MOVIE_PROLOGUE_SIZE + (LARGE_MOVIE_TURNS - 1) * MAX_TURN_SIZE));
-    state.counters["resident_MB"] = ResidentMegabytes("VmHWM:");
+    state.counters["resident_MB"] = ResidentMegabytes("VmRSS:");
 }
 BENCHMARK(BM_ReverseStepAtTheEnd)->Unit(benchmark::kMillisecond);
 
