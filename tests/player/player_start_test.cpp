@@ -192,6 +192,16 @@ TEST_F(PlayerStartTest, AnAbsoluteMovieNameIsNotAnOption) {
     EXPECT_EQ(MovieNameFromArguments(0, nullptr).view(), "Zatreel.zat");
     const char* const arguments[] = {"/F", absolute.c_str(), "/nowhere/game.zat"};
     EXPECT_EQ(MovieNameFromArguments(3, arguments).view(), absolute);
+
+    TearDown();
+    SetUp();
+    std::filesystem::create_directory("Movies");
+    ThreeTurnsAroundTheCentre().Write("Movies/game.zat");
+    HeadlessKey(100, 13);
+    HeadlessKey(300, 27);
+    run = RunProgram({"movies\\GAME.Zat"});  // DOS style, in any case
+    EXPECT_EQ(run.exitCode, -1) << run.output;
+    EXPECT_EQ(turnSlider.limit, 4);
 }
 
 TEST_F(PlayerStartTest, TheRevisionScreenShowsBothRevisions) {
