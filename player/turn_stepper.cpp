@@ -40,8 +40,9 @@ MapPoint strayPoint;
 }
 
 // Reads the movie straight out of the file's read-ahead: the replay of a
-// long movie goes through millions of records, a call per byte would be
-// most of its cost. Positions go back to the file at each section's end.
+// long movie goes through millions of records, and a call per byte would be
+// most of its cost. The file's position is brought up to date before the
+// file itself is asked (end test, next read-ahead) and when reading ends.
 class MovieCursor {
 public:
     MovieCursor() { Load(); }
