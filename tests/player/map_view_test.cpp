@@ -107,10 +107,11 @@ TEST_F(MapViewTest, PlanetDiscsLabelsAndCrossesFollowTheScale) {
         EXPECT_EQ(CountInMap(white), c.discPixels);
         EXPECT_EQ(CountInMap(COLOUR_GREY) > 0, c.label);
         if (c.label) {
-            // The number 1 below the planet: the small font's 1 has its stem in column 2.
+            // The number 1 from 5 columns left of the planet and labelGap + 2
+            // rows below it: the top of the small font's 1 is its column 3.
             int top = 100 + c.crossArm + 2;
             EXPECT_EQ(DrawnPixel(95 + 3, top), COLOUR_GREY);
-            EXPECT_EQ(DrawnPixel(95 + 3, top - 1), c.discPixels == 37 && top - 1 <= 103 ? white : 0);
+            EXPECT_EQ(DrawnPixel(95 + 3, top - 1), 0);
         }
 
         ClearObjects();
