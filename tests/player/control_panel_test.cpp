@@ -330,15 +330,35 @@ TEST_F(PlayerRunTest, MouseWorksTheButtonsSlidersAndMapAreas) {
     EXPECT_EQ(motionSteps, 1);
 }
 
-TEST_F(PlayerRunTest, TheTurnButtonsMoveTheTargetAndTheStepperFollows) {
-    // At the first turn the up button sets 0, which replays the first turn.
-    Click(AFTER_REVISION_MS, 305 + 2, 117 + 2);
-    // The down button twice: turn 2, then one motion step towards turn 3.
-    Click(AFTER_REVISION_MS + 200, 305 + 2, 157 + 2);
-    HeadlessKey(AFTER_REVISION_MS + 1000, 27);
-    Run();
-    EXPECT_GE(turnsRead, 1);
-    EXPECT_EQ(turnsRead, targetTurn);
+TEST_F(PlayerRunTest, HeldTurnButtonsStepTheTurnSliderAndTheStepperFollows) {
+    struct Case {
+        const char* name;
+        std::vector<int> heldButtonRows;  // held for a second each: 117 the up button, 157 the down one
+        std::uint16_t turn, motionStep;
+    };
+    const Case cases[] = {
+        {"up at the first turn replays it", {117}, 1, 0},
+        {"down runs on to the last turn", {157}, 3, 42},
+        {"then up runs back to the first", {157, 117}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::uint32_t at = AFTER_REVISION_MS;
+        for (int row : c.heldButtonRows) {
+            HeadlessMouseMove(at, 305 + 2, row + 2);
+            HeadlessMousePress(at + 1, 0);
+            HeadlessMouseRelease(at + 1000, 0);
+            at += 1200;
+        }
+        HeadlessKey(at, 27);
+        Run();
+        EXPECT_EQ(turnsRead, c.turn);
+        EXPECT_EQ(targetTurn, c.turn);
+        EXPECT_EQ(turnSlider.value, c.turn);
+        EXPECT_EQ(motionStep, c.motionStep);
+    }
 }
 
 TEST_F(PlayerRunTest, EscEndsThePlayEvenWhilePlaying) {
