@@ -97,8 +97,7 @@ bool FileExists(const ShortString& name) {
     return DosFileOpenable(AsText(name), DosAccess::READ_ONLY);
 }
 
-void StartPlayer() {
-    SetRuntimeErrorCleanup(StopToolkitBeforeReport);
+void UsePlayerLook() {
     SelectSmallFont();
     controlFont = currentFont;
     controlColours[0] = 7;
@@ -106,6 +105,11 @@ void StartPlayer() {
     controlColours[2] = 9;
     controlColours[3] = 11;
     bevelDepth = 1;
+}
+
+void StartPlayer() {
+    SetRuntimeErrorCleanup(StopToolkitBeforeReport);
+    UsePlayerLook();
 
     backBufferChoice = true;
     HandleArguments();

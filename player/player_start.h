@@ -23,6 +23,9 @@ void SetPlayerArguments(int count, const char* const* arguments);
 // characters), or the default name.
 ShortString MovieNameFromArguments(int count, const char* const* arguments);
 
+// The small font, and the look of all the player's controls.
+void UsePlayerLook();
+
 bool FileExists(const ShortString& name);
 void StartPlayer();
 void StopPlayer();

@@ -34,13 +34,7 @@ void StartToolkitAsThePlayer() {
     if (started) return;
     started = true;
     UseHeadlessBackend();
-    SelectSmallFont();
-    controlFont = currentFont;
-    controlColours[0] = 7;
-    controlColours[1] = 8;
-    controlColours[2] = 9;
-    controlColours[3] = 11;
-    bevelDepth = 1;
+    UsePlayerLook();
     ToolkitStart(0, 0, true, false);
     LoadPalette();
     BuildPanel();

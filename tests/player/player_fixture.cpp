@@ -54,13 +54,7 @@ void PlayerTest::OpenMovie(const MovieWriter& movie) {
     movieName = TEST_MOVIE;
     DosOpen(movieFile, TEST_MOVIE, DosAccess::READ_ONLY);
     DosSeek(movieFile, MOVIE_PROLOGUE_SIZE);
-    SelectSmallFont();
-    controlFont = currentFont;
-    controlColours[0] = 7;
-    controlColours[1] = 8;
-    controlColours[2] = 9;
-    controlColours[3] = 11;
-    bevelDepth = 1;
+    UsePlayerLook();
     ToolkitStart(0, 0, true, false);
     controlFont = currentFont;
     BuildPanel();

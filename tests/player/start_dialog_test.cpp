@@ -20,13 +20,7 @@ class StartDialogTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        SelectSmallFont();
-        controlFont = currentFont;
-        controlColours[0] = 7;
-        controlColours[1] = 8;
-        controlColours[2] = 9;
-        controlColours[3] = 11;
-        bevelDepth = 1;
+        UsePlayerLook();
     }
     static RunResult Dialog(const char* title = "Unable to find Zatreel.zat") {
         return RunCapturingExit([title] { StartDialog(title); });
