@@ -15,19 +15,14 @@
 #include "headless_backend.h"
 #include "pc_services.h"
 #include "test_support.h"
+#include "window_capture.h"
 #include "x11_close_request.h"
 
 namespace {
 constexpr int WIDTH = 320;
 constexpr int HEIGHT = 200;
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;  // width * height * 3
-
-    const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-};
+using Image = WindowImage;
 
 // A picture with every colour, single-pixel detail and all four edges.
 void DrawKnownPicture() {
@@ -57,22 +52,6 @@ Image HeadlessPicture() {
         for (int c = 0; c < 3; ++c) image.rgb[i * 3 + c] = static_cast<std::uint8_t>((entry[c] * 255 + 31) / 63);
     }
     return image;
-}
-
-// The window's content as the X server holds it, through ImageMagick.
-bool Screenshot(unsigned long window, Image& image) {
-    std::string command = "import -window " + std::to_string(window) + " -depth 8 ppm:- 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return false;
-    int maxValue = 0;
-    bool ok = std::fscanf(pipe, "P6 %d %d %d", &image.width, &image.height, &maxValue) == 3 && maxValue == 255 &&
-              std::fgetc(pipe) != EOF;
-    if (ok) {
-        image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
-        ok = std::fread(image.rgb.data(), 1, image.rgb.size(), pipe) == image.rgb.size();
-    }
-    pclose(pipe);
-    return ok;
 }
 
 // Scales the window's picture back: the centre of each picture pixel's
@@ -121,7 +100,7 @@ std::string WaitForPicture(const Image& expected, int wantWidth, int wantHeight)
         for (int i = 0; i < 5; ++i) VgaWaitRetrace();
         if (!SdlBackendWindowShown()) continue;
         Image shot;
-        if (!Screenshot(SdlBackendX11Window(), shot)) {
+        if (!CaptureWindow(std::to_string(SdlBackendX11Window()), shot)) {
             failure = "no screenshot";
             continue;
         }

@@ -19,6 +19,7 @@
 #include "map_view.h"
 #include "player_fixture.h"
 #include "turn_stepper.h"
+#include "window_capture.h"
 
 extern char** environ;
 
@@ -55,29 +56,9 @@ void RecordSampleMovie() {
     }
 }
 
-struct Capture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
-bool Screenshot(const std::string& window, Capture& image) {
-    FILE* pipe = popen(("import -window " + window + " -depth 8 ppm:- 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return false;
-    int maxValue = 0;
-    bool ok = std::fscanf(pipe, "P6 %d %d %d", &image.width, &image.height, &maxValue) == 3 && maxValue == 255 &&
-              std::fgetc(pipe) != EOF;
-    if (ok) {
-        image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
-        ok = std::fread(image.rgb.data(), 1, image.rgb.size(), pipe) == image.rgb.size();
-    }
-    pclose(pipe);
-    return ok;
-}
-
 // The window's picture back at 320 x 200: the colour at the centre of each
 // picture pixel's area in the 4:3 rectangle that the window centres.
-std::vector<std::uint8_t> ScaledBack(const Capture& image) {
+std::vector<std::uint8_t> ScaledBack(const WindowImage& image) {
     double pictureWidth = image.width;
     double pictureHeight = image.width * 3.0 / 4.0;
     if (pictureHeight > image.height) {
@@ -155,8 +136,8 @@ TEST_F(PlayerWindowTest, PlaysARecordedMovieWithRealKeysAndShowsTheHeadlessPictu
         ASSERT_TRUE(Succeeds("xdotool key --window " + window + " " + key.xdotoolName));
         Pause(key.pauseAfterMs);
     }
-    Capture capture;
-    ASSERT_TRUE(Screenshot(window, capture));
+    WindowImage capture;
+    ASSERT_TRUE(CaptureWindow(window, capture));
     ASSERT_TRUE(Succeeds("xdotool key --window " + window + " Escape"));
     int status = 0;
     pid_t ended = 0;
