@@ -121,6 +121,22 @@ TEST_F(PlayerWindowTest, PlaysARecordedMovieWithRealKeysAndShowsTheHeadlessPictu
     ASSERT_TRUE(Succeeds("command -v xdotool && command -v import"));
     RecordSampleMovie();
 
+    // The same keys on the headless backend, in-process: the picture the
+    // window must come to show (its blinking colours in either phase).
+    std::uint32_t atMs = 100;
+    for (const Key& key : KEYS) {
+        HeadlessKey(atMs, key.character);
+        atMs += static_cast<std::uint32_t>(key.pauseAfterMs);
+    }
+    HeadlessKey(atMs, 27);
+    RunResult run = RunProgram({MOVIE});
+    ASSERT_EQ(run.exitCode, -1) << run.output;
+    EXPECT_EQ(targetTurn, RECORDED_TURNS);
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(ViewScale, 37);
+    const std::vector<std::uint8_t> bright = HeadlessPicture(0);
+    const std::vector<std::uint8_t> dark = HeadlessPicture(16);
+
     const char* const argv[] = {"zatplay", MOVIE, nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, ZATPLAY_PATH, nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
@@ -136,9 +152,27 @@ TEST_F(PlayerWindowTest, PlaysARecordedMovieWithRealKeysAndShowsTheHeadlessPictu
         ASSERT_TRUE(Succeeds("xdotool key --window " + window + " " + key.xdotoolName));
         Pause(key.pauseAfterMs);
     }
-    WindowImage capture;
-    ASSERT_TRUE(CaptureWindow(window, capture));
-    ASSERT_TRUE(Succeeds("xdotool key --window " + window + " Escape"));
+    // A loaded machine may take a while over the keys: look until the
+    // window shows the picture, or for ten seconds.
+    int brightDifferences = -1;
+    int darkDifferences = -1;
+    for (int tries = 0; tries < 20; ++tries) {
+        WindowImage capture;
+        if (CaptureWindow(window, capture)) {
+            std::vector<std::uint8_t> shown = ScaledBack(capture);
+            brightDifferences = Differences(shown, bright);
+            darkDifferences = Differences(shown, dark);
+            if (brightDifferences == 0 || darkDifferences == 0) break;
+        }
+        Pause(500);
+    }
+    EXPECT_TRUE(brightDifferences == 0 || darkDifferences == 0)
+        << brightDifferences << " pixels differ with the bright blink colours, " << darkDifferences
+        << " with the dark ones";
+
+    // Only the press: zatplay ends on it and its window is gone before a
+    // release could be sent. Whether it ended is what waitpid tells.
+    Succeeds("xdotool keydown --window " + window + " Escape");
     int status = 0;
     pid_t ended = 0;
     for (int tries = 0; tries < 100 && ended == 0; ++tries) {
@@ -152,25 +186,6 @@ TEST_F(PlayerWindowTest, PlaysARecordedMovieWithRealKeysAndShowsTheHeadlessPictu
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-
-    // The same keys on the headless backend, in-process.
-    std::uint32_t atMs = 100;
-    for (const Key& key : KEYS) {
-        HeadlessKey(atMs, key.character);
-        atMs += static_cast<std::uint32_t>(key.pauseAfterMs);
-    }
-    HeadlessKey(atMs, 27);
-    RunResult run = RunProgram({MOVIE});
-    ASSERT_EQ(run.exitCode, -1) << run.output;
-    EXPECT_EQ(targetTurn, RECORDED_TURNS);
-    EXPECT_EQ(paused, 1);
-    EXPECT_EQ(ViewScale, 37);
-
-    std::vector<std::uint8_t> shown = ScaledBack(capture);
-    int bright = Differences(shown, HeadlessPicture(0));
-    int dark = Differences(shown, HeadlessPicture(16));
-    EXPECT_TRUE(bright == 0 || dark == 0) << bright << " pixels differ with the bright blink colours, " << dark
-                                          << " with the dark ones";
 }
 
 }  // namespace
