@@ -7,6 +7,7 @@
 
 #include "pc_backend.h"
 #include "pc_key_buffer.h"
+#include "pc_mouse_model.h"
 #include "pc_scan_codes.h"
 #include "pc_timing.h"
 #include "vga_default_palette.h"
@@ -37,15 +38,7 @@ struct HeadlessState {
     std::uint64_t idleLimitUs = 60000 * 1000ULL;
     bool applying = false;
     bool mousePresent = true;
-    int pointerCounter = -1;
-    std::uint16_t x = 0;
-    std::uint16_t y = 0;
-    std::uint16_t buttons = 0;
-    std::uint16_t lastReportedX = 0;
-    std::uint16_t lastReportedY = 0;
-    std::uint16_t lastReportedButtons = 0;
-    MouseDriverHandler handler = nullptr;
-    std::uint16_t handlerMask = 0;
+    MouseDriverModel mouse;
     PcKeyBuffer keys;
     std::string windowTitle;
 };
@@ -58,25 +51,13 @@ void ApplyEvent(const ScriptEvent& event) {
             KeyBufferPut(state.keys, event.key);
             break;
         case EventKind::MOVE:
-            state.x = static_cast<std::uint16_t>(2 * std::clamp(event.column, 0, 319));
-            state.y = static_cast<std::uint16_t>(std::clamp(event.row, 0, 199));
+            state.mouse.x = static_cast<std::uint16_t>(2 * std::clamp(event.column, 0, 319));
+            state.mouse.y = static_cast<std::uint16_t>(std::clamp(event.row, 0, 199));
             break;
         case EventKind::PRESS:
-        case EventKind::RELEASE: {
-            // Driver event bits: 2/4 left, 8/16 right, 32/64 middle (press/release).
-            std::uint16_t buttonBit = static_cast<std::uint16_t>(1u << event.button);
-            std::uint16_t condition = static_cast<std::uint16_t>(2u << (2 * event.button));
-            if (event.kind == EventKind::PRESS) {
-                state.buttons |= buttonBit;
-            } else {
-                state.buttons &= static_cast<std::uint16_t>(~buttonBit);
-                condition = static_cast<std::uint16_t>(condition << 1);
-            }
-            if (state.handler != nullptr && (state.handlerMask & condition) != 0) {
-                state.handler(condition, state.buttons, state.x, state.y);
-            }
+        case EventKind::RELEASE:
+            DriverModelButton(state.mouse, event.button, event.kind == EventKind::PRESS);
             break;
-        }
     }
 }
 
@@ -158,38 +139,31 @@ void WaitRetrace() {
 std::uint16_t MouseReset() {
     ApplyDueEvents();
     if (!state.mousePresent) return 0;
-    state.pointerCounter = -1;
+    state.mouse.pointerCounter = -1;
     return DRIVER_PRESENT;
 }
 
 void MouseShow() {
     ApplyDueEvents();
-    if (state.pointerCounter < 0) ++state.pointerCounter;
+    DriverModelShow(state.mouse);
 }
 
 void MouseHide() {
     ApplyDueEvents();
-    --state.pointerCounter;
+    DriverModelHide(state.mouse);
 }
 
 std::uint16_t MouseState(std::uint16_t& x, std::uint16_t& y) {
     ApplyDueEvents();
-    if (state.buttons == state.lastReportedButtons && state.x == state.lastReportedX &&
-        state.y == state.lastReportedY) {
-        PollFoundNothing();
-    }
-    state.lastReportedButtons = state.buttons;
-    state.lastReportedX = state.x;
-    state.lastReportedY = state.y;
-    x = state.x;
-    y = state.y;
-    return state.buttons;
+    bool changed = false;
+    std::uint16_t buttons = DriverModelReport(state.mouse, x, y, changed);
+    if (!changed) PollFoundNothing();
+    return buttons;
 }
 
 void MouseSwapHandler(MouseDriverHandler& handler, std::uint16_t& mask) {
     ApplyDueEvents();
-    std::swap(handler, state.handler);
-    std::swap(mask, state.handlerMask);
+    DriverModelSwapHandler(state.mouse, handler, mask);
 }
 
 std::uint16_t ReadKey() {
@@ -298,11 +272,11 @@ const std::uint8_t* HeadlessPalette() {
 }
 
 int HeadlessPointerShown() {
-    return state.pointerCounter;
+    return state.mouse.pointerCounter;
 }
 
 bool HeadlessHandlerInstalled() {
-    return state.handler != nullptr;
+    return state.mouse.handler != nullptr;
 }
 
 int HeadlessKeysBuffered() {

@@ -13,6 +13,7 @@
 
 #include "pc_backend.h"
 #include "pc_key_buffer.h"
+#include "pc_mouse_model.h"
 #include "pc_scan_codes.h"
 #include "pc_timing.h"
 #include "program_exit.h"
@@ -52,15 +53,7 @@ struct SdlState {
     std::uint64_t lastActivityUs = 0;  // the last input event or retrace wait
     bool cursorShown = true;
     bool overPicture = false;
-    int pointerCounter = -1;
-    std::uint16_t x = 0;
-    std::uint16_t y = 0;
-    std::uint16_t buttons = 0;
-    std::uint16_t lastReportedX = 0;
-    std::uint16_t lastReportedY = 0;
-    std::uint16_t lastReportedButtons = 0;
-    MouseDriverHandler handler = nullptr;
-    std::uint16_t handlerMask = 0;
+    MouseDriverModel mouse;
     PcKeyBuffer keys;
 };
 
@@ -187,7 +180,7 @@ void RefreshIfDue() {
 }
 
 void UpdateCursor() {
-    bool wanted = state.pointerCounter == 0 || !state.overPicture;
+    bool wanted = state.mouse.pointerCounter == 0 || !state.overPicture;
     if (wanted != state.cursorShown) {
         state.cursorShown = wanted;
         SDL_ShowCursor(wanted ? SDL_ENABLE : SDL_DISABLE);
@@ -205,8 +198,8 @@ void MovePointer(int windowX, int windowY) {
                         windowY < picture.y + picture.h;
     int column = std::clamp((windowX - picture.x) * PICTURE_WIDTH / picture.w, 0, PICTURE_WIDTH - 1);
     int row = std::clamp((windowY - picture.y) * PICTURE_HEIGHT / picture.h, 0, PICTURE_HEIGHT - 1);
-    state.x = static_cast<std::uint16_t>(2 * column);
-    state.y = static_cast<std::uint16_t>(row);
+    state.mouse.x = static_cast<std::uint16_t>(2 * column);
+    state.mouse.y = static_cast<std::uint16_t>(row);
     UpdateCursor();
 }
 
@@ -219,16 +212,7 @@ void MouseButton(const SDL_MouseButtonEvent& event, bool pressed) {
         default: return;
     }
     MovePointer(event.x, event.y);
-    auto buttonBit = static_cast<std::uint16_t>(1u << button);
-    auto condition = static_cast<std::uint16_t>((pressed ? 2u : 4u) << (2 * button));
-    if (pressed) {
-        state.buttons |= buttonBit;
-    } else {
-        state.buttons &= static_cast<std::uint16_t>(~buttonBit);
-    }
-    if (state.handler != nullptr && (state.handlerMask & condition) != 0) {
-        state.handler(condition, state.buttons, state.x, state.y);
-    }
+    DriverModelButton(state.mouse, button, pressed);
 }
 
 void PutKey(std::uint8_t character, std::uint8_t scanCode) {
@@ -401,41 +385,34 @@ void WaitRetrace() {
 std::uint16_t MouseReset() {
     if (!OpenDisplay()) return 0;
     KeepUp();
-    state.pointerCounter = -1;
+    state.mouse.pointerCounter = -1;
     UpdateCursor();
     return DRIVER_PRESENT;
 }
 
 void MouseShow() {
     KeepUp();
-    if (state.pointerCounter < 0) ++state.pointerCounter;
+    DriverModelShow(state.mouse);
     UpdateCursor();
 }
 
 void MouseHide() {
     KeepUp();
-    --state.pointerCounter;
+    DriverModelHide(state.mouse);
     UpdateCursor();
 }
 
 std::uint16_t MouseState(std::uint16_t& x, std::uint16_t& y) {
     KeepUp();
-    if (state.buttons == state.lastReportedButtons && state.x == state.lastReportedX &&
-        state.y == state.lastReportedY) {
-        IdleSleep();
-    }
-    state.lastReportedButtons = state.buttons;
-    state.lastReportedX = state.x;
-    state.lastReportedY = state.y;
-    x = state.x;
-    y = state.y;
-    return state.buttons;
+    bool changed = false;
+    std::uint16_t buttons = DriverModelReport(state.mouse, x, y, changed);
+    if (!changed) IdleSleep();
+    return buttons;
 }
 
 void MouseSwapHandler(MouseDriverHandler& handler, std::uint16_t& mask) {
     KeepUp();
-    std::swap(handler, state.handler);
-    std::swap(mask, state.handlerMask);
+    DriverModelSwapHandler(state.mouse, handler, mask);
 }
 
 std::uint16_t ReadKey() {

@@ -1,0 +1,67 @@
+// The mouse driver's own bookkeeping, the same whichever backend moves the
+// pointer: the position in driver units, the buttons held, the show
+// counter, and the handler that presses and releases are reported to.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "pc_services.h"
+
+struct MouseDriverModel {
+    std::uint16_t x = 0;  // 0..638: two driver units a picture column
+    std::uint16_t y = 0;
+    std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    int pointerCounter = -1;    // the pointer shows at 0; reset hides it
+    std::uint16_t lastReportedX = 0;
+    std::uint16_t lastReportedY = 0;
+    std::uint16_t lastReportedButtons = 0;
+    MouseDriverHandler handler = nullptr;
+    std::uint16_t handlerMask = 0;
+};
+
+// Show never raises the counter above 0; hides nest below it.
+inline void DriverModelShow(MouseDriverModel& mouse) {
+    if (mouse.pointerCounter < 0) ++mouse.pointerCounter;
+}
+
+inline void DriverModelHide(MouseDriverModel& mouse) {
+    --mouse.pointerCounter;
+}
+
+// A press or release of button 0 (left), 1 (right) or 2 (middle) at the
+// current position. The driver's event bits: 2/4 left, 8/16 right, 32/64
+// middle (press/release); the handler hears of the event when its mask has
+// that bit, with the buttons as they are after it.
+inline void DriverModelButton(MouseDriverModel& mouse, int button, bool pressed) {
+    auto buttonBit = static_cast<std::uint16_t>(1u << button);
+    auto condition = static_cast<std::uint16_t>((pressed ? 2u : 4u) << (2 * button));
+    if (pressed) {
+        mouse.buttons |= buttonBit;
+    } else {
+        mouse.buttons &= static_cast<std::uint16_t>(~buttonBit);
+    }
+    if (mouse.handler != nullptr && (mouse.handlerMask & condition) != 0) {
+        mouse.handler(condition, mouse.buttons, mouse.x, mouse.y);
+    }
+}
+
+// Function 3: the buttons and the position; changed tells whether any of
+// them differs from the previous report.
+inline std::uint16_t DriverModelReport(MouseDriverModel& mouse, std::uint16_t& x, std::uint16_t& y,
+                                       bool& changed) {
+    changed = mouse.buttons != mouse.lastReportedButtons || mouse.x != mouse.lastReportedX ||
+              mouse.y != mouse.lastReportedY;
+    mouse.lastReportedButtons = mouse.buttons;
+    mouse.lastReportedX = mouse.x;
+    mouse.lastReportedY = mouse.y;
+    x = mouse.x;
+    y = mouse.y;
+    return mouse.buttons;
+}
+
+// Function 14h: the new handler and mask in, the previous ones out.
+inline void DriverModelSwapHandler(MouseDriverModel& mouse, MouseDriverHandler& handler, std::uint16_t& mask) {
+    std::swap(handler, mouse.handler);
+    std::swap(mask, mouse.handlerMask);
+}
