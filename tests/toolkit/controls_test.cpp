@@ -77,6 +77,42 @@ TEST_F(ControlsTest, ButtonLooksPlainAndSunken) {
     EXPECT_EQ(HeadlessPointerShown(), 0) << "drawing on the screen hides and shows the pointer once";
 }
 
+TEST_F(ControlsTest, GlyphsAreCentredOnTheBodyAndTooTallOnesAreNotSeen) {
+    // A one-column glyph of 3 to 7 rows on a body of rows 10 .. 15 (h = 5):
+    // (h - height + 1) / 2 rows down, a 16-bit word, so that a glyph two
+    // rows taller than the body lands far below the surface.
+    static const std::uint8_t COLUMN[7] = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+    struct Case {
+        std::uint16_t height;
+        bool sunken;
+        const char* rows;  // column 10, rows 9 .. 16
+    } cases[] = {
+        {3, false, ".|.|c|c|c|.|.|."}, {4, false, ".|.|c|c|c|c|.|."}, {3, true, ".|.|.|c|c|c|.|."},
+        {6, false, ".|c|c|c|c|c|c|."}, {7, false, ".|.|.|.|.|.|.|."},
+    };
+    for (const Case& c : cases) {
+        ClearSurface(0);
+        const BitmapSet column{1, c.height, COLUMN};
+        Control button = MakeControl(CK_BUTTON, CF_NOFRAME | CF_NOFILL | CF_SINK);
+        button.data = const_cast<BitmapSet*>(&column);
+        DrawControl(&button, c.sunken);
+        EXPECT_EQ(Screen(10, 9, 1, 8, PANEL_LEGEND), c.rows) << "height " << c.height;
+    }
+}
+
+TEST_F(ControlsTest, WithABackBufferDrawingWaitsForThePointerToShow) {
+    ToolkitStop();
+    ToolkitStart(0, 0, true, true);
+    Control button = MakeControl(CK_BUTTON, 0);
+    DrawControl(&button, false);
+    EXPECT_EQ(CountNonZero(), 0) << "the pointer is neither hidden nor shown, so nothing is presented";
+    EXPECT_EQ(drawSurface[10 * SCREEN_WIDTH + 10], 9);
+    EXPECT_EQ(HeadlessPointerShown(), 0);
+    MouseHide();
+    MouseShow();
+    EXPECT_EQ(ScreenAt(10, 10), 9);
+}
+
 TEST_F(ControlsTest, FlagsChangeFrameFillContentAndVisibility) {
     struct Case {
         std::uint16_t flags;
@@ -201,6 +237,25 @@ TEST_F(ControlsTest, SlidersDrawTrackAndKnob) {
     EXPECT_EQ(ScreenAt(200, 110), 11);  // knob at 102 * 25 / 255 = 10
     EXPECT_EQ(ScreenAt(204, 110), 11);
     EXPECT_EQ(ScreenAt(200, 111), 0);
+}
+
+TEST_F(ControlsTest, SliderProductsAreCutTo16Bits) {
+    // A 300-pixel track of 300 steps: 250 * 300 = 75000 is past 65535 and
+    // is cut to 9464, both where the hit takes its value and where the knob
+    // is drawn.
+    std::uint16_t place = 0;
+    Control slider = MakeControl(CK_HSLIDER, CF_NOFRAME | CF_NOFILL | CF_LEFT, 0, 50);
+    slider.extent = 300;
+    slider.limit = 300;
+    slider.target = &place;
+    ControlAction(&slider, 250, 52);
+    EXPECT_EQ(slider.value, (9464 + 150) / 300);
+    EXPECT_EQ(place, slider.value);
+
+    slider.value = 250;
+    DrawControl(&slider, false);
+    EXPECT_EQ(ScreenAt(9464 / 300, 50), 11) << "the knob";
+    EXPECT_EQ(ScreenAt(250, 50), 0);
 }
 
 TEST_F(ControlsTest, EmptySlidersDrawNothingAndTakeNoValue) {
@@ -385,6 +440,21 @@ TEST_F(ControlsTest, HitTestMeasuresInControlFontAndKeepsTheCurrentOne) {
     EXPECT_EQ(currentFont.glyphs, romFont.glyphs);
     EXPECT_EQ(HitTest(nullptr, 1, 0, 17, 12, hit), 0);
     EXPECT_EQ(currentFont.glyphs, romFont.glyphs);
+    EXPECT_EQ(HitTest(&a, 1, 0, 16, 12, hit), 'A');
+    EXPECT_EQ(currentFont.glyphs, romFont.glyphs) << "also when a control is hit";
+
+    // Drawing too: the caption is in the control font, the current one is kept.
+    ShortString text = "AB";
+    Control label = MakeControl(CK_LABEL, CF_NOFRAME | CF_NOFILL, 10, 30);
+    label.data = &text;
+    label.extent = 2;
+    DrawControl(&label, false);
+    EXPECT_EQ(currentFont.glyphs, romFont.glyphs);
+    const std::string drawn = Screen(10, 30, 12, 8, PANEL_LEGEND);
+    ClearSurface(0);
+    SelectSmallFont();
+    DrawText("AB", 10, 30, 11);
+    EXPECT_EQ(Screen(10, 30, 12, 8, PANEL_LEGEND), drawn);
 }
 
 TEST_F(ControlsTest, AddControlClonesTheFirstControl) {

@@ -187,6 +187,48 @@ TEST_F(EventLoopTest, KeysWaitWhileAButtonIsHeld) {
     EXPECT_GE(HeadlessNowMs(), 500u);
 }
 
+TEST_F(EventLoopTest, TheMouseIsLookedAtOnlyEveryPollTicks) {
+    // A button held over a control without CF_CLICK from 2 ms to 1000 ms, and
+    // a key typed at 200 ms: each look acts on the control again, and the key
+    // is read in a pass between two looks, while the button is still held.
+    struct Case {
+        std::uint16_t poll;
+        int minActions, maxActions;  // by the time the key comes back
+        std::uint32_t keyBackBefore;
+    } cases[] = {{0, 14, 1000, 1100}, {3, 1, 1, 400}};
+    for (const Case& c : cases) {
+        ResetToolkitState();
+        StartLoop(0, c.poll);
+        std::uint16_t count = 0;
+        Control held = CountingButton('H', CF_LEFT, 50, 50, &count);
+        HeadlessMouseMove(1, 52, 52);
+        HeadlessMousePress(2, LEFT);
+        HeadlessType(200, "k");
+        HeadlessMouseRelease(1000, LEFT);
+        std::uint16_t b, x, y;
+        NextMouseEvent(b, x, y);  // the queued press once taken, only the held button is left
+        std::uint8_t key = 0;
+        while ((key = RunEventLoop(0, &held)) == 'H') {
+        }
+        EXPECT_EQ(key, 'k') << "poll " << c.poll;
+        EXPECT_LT(HeadlessNowMs(), c.keyBackBefore) << "poll " << c.poll;
+        EXPECT_GE(count, c.minActions) << "poll " << c.poll;
+        EXPECT_LE(count, c.maxActions) << "poll " << c.poll;
+    }
+}
+
+TEST_F(EventLoopTest, TickIntervalsSurviveTheCountersWrap) {
+    // The counter stands at tick 0, just after its wrap: six ticks since the
+    // idle default, two since the last look.
+    StartLoop(8, 3);
+    lastIdleTick = 65530;
+    lastPollTick = 65534;
+    Control button = Button('X', CF_HOTKEY, 100, 100);
+    EXPECT_EQ(RunEventLoop('F', &button), 'F');
+    EXPECT_EQ(lastIdleTick, 2) << "fired once eight ticks had passed";
+    EXPECT_EQ(lastPollTick, 1) << "looked once three ticks had passed";
+}
+
 TEST_F(EventLoopTest, TheIdleDefaultNeverJoinsAPressOrAKey) {
     StartLoop(0, 0);
     Control play = Button('F', CF_HOTKEY, 200, 100);

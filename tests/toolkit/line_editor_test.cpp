@@ -147,6 +147,22 @@ TEST_F(LineEditorTest, TheFieldIsDrawnWithItsCursorWhileEditing) {
     EXPECT_EQ(ScreenAt(tx + 18, 109), 9);
 }
 
+TEST_F(LineEditorTest, AScrolledFieldShowsItsCursorOnTheVisibleColumn) {
+    // Six characters in a field three wide: after End the cursor is column 7,
+    // the window starts at character 5 (E F and the cursor), and the cell is
+    // drawn as column 3, the body's last six pixels (x + 12 .. x + 17).
+    text = "ABCDEF";
+    field.extent = 3;
+    field.limit = 10;
+    Script({END});
+    EXPECT_THROW(EditTextField(&field), HeadlessScriptExhausted);
+    EXPECT_EQ(field.value, 7) << "the real column again once drawn";
+    EXPECT_EQ(std::string(text.text, 2), "EF");
+    EXPECT_EQ(ScreenAt(40 + 11, 104), 9);
+    EXPECT_EQ(ScreenAt(40 + 12, 104), 7);
+    EXPECT_EQ(ScreenAt(40 + 17, 109), 7);
+}
+
 TEST_F(LineEditorTest, TheEventLoopOpensTheFieldByItsHotkey) {
     text = "OLD.ZAT";
     Script({END, BACKSPACE, BACKSPACE, BACKSPACE, 'M', 'O', 'V', ENTER}, 100);  // typed once the field is open
