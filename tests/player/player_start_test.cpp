@@ -205,6 +205,14 @@ TEST_F(PlayerStartTest, AnAbsoluteMovieNameIsNotAnOption) {
 }
 
 TEST_F(PlayerStartTest, TheRevisionScreenShowsBothRevisions) {
+    // The screen as it waits: nothing typed, so the wait outlasts the script.
+    ThreeTurnsAroundTheCentre().Revision(std::string("ZAT 9.9\0\0x", 10)).Write(TEST_MOVIE);
+    HeadlessSetIdleLimit(1000);
+    EXPECT_THROW(RunProgram({TEST_MOVIE}), HeadlessScriptExhausted);
+    EXPECT_TRUE(ScreenMatchesGolden("revision_screen"));
+
+    TearDown();
+    SetUp();
     ThreeTurnsAroundTheCentre().Revision(std::string("ZAT 9.9\0\0x", 10)).Write(TEST_MOVIE);
     HeadlessKey(100, 13);
     HeadlessKey(300, 27);
