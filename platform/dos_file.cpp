@@ -108,6 +108,12 @@ bool DosFileOpenable(std::string_view dosName, DosAccess access) {
     return true;
 }
 
+bool DosFileThere(std::string_view dosName) {
+    std::string path = DosHostPath(dosName);
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 bool DosFolderExists(std::string_view dosName) {
     std::string path = DosHostPath(dosName);
     struct stat st;

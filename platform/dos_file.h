@@ -37,6 +37,10 @@ std::string DosHostPath(std::string_view dosName);
 
 // True when the file exists and can be opened with the access given.
 bool DosFileOpenable(std::string_view dosName, DosAccess access);
+// True when a file (not a folder) of that name is there, whatever access it
+// allows: for callers that must never replace an existing file by renaming
+// another over it, which the file's own permissions do not prevent.
+bool DosFileThere(std::string_view dosName);
 
 void DosOpen(DosFile& file, std::string_view dosName, DosAccess access);
 void DosCreate(DosFile& file, std::string_view dosName);  // create or truncate, read and write

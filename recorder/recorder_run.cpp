@@ -179,8 +179,10 @@ void RunRecorder(int argc, char** argv) {
     settings = RecorderSettings{};
     HandleArguments(argc, argv, settings);
     TestWorkDirectory();
-    // A movie that is there is never replaced, even when it cannot be written.
-    newMovie = !FileExists(settings.movieName + ".zat");
+    // A movie that is there is never replaced, even when this run may not
+    // read or write it: a new movie is renamed into place, and a rename
+    // would replace it regardless of its permissions.
+    newMovie = !DosFileThere(settings.movieName + ".zat");
     ReadInputs();
 
     if (newMovie) {

@@ -1,6 +1,7 @@
 #include "dos_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -161,4 +162,18 @@ TEST_F(DosFileTest, AbsolutePathsWhoseFolderExistsAreNoOptions) {
         {"movies/game1", false},
     };
     for (const Case& c : cases) EXPECT_EQ(DosArgumentIsOption(c.argument), c.option) << c.argument;
+}
+
+TEST_F(DosFileTest, AFileIsThereWhateverAccessItAllows) {
+    fs::create_directory("Movies");
+    WriteWholeFile("Movies/Game1.ZAT", "movie");
+    fs::permissions("Movies/Game1.ZAT", fs::perms::none);
+    EXPECT_TRUE(DosFileThere("movies\\GAME1.zat"));
+    // Root opens it all the same; anyone else may not.
+    if (geteuid() != 0) {
+        EXPECT_FALSE(DosFileOpenable("movies\\GAME1.zat", DosAccess::READ_ONLY));
+    }
+    EXPECT_FALSE(DosFileThere("movies\\game2.zat"));
+    EXPECT_FALSE(DosFileThere("MOVIES"));
+    fs::permissions("Movies/Game1.ZAT", fs::perms::owner_all);
 }

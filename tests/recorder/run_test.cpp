@@ -282,15 +282,22 @@ TEST_F(RecorderTest, ReadOnlyHostFilesAreRead) {
 
 TEST_F(RecorderTest, AMovieThatCannotBeWrittenIsNeverReplaced) {
     if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-    WriteGameTurn("game1", 2, 1);
-    ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
-    std::string movie = ReadWholeFile("Zatreel.ZAT");
-    fs::permissions("Zatreel.ZAT", fs::perms::owner_read);
-    WriteGameTurn("game1", 2, 2);
-    RunResult r = RunZat({"/Wgame1"});
-    EXPECT_EQ(r.exitCode, 13);
-    EXPECT_NE(r.output.find("Runtime error 13 at open Zatreel.ZAT.\r\n"), std::string::npos) << r.output;
-    EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), movie);
+    // Neither a movie that may only be read nor one that may not even be
+    // read is taken for a missing one.
+    for (fs::perms access : {fs::perms::owner_read, fs::perms::none}) {
+        SCOPED_TRACE(static_cast<int>(access));
+        fs::remove("Zatreel.ZAT");
+        WriteGameTurn("game1", 2, 1);
+        ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
+        std::string movie = ReadWholeFile("Zatreel.ZAT");
+        fs::permissions("Zatreel.ZAT", access);
+        WriteGameTurn("game1", 2, 2);
+        RunResult r = RunZat({"/Wgame1"});
+        fs::permissions("Zatreel.ZAT", fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(r.exitCode, 13);
+        EXPECT_NE(r.output.find("Runtime error 13 at open Zatreel.ZAT.\r\n"), std::string::npos) << r.output;
+        EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), movie);
+    }
 }
 
 TEST_F(RecorderTest, AKindSwitchedOffKeepsItsStateUntilItIsSwitchedOnAgain) {
