@@ -52,26 +52,31 @@ inline bool Within(std::int32_t distance, std::int32_t low, std::int32_t high, s
     return distance >= (low + 1) * scale && distance < high * scale;
 }
 
-// The column (or row) of an object that passed Within: distance is positive.
-inline std::int16_t ScreenCoordinate(std::int32_t distance, std::int32_t scale) {
-    return static_cast<std::int16_t>(distance / scale);
+// The pixel of an object at (x, y), when its column lies strictly between
+// the two given and its row strictly between 4 and 193.
+inline bool PixelOf(const Transform& t, std::uint16_t x, std::uint16_t y, std::int32_t leftColumn,
+                    std::int32_t rightColumn, std::int16_t& sx, std::int16_t& sy) {
+    std::int32_t dx = x - t.mapLeft;
+    if (!Within(dx, leftColumn, rightColumn, t.scale)) return false;
+    std::int32_t dy = t.mapTop - y;
+    if (!Within(dy, 4, 193, t.scale)) return false;
+    sx = static_cast<std::int16_t>(dx / t.scale);
+    sy = static_cast<std::int16_t>(dy / t.scale);
+    return true;
 }
 
 void DrawMinefields(const Transform& t) {
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
         const MapMinefield& field = minefields[i];
         if ((field.ownerWeb & 0x0F) == 0) continue;
-        std::int32_t dx = field.x - t.mapLeft;
-        if (!Within(dx, 4, 255, t.scale)) continue;
-        std::int32_t dy = t.mapTop - field.y;
-        if (!Within(dy, 4, 193, t.scale)) continue;
-        std::int32_t sx = ScreenCoordinate(dx, t.scale);
-        std::int32_t sy = ScreenCoordinate(dy, t.scale);
+        std::int16_t sx;
+        std::int16_t sy;
+        if (!PixelOf(t, field.x, field.y, 4, 255, sx, sy)) continue;
         std::int32_t r = static_cast<std::uint16_t>(field.radius << 2) / t.scale;
         if (r < 1) r = 1;
         if (sx - r <= 0 || sx + r >= MAP_LAST_COLUMN || sy - r <= 0 || sy + r >= MAP_LAST_ROW) continue;
         auto colour = static_cast<std::int16_t>(raceColours[field.ownerWeb & 0x0F] + (field.ownerWeb & MINEFIELD_WEB));
-        Circle(static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy), static_cast<std::int16_t>(r), colour);
+        Circle(sx, sy, static_cast<std::int16_t>(r), colour);
     }
 }
 
@@ -79,12 +84,9 @@ void DrawPlanets(const Transform& t, std::uint16_t viewScale, std::int16_t label
     const auto discRadius = static_cast<std::int16_t>(2 / viewScale + 1);
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
         const MapPlanet& planet = shownPlanets[i];
-        std::int32_t dx = planet.x - t.mapLeft;
-        if (!Within(dx, 5, 250, t.scale)) continue;
-        std::int32_t dy = t.mapTop - planet.y;
-        if (!Within(dy, 4, 193, t.scale)) continue;
-        std::int16_t sx = ScreenCoordinate(dx, t.scale);
-        std::int16_t sy = ScreenCoordinate(dy, t.scale);
+        std::int16_t sx;
+        std::int16_t sy;
+        if (!PixelOf(t, planet.x, planet.y, 5, 250, sx, sy)) continue;
         auto colour = static_cast<std::int16_t>(raceColours[planet.state & 0x0F]);
         if (viewScale > 6) {
             PutPixel(sx, sy, colour);
@@ -108,12 +110,9 @@ void DrawShips(const Transform& t, std::uint16_t viewScale, std::int16_t labelGa
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
         const MapShip& ship = ships[i];
         if ((ship.ownerEngines & 0x0F) == 0) continue;
-        std::int32_t dx = ship.x - t.mapLeft;
-        if (!Within(dx, 4, 250, t.scale)) continue;
-        std::int32_t dy = t.mapTop - ship.y;
-        if (!Within(dy, 4, 193, t.scale)) continue;
-        std::int16_t sx = ScreenCoordinate(dx, t.scale);
-        std::int16_t sy = ScreenCoordinate(dy, t.scale);
+        std::int16_t sx;
+        std::int16_t sy;
+        if (!PixelOf(t, ship.x, ship.y, 4, 250, sx, sy)) continue;
         auto colour = static_cast<std::int16_t>(raceColours[ship.ownerEngines & 0x0F]);
         DrawBitmapFrame(shipMarkers, frame, static_cast<std::int16_t>(sx - 4), static_cast<std::int16_t>(sy - 3),
                         colour);
