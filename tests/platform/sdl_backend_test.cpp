@@ -165,9 +165,10 @@ void XdoTool(const std::string& arguments) {
 }
 
 // Keeps the program's side going (as a polling program does) until the
-// condition holds or the time is up.
+// condition holds or the time is up (generous: a loaded machine delivers
+// the X events late).
 template <typename Condition>
-bool PollUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(2)) {
+bool PollUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
