@@ -1,15 +1,6 @@
 #include "sample_movies.h"
 
 namespace {
-MinefieldSlot Field(std::uint16_t x, std::uint16_t y, std::uint16_t radius, std::uint8_t ownerWeb) {
-    MinefieldSlot slot;
-    slot.x = x;
-    slot.y = y;
-    slot.radius = radius;
-    slot.ownerWeb = ownerWeb;
-    return slot;
-}
-
 std::uint16_t ShipX(int ship, int turn) {
     return static_cast<std::uint16_t>(1000 + 180 * ship + 40 * turn);
 }
@@ -37,8 +28,8 @@ MovieWriter ThreeTurnsAroundTheCentre() {
                  ShipAppears(7, 7, ShipX(7, 1), ShipY(7, 1)), ShipAppears(8, 8, ShipX(8, 1), ShipY(8, 1)),
                  ShipAppears(9, 9, ShipX(9, 1), ShipY(9, 1)), ShipAppears(10, 10, ShipX(10, 1), ShipY(10, 1)),
                  ShipAppears(11, 11, ShipX(11, 1), ShipY(11, 1))});
-    movie.Minefields({{1, Field(1500, 1500, 120, 2)}, {2, Field(2600, 2300, 80, 4 | MINEFIELD_WEB)},
-                      {3, Field(2000, 2700, 50, 6)}});
+    movie.Minefields({{1, MinefieldSlot{1500, 1500, 120, 2}}, {2, MinefieldSlot{2600, 2300, 80, 4 | MINEFIELD_WEB}},
+                      {3, MinefieldSlot{2000, 2700, 50, 6}}});
     movie.EndTurn();
     for (int turn = 2; turn <= 3; ++turn) {
         movie.Planets({{14, static_cast<std::uint8_t>(turn)}});

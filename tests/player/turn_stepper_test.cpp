@@ -16,22 +16,13 @@ constexpr std::uint16_t Q(int mapUnits) {
     return static_cast<std::uint16_t>(mapUnits * 4);
 }
 
-MinefieldSlot Field(std::uint16_t x, std::uint16_t y, std::uint16_t radius, std::uint8_t ownerWeb) {
-    MinefieldSlot slot;
-    slot.x = x;
-    slot.y = y;
-    slot.radius = radius;
-    slot.ownerWeb = ownerWeb;
-    return slot;
-}
-
 // Four turns: the starting state; ship 1 moves and planet 3 is colonised;
 // ship 1 moves on, ship 3 appears, minefield 1 grows; ship 1 moves again.
 MovieWriter FourTurns() {
     MovieWriter movie;
     movie.Planets({{1, 1}, {2, 2 | PLANET_STARBASE}})
         .Ships({ShipAppears(1, 1, 100, 100), ShipAppears(2, 2, 200, 200)})
-        .Minefields({{1, Field(300, 300, 10, 3)}})
+        .Minefields({{1, MinefieldSlot{300, 300, 10, 3}}})
         .EndTurn();
     movie.Planets({{3, 4}}).Ships({ShipMoves(1, 142, 100)}).EndTurn();
     movie.Ships({ShipMoves(1, 184, 100), ShipAppears(3, 5, 50, 50)}).Minefields({}, {{1, 20}}).EndTurn();
@@ -293,7 +284,7 @@ TEST_F(TurnStepperTest, RecordsOfNumbersBeyondTheTablesAreReadAndDropped) {
     MovieWriter movie;
     movie.Planets({{511, 3}, {500, 2}})
         .Ships({{1, SHIP_X, full}, {511, SHIP_MASK_ALL, full}, {500, SHIP_OWNER_ENGINES | SHIP_X, full}})
-        .Minefields({{509, Field(1, 2, 3, 4)}, {500, Field(7, 8, 9, 1)}})
+        .Minefields({{509, MinefieldSlot{1, 2, 3, 4}}, {500, MinefieldSlot{7, 8, 9, 1}}})
         .EndTurn();
     OpenMovie(movie);
     CountAndRewind();
