@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // XYPLAN.HST: 500 records of 6 bytes from offset 0.
 constexpr std::size_t HOST_XYPLAN_RECORD = 6;
@@ -45,3 +46,12 @@ constexpr std::size_t HOST_MINE_Y = 2;      // word
 constexpr std::size_t HOST_MINE_OWNER = 4;  // word
 constexpr std::size_t HOST_MINE_UNITS = 6;  // 32 bits, signed
 constexpr std::size_t HOST_MINE_KIND = 10;  // word, 0 ordinary, else web
+
+// The part of each of the five host files that the recorder reads, as bytes.
+struct HostFileImages {
+    std::uint8_t xyplan[HOST_XYPLAN_SIZE];
+    std::uint8_t raceNames[HOST_RACE_SIZE];
+    std::uint8_t ships[HOST_SHIP_SIZE];
+    std::uint8_t bases[HOST_BASE_SIZE];
+    std::uint8_t mines[HOST_MINES_SIZE];
+};

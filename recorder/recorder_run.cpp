@@ -18,19 +18,10 @@
 
 namespace {
 
-// What the run reads from the work directory.
-struct HostData {
-    std::uint8_t xyplan[HOST_XYPLAN_SIZE];
-    std::uint8_t raceNames[HOST_RACE_SIZE];
-    std::uint8_t ships[HOST_SHIP_SIZE];
-    std::uint8_t bases[HOST_BASE_SIZE];
-    std::uint8_t mines[HOST_MINES_SIZE];
-};
-
 RecorderSettings settings;
 RecorderOptions optionsInForce;
 bool newMovie = false;
-HostData host;
+HostFileImages host;  // what the run reads from the work directory
 DosFile reader;  // each input in turn
 DosFile movie;
 DosFile newState;

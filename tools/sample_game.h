@@ -109,13 +109,7 @@ struct SampleRecordedState {
 };
 
 // The host files of one turn, as bytes.
-struct SampleHostFiles {
-    std::uint8_t xyplan[HOST_XYPLAN_SIZE];
-    std::uint8_t raceNames[HOST_RACE_SIZE];
-    std::uint8_t ships[HOST_SHIP_SIZE];
-    std::uint8_t bases[HOST_BASE_SIZE];
-    std::uint8_t mines[HOST_MINES_SIZE];
-};
+using SampleHostFiles = HostFileImages;
 
 void StartSampleGame(SampleGame& game, std::uint32_t seed);
 void AdvanceSampleGame(SampleGame& game);
