@@ -186,7 +186,7 @@ template <typename Source>
 [[gnu::always_inline]] inline void PlaceShip(MapShip& ship, MapPoint& to, unsigned mask, std::uint16_t x,
                                              std::uint16_t y) {
     if (mask & (SHIP_X | SHIP_Y)) {
-        bool far = FarMove(ship.x, x) | FarMove(ship.y, y);
+        bool far = FarMove(ship.x, x) || FarMove(ship.y, y);
         ship.status = static_cast<std::uint8_t>((ship.status & ~SHIP_FAR_MOVE) | (far ? SHIP_FAR_MOVE : 0));
         ship.x = x;
         ship.y = y;
