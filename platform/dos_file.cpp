@@ -2,24 +2,61 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "program_exit.h"
 
 namespace {
 
 DosFaultHook faultHook = nullptr;
 
+
+// The hook sees errno set to EIO and may set another number.
 bool Faulted(std::string_view operation, std::string_view dosName) {
-    return faultHook != nullptr && faultHook(operation, dosName);
+    if (faultHook == nullptr) return false;
+    int saved = errno;
+    errno = EIO;
+    if (faultHook(operation, dosName)) return true;
+    errno = saved;
+    return false;
+}
+
+constexpr int EXIT_STOPPED = 99;
+
+constexpr int OPEN_NOT_REGULAR = -2;
+
+// Host files and movies must be plain files: a FIFO would block the open
+// for ever, a device could feed endless bytes. Opened without blocking,
+// then tested; OPEN_NOT_REGULAR for anything but a regular file.
+int OpenRegular(const std::string& path, int flags) {
+    int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return OPEN_NOT_REGULAR;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+[[noreturn]] void NotRegular(std::string_view dosName) {
+    ConsoleWrite("Not a regular file: ");
+    ConsoleWrite(dosName);
+    ConsoleEndLine();
+    ExitProgram(EXIT_STOPPED);
 }
 
 [[noreturn]] void Fail(int number, std::string_view operation, std::string_view dosName) {
@@ -41,6 +78,20 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return text;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return text;
+}
+
 // The entry of folder that is named component: the exact name when it
 // exists, else the first (in byte order) that matches without regard to case.
 std::string MatchComponent(const std::string& folder, const std::string& component) {
@@ -49,7 +100,14 @@ std::string MatchComponent(const std::string& folder, const std::string& compone
     struct stat st;
     if (lstat(exact.c_str(), &st) == 0) return component;
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return component;
+    if (dir == nullptr) {
+        // A folder that may be searched but not listed: the usual spellings.
+        for (std::string spelling : {Upper(component), Lower(component)}) {
+            std::string candidate = folder.empty() ? spelling : folder + "/" + spelling;
+            if (lstat(candidate.c_str(), &st) == 0) return spelling;
+        }
+        return component;
+    }
     std::vector<std::string> matches;
     while (dirent* entry = readdir(dir)) {
         if (SameIgnoringCase(entry->d_name, component)) matches.emplace_back(entry->d_name);
@@ -102,7 +160,9 @@ bool DosFileOpenable(std::string_view dosName, DosAccess access) {
     std::string path = DosHostPath(dosName);
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    int fd = open(path.c_str(), access == DosAccess::READ_ONLY ? O_RDONLY : O_RDWR);
+    if (!S_ISREG(st.st_mode)) return true;  // there: opening it tells it is not a file
+    int fd = OpenRegular(path, access == DosAccess::READ_ONLY ? O_RDONLY : O_RDWR);
+    if (fd == OPEN_NOT_REGULAR) return true;
     if (fd < 0) return false;
     close(fd);
     return true;
@@ -114,6 +174,30 @@ bool DosFileThere(std::string_view dosName) {
     return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+DosEntryKind DosEntryKindOf(std::string_view dosName) {
+    std::string path = DosHostPath(dosName);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? DosEntryKind::ABSENT : DosEntryKind::OTHER;
+    return S_ISREG(st.st_mode) ? DosEntryKind::REGULAR : DosEntryKind::OTHER;
+}
+
+std::vector<std::string> DosCaseTwins(std::string_view dosName) {
+    std::string path = DosHostPath(dosName);
+    std::size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<std::string> twins;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return twins;
+    while (dirent* entry = readdir(dir)) {
+        if (SameIgnoringCase(entry->d_name, leaf)) twins.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    std::sort(twins.begin(), twins.end());
+    if (twins.size() < 2) twins.clear();
+    return twins;
+}
+
 bool DosFolderExists(std::string_view dosName) {
     std::string path = DosHostPath(dosName);
     struct stat st;
@@ -122,16 +206,31 @@ bool DosFolderExists(std::string_view dosName) {
 
 bool DosArgumentIsOption(std::string_view argument) {
     if (argument.empty() || argument[0] != '/') return false;
-    std::size_t last = argument.rfind('/');
-    return last == 0 || !DosFolderExists(argument.substr(0, last));
+    if (argument.size() > 1 && (argument[1] == 'W' || argument[1] == 'w')) return true;
+    return argument.find('/', 1) == std::string_view::npos;
+}
+
+std::string DosMissingFolder(std::string_view fileName) {
+    std::string name(fileName);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    std::size_t last = name.rfind('/');
+    if (last == std::string::npos || last == 0) return {};
+    std::string folder(fileName.substr(0, last));
+    return DosFolderExists(folder) ? std::string() : folder;
 }
 
 void DosOpen(DosFile& file, std::string_view dosName, DosAccess access) {
     file.name = std::string(dosName);
     file.position = 0;
+    file.fd = -1;
     ResetBuffer(file);
+    if (Faulted("open", dosName)) Fail(errno, "open", dosName);
     std::string path = DosHostPath(dosName);
-    file.fd = open(path.c_str(), access == DosAccess::READ_ONLY ? O_RDONLY : O_RDWR);
+    file.fd = OpenRegular(path, access == DosAccess::READ_ONLY ? O_RDONLY : O_RDWR);
+    if (file.fd == OPEN_NOT_REGULAR) {
+        file.fd = -1;
+        NotRegular(dosName);
+    }
     if (file.fd < 0) Fail(errno, "open", dosName);
 }
 
@@ -140,12 +239,20 @@ bool DosTryCreate(DosFile& file, std::string_view dosName) {
     file.position = 0;
     file.fd = -1;
     ResetBuffer(file);
-    if (Faulted("create", dosName)) {
-        errno = EIO;
-        return false;
-    }
+    if (Faulted("create", dosName)) return false;
     std::string path = DosHostPath(dosName);
-    file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return file.fd >= 0;
+}
+
+bool DosTryCreateNew(DosFile& file, std::string_view dosName) {
+    file.name = std::string(dosName);
+    file.position = 0;
+    file.fd = -1;
+    ResetBuffer(file);
+    if (Faulted("create", dosName)) return false;
+    std::string path = DosHostPath(dosName);
+    file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     return file.fd >= 0;
 }
 
@@ -154,11 +261,40 @@ void DosCreate(DosFile& file, std::string_view dosName) {
 }
 
 void DosClose(DosFile& file) {
-    if (file.fd < 0) return;
+    if (!DosTryClose(file)) Fail(errno, "close", file.name);
+}
+
+bool DosTryClose(DosFile& file) {
+    if (file.fd < 0) return true;
     int fd = file.fd;
     file.fd = -1;
     ResetBuffer(file);
-    if (close(fd) != 0) Fail(errno, "close", file.name);
+    if (Faulted("close", file.name)) {
+        int number = errno;
+        close(fd);
+        errno = number;
+        return false;
+    }
+    return close(fd) == 0;
+}
+
+bool DosTrySync(DosFile& file) {
+    if (Faulted("sync", file.name)) return false;
+    return fsync(file.fd) == 0;
+}
+
+bool DosTrySyncFolderOf(std::string_view dosName) {
+    if (Faulted("sync", dosName)) return false;
+    std::string path = DosHostPath(dosName);
+    std::size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool synced = fsync(fd) == 0;
+    int number = errno;
+    close(fd);
+    errno = number;
+    return synced;
 }
 
 void DosSeek(DosFile& file, std::uint32_t offset) {
@@ -250,10 +386,7 @@ bool DosTryTruncate(DosFile& file, std::uint32_t length) {
 }
 
 bool DosTryRename(std::string_view fromDosName, std::string_view toDosName) {
-    if (Faulted("rename", toDosName)) {
-        errno = EIO;
-        return false;
-    }
+    if (Faulted("rename", toDosName)) return false;
     std::string from = DosHostPath(fromDosName);
     std::string to = DosHostPath(toDosName);
     return std::rename(from.c_str(), to.c_str()) == 0;
@@ -265,7 +398,7 @@ void DosRename(std::string_view fromDosName, std::string_view toDosName) {
 }
 
 void DosRemoveIfPresent(std::string_view dosName) {
-    if (Faulted("remove", dosName)) Fail(EIO, "remove", dosName);
+    if (Faulted("remove", dosName)) Fail(errno, "remove", dosName);
     std::string path = DosHostPath(dosName);
     if (unlink(path.c_str()) != 0 && errno != ENOENT) Fail(errno, "remove", dosName);
 }
@@ -274,4 +407,30 @@ bool DosTryRemove(std::string_view dosName) {
     if (Faulted("remove", dosName)) return false;
     std::string path = DosHostPath(dosName);
     return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseconds) {
+    lock.name = std::string(dosName);
+    lock.position = 0;
+    ResetBuffer(lock);
+    if (Faulted("create", dosName)) return DosLockResult::FAILED;
+    std::string path = DosHostPath(dosName);
+    lock.fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (lock.fd < 0) return DosLockResult::FAILED;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    for (;;) {
+        if (flock(lock.fd, LOCK_EX | LOCK_NB) == 0) return DosLockResult::LOCKED;
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            close(lock.fd);
+            lock.fd = -1;
+            return DosLockResult::BUSY;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    int number = errno;
+    close(lock.fd);
+    lock.fd = -1;
+    errno = number;
+    return DosLockResult::FAILED;
 }

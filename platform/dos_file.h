@@ -7,6 +7,10 @@
 // so that "xyplan.HST" and "XYPLAN.hst" reach the same file. Creating a file
 // whose name matches an existing one without regard to case replaces that file.
 //
+// Existing files are opened without blocking and must be regular files: any
+// other kind ends the program with "Not a regular file: <name>" and exit
+// code 99.
+//
 // Every operation tests its outcome at once: a failing open, seek or rename ends
 // the program with the run-time error report and the system's error number, a
 // short read with 100, a short write with 101 (program_exit.h). The "Try"
@@ -18,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class DosAccess { READ_ONLY, READ_WRITE };
 
@@ -45,7 +50,23 @@ bool DosFileThere(std::string_view dosName);
 void DosOpen(DosFile& file, std::string_view dosName, DosAccess access);
 void DosCreate(DosFile& file, std::string_view dosName);  // create or truncate, read and write
 bool DosTryCreate(DosFile& file, std::string_view dosName);  // errno tells why not
+// Creates a file that must not exist yet, never through a symbolic link:
+// for temporary files, which nothing planted in their place may redirect.
+bool DosTryCreateNew(DosFile& file, std::string_view dosName);
 void DosClose(DosFile& file);
+bool DosTryClose(DosFile& file);  // the file is closed either way; errno tells why not
+
+// Makes the file's contents, or the folder entries of the file's folder
+// (after a create or rename there), durable.
+bool DosTrySync(DosFile& file);
+bool DosTrySyncFolderOf(std::string_view dosName);
+
+// An exclusive lock for one writer, held on a lock file (created when
+// absent, never removed: removing it would let two runs lock two files)
+// until the file is closed or the program ends. Waits up to the given time
+// for a holder to let go.
+enum class DosLockResult { LOCKED, BUSY, FAILED };
+DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseconds);
 
 void DosSeek(DosFile& file, std::uint32_t offset);
 std::uint32_t DosFileSize(DosFile& file);
@@ -106,16 +127,30 @@ bool DosTryRemove(std::string_view dosName);
 bool DosFolderExists(std::string_view dosName);
 
 // Command lines: an argument that begins with "/" is an option, except an
-// absolute Linux path, which begins with "/" too: an argument that holds a
-// second "/" and whose part before its last "/" names an existing folder is
-// a file name (/home/me/movies/game1), while /P, /Mines and /W/home/me/game1
-// stay options.
+// absolute Linux path, which begins with "/" too. No option but /W can hold
+// a second "/", so an argument that does is a file name
+// (/home/me/movies/game1), while /P, /Mines and /W/home/me/game1 stay options.
 bool DosArgumentIsOption(std::string_view argument);
+// The folder part of a file name when that folder does not exist (empty
+// when it does, or when the name has no folder part): for a clear message
+// instead of a file that cannot be found or created.
+std::string DosMissingFolder(std::string_view fileName);
 
-// Fault injection for tests: called before every operation that changes a
-// file (create, write, truncate, rename, remove) with the operation's name
-// ("create", "write", "truncate", "rename", "remove") and the file's DOS
-// name. Returning true makes the operation fail as if the system refused it;
-// a hook may also throw to stop the program at that point.
+// What a name is on the host, not following a final symbolic link: files
+// are replaced only where nothing or a regular file is.
+enum class DosEntryKind { ABSENT, REGULAR, OTHER };
+DosEntryKind DosEntryKindOf(std::string_view dosName);
+// The names in the file's folder that match its last component without
+// regard to case, when there are two or more (else none): two such files
+// make a case-blind name ambiguous.
+std::vector<std::string> DosCaseTwins(std::string_view dosName);
+
+// Fault injection for tests: called before every open of an existing file
+// and every operation that changes a file (create, write, sync, truncate,
+// rename, remove, close) with the operation's name ("open", "create",
+// "write", "sync", "truncate", "rename", "remove", "close") and the file's
+// DOS name. Returning true makes the operation fail as if the system
+// refused it, with errno EIO unless the hook sets another number; a hook
+// may also throw to stop the program at that point.
 using DosFaultHook = bool (*)(std::string_view operation, std::string_view dosName);
 void SetDosFaultHook(DosFaultHook hook);

@@ -14,12 +14,6 @@ void HandleWorkDirectory(const std::string& argument, RecorderSettings& settings
     if (folder.empty() || (folder.back() != ':' && folder.back() != '\\' && folder.back() != '/')) {
         folder += '\\';
     }
-    if (folder.size() > RECORDER_NAME_LIMIT) {
-        ConsoleWrite("Work directory longer than 90 characters: ");
-        ConsoleWrite(folder);
-        ConsoleEndLine();
-        ExitProgram(EXIT_STOPPED);
-    }
     settings.workDirectory = folder;
     ConsoleWrite("Work = ");
     ConsoleWrite(settings.workDirectory);
@@ -77,7 +71,8 @@ void HandleArguments(int argc, char** argv, RecorderSettings& settings) {
             HandleOption(argument, settings);
             continue;
         }
-        settings.movieName = argument.substr(0, RECORDER_NAME_LIMIT);
+        // Kept whole: a name cut short would reach another file.
+        settings.movieName = argument;
         ConsoleWrite("Movie name: ");
         ConsoleWrite(argument);
         ConsoleWrite(".zat");

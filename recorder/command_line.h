@@ -5,9 +5,6 @@
 
 #include "recorder_options.h"
 
-// Longest movie name and work directory the recorder keeps.
-constexpr std::size_t RECORDER_NAME_LIMIT = 90;
-
 struct RecorderSettings {
     std::string movieName = "Zatreel";
     std::string workDirectory;  // empty: the current folder; else ends in ":", "\" or "/"
@@ -17,8 +14,8 @@ struct RecorderSettings {
 
 // Handles the arguments one by one, first to last, printing a line for
 // each. Options begin with "/" (DosArgumentIsOption tells absolute paths
-// apart); any other argument is the movie name. Help, and a work directory
-// that is too long, end the program (99).
+// apart); any other argument is the movie name, kept whole, as is the work
+// directory. Help ends the program (99).
 void HandleArguments(int argc, char** argv, RecorderSettings& settings);
 
 // Prints the usage text and ends the program with exit code 99.

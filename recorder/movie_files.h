@@ -20,9 +20,12 @@ inline std::string StateTempName(const std::string& movieName) {
     return movieName + ".TM~";
 }
 
-// Creates a new movie (prologue from the host's XYPLAN.HST and Race.nm
-// bytes, no turn yet) and its state file (the options, then all-zero
-// slots), reporting each step on the console. Either both files are in
-// place afterwards or the program has ended with no movie.
-void CreateMovie(const std::string& movieName, const RecorderOptions& options, const std::uint8_t* xyplan,
-                 const std::uint8_t* raceNames);
+inline std::string MovieLockName(const std::string& movieName) {
+    return movieName + ".LCK";
+}
+
+// Builds a new movie's prologue (from the host's XYPLAN.HST and Race.nm
+// bytes) in memory and reports the new movie's files on the console. The
+// run writes the files, with the starting state, once the turn is built.
+void CreateMovie(const std::string& movieName, const std::uint8_t* xyplan, const std::uint8_t* raceNames,
+                 std::uint8_t* prologue);

@@ -24,7 +24,9 @@ void RequireFile(DosFile& file, std::string_view name) {
 }
 
 void OpenStateAt(DosFile& file, const std::string& movieName, std::uint32_t offset) {
-    std::string name = movieName + ".tmp";
+    // Found by the spelling it is created with, also in a folder that
+    // cannot be listed; the message spells it as the run's other texts do.
+    std::string name = movieName + ".TMP";
     if (!DosFileOpenable(name, DosAccess::READ_WRITE)) {
         ConsoleWrite("Temporary file: ");
         ConsoleWrite(movieName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -10,38 +11,64 @@
 #include "console.h"
 #include "dos_file.h"
 #include "host_files.h"
+#include "movie_check.h"
 #include "movie_files.h"
 #include "movie_format.h"
 #include "program_exit.h"
 #include "recorder_files.h"
+#include "state_seal.h"
 #include "turn_buffer.h"
 
 namespace {
+
+constexpr int EXIT_STOPPED = 99;
+int lockWaitMilliseconds = 10000;
 
 RecorderSettings settings;
 RecorderOptions optionsInForce;
 bool newMovie = false;
 HostFileImages host;  // what the run reads from the work directory
+DosFile lock;    // held from the first look at the movie to the end of the run
 DosFile reader;  // each input in turn
 DosFile movie;
-DosFile newState;
-std::uint32_t movieLength = 0;
-// The state file as read (or as created), and as this run leaves it. The
-// file keeps its length; the image is at least STATE_FILE_SIZE for the passes.
-std::vector<std::uint8_t> storedState;
+DosFile newFile;
+// The state file as read (or as a new movie starts it), without its seal;
+// the image is at least STATE_FILE_SIZE for the passes.
 std::vector<std::uint8_t> state;
 std::size_t stateLength = 0;
+bool stateSealed = false;
+StateSeal stateSeal;
+MovieCheck movieCheck;
+bool movieChanged = false;  // this run has cut or appended to the movie
+std::uint8_t prologue[MOVIE_PROLOGUE_SIZE];
 TurnBuffer turn;
 
-// Files left open by a run that did not end (in-process runs in tests).
+// The recorder spells each of its files one way for every use; the DOS
+// layer finds it in any case, and this spelling, the one files are created
+// with, first, also in a folder that cannot be listed.
+std::string MovieName() {
+    return MovieFileName(settings.movieName);
+}
+std::string StateName() {
+    return StateFileName(settings.movieName);
+}
+
+// Files left open by a run that did not end (in-process runs in tests), and
+// the lock of the last run, which a program gives back by ending.
 void CloseLeftovers() {
-    for (DosFile* file : {&reader, &movie, &newState}) {
-        if (file->fd >= 0) DosClose(*file);
+    for (DosFile* file : {&lock, &reader, &movie, &newFile}) {
+        if (file->fd >= 0) DosTryClose(*file);
     }
 }
 
 std::string HostName(const char* name) {
     return settings.workDirectory + name;
+}
+
+[[noreturn]] void Stop(const std::string& line) {
+    ConsoleWrite(line);
+    ConsoleEndLine();
+    ExitProgram(EXIT_STOPPED);
 }
 
 void TestWorkDirectory() {
@@ -52,6 +79,58 @@ void TestWorkDirectory() {
         ConsoleWrite("!\n");
         ConsoleEndLine();
         PrintUsage();
+    }
+}
+
+void StopOnMissingMovieFolder() {
+    std::string folder = DosMissingFolder(settings.movieName);
+    if (!folder.empty()) Stop("Folder not found: " + folder);
+}
+
+// One writer at a time: a second run on the movie waits for the first.
+void LockMovie() {
+    std::string name = MovieLockName(settings.movieName);
+    switch (DosLock(lock, name, lockWaitMilliseconds)) {
+        case DosLockResult::LOCKED:
+            return;
+        case DosLockResult::BUSY:
+            Stop("Another run of zat is recording " + MovieName() + "; gave up waiting after " +
+                 std::to_string(lockWaitMilliseconds / 1000) + " seconds.");
+        case DosLockResult::FAILED:
+            RuntimeError(errno == 0 ? EIO : errno, "create " + name);
+    }
+}
+
+void StopOnCaseTwins(const std::string& name) {
+    std::vector<std::string> twins = DosCaseTwins(name);
+    if (twins.empty()) return;
+    std::string line = "Two files could be meant by " + name + ":";
+    for (std::size_t i = 0; i < twins.size(); ++i) line += (i == 0 ? " " : " and ") + twins[i];
+    Stop(line + ". Remove or rename the one that is not meant.");
+}
+
+void StopUnlessFileOrAbsent(const std::string& name) {
+    if (DosEntryKindOf(name) == DosEntryKind::OTHER) Stop("Not a regular file: " + name);
+}
+
+// Every name the run will read, or replace by renaming, must say which
+// file it means before anything happens.
+void TestNames() {
+    StopOnCaseTwins(MovieName());
+    StopOnCaseTwins(StateName());
+    if (newMovie) StopUnlessFileOrAbsent(MovieName());
+    StopUnlessFileOrAbsent(StateName());
+    for (const char* name : {"XYPLAN.HST", "Race.nm", "BDATA.HST", "Ship.hst", "Mines.hst"}) {
+        StopOnCaseTwins(HostName(name));
+    }
+}
+
+// A temporary file is this run's alone: one left by a run that was killed
+// goes, and whatever stands at its name (a link planted there) is never
+// written through.
+void RemoveStaleTemporaryFiles() {
+    for (const std::string& name : {MovieTempName(settings.movieName), StateTempName(settings.movieName)}) {
+        if (!DosTryRemove(name)) RuntimeError(errno == 0 ? EIO : errno, "remove " + name);
     }
 }
 
@@ -66,49 +145,47 @@ void ReadHostFile(const std::string& name, std::uint8_t* data, std::size_t count
     DosClose(reader);
 }
 
-// The options that this run goes by: those given on the command line, else
-// the stored block (a new movie stores the block in memory).
-void SettleOptionsInForce() {
-    optionsInForce = settings.options;
-    if (newMovie) return;
-    OpenStateAt(reader, settings.movieName, STATE_OPTIONS_OFFSET);
-    if (!settings.optionsGiven) {
-        std::uint8_t block[RECORDER_OPTIONS_SIZE];
-        DosRead(reader, block, sizeof block);
-        optionsInForce = LoadRecorderOptions(block);
-    }
-    DosClose(reader);
-}
-
-// Reads the whole state file; it must hold at least the arrays this run uses.
+// Reads the whole state file and its seal; the state must hold at least the
+// arrays that this run uses.
 void ReadStateFile() {
-    std::size_t needed = STATE_SHIPS_OFFSET;
+    OpenStateAt(reader, settings.movieName, 0);
+    std::size_t fileLength = DosFileSize(reader);
+    std::vector<std::uint8_t> bytes(fileLength);
+    std::size_t got = DosReadUpTo(reader, bytes.data(), fileLength);
+    DosClose(reader);
+    bytes.resize(got);
+    stateSealed = LoadStateSeal(bytes.data(), bytes.size(), stateSeal, stateLength);
+    if (!stateSealed) stateLength = bytes.size();
+
+    std::size_t needed = STATE_OPTIONS_OFFSET + RECORDER_OPTIONS_SIZE;
+    if (!settings.optionsGiven) {
+        if (stateLength < needed) RuntimeError(RUNTIME_READ_ERROR, "read " + reader.name);
+        optionsInForce = LoadRecorderOptions(bytes.data() + STATE_OPTIONS_OFFSET);
+    }
+    needed = STATE_SHIPS_OFFSET;
     if (RecordsShips(optionsInForce)) needed = STATE_MINEFIELDS_OFFSET;
     if (RecordsMinefields(optionsInForce)) needed = STATE_FILE_SIZE;
-    OpenStateAt(reader, settings.movieName, 0);
-    stateLength = DosFileSize(reader);
+    if (stateLength < needed) RuntimeError(RUNTIME_READ_ERROR, "read " + reader.name);
     state.assign(std::max(stateLength, STATE_FILE_SIZE), 0);
-    DosRead(reader, state.data(), needed);
-    if (stateLength > needed) DosRead(reader, state.data() + needed, stateLength - needed);
-    DosClose(reader);
-    storedState = state;
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(stateLength), state.begin());
 }
 
 // Every file the run will read is tested, in the order of the run, and read,
 // before anything is created or changed.
 void ReadInputs() {
+    optionsInForce = settings.options;
     if (newMovie) {
         TestHostFile(HostName("XYPLAN.HST"));
         TestHostFile(HostName("Race.nm"));
+    } else {
+        ReadStateFile();
     }
-    SettleOptionsInForce();
     if (RecordsMinefields(optionsInForce)) TestHostFile(HostName("Mines.hst"));
 
     if (newMovie) {
         ReadHostFile(HostName("XYPLAN.HST"), host.xyplan, HOST_XYPLAN_SIZE);
         ReadHostFile(HostName("Race.nm"), host.raceNames, HOST_RACE_SIZE);
     } else {
-        ReadStateFile();
         ReadHostFile(HostName("XYPLAN.hst"), host.xyplan, HOST_XYPLAN_SIZE);
     }
     ReadHostFile(HostName("BDATA.HST"), host.bases, HOST_BASE_SIZE);
@@ -116,49 +193,135 @@ void ReadInputs() {
     if (RecordsMinefields(optionsInForce)) ReadHostFile(HostName("Mines.hst"), host.mines, HOST_MINES_SIZE);
 }
 
-// A new movie's state file as CreateMovie writes it.
+// A damaged movie is never appended to: every turn after the damage would
+// be unreadable.
+void TestMovieWhole() {
+    DosOpen(movie, MovieName(), DosAccess::READ_WRITE);
+    movieCheck = CheckMovie(movie, stateSealed ? &stateSeal : nullptr);
+    if (movieCheck.whole) return;
+    DosTryClose(movie);
+    ConsoleWrite("Movie " + MovieName() + " is damaged at byte " + std::to_string(movieCheck.damageAt) + ": " +
+                 movieCheck.damage + ".");
+    ConsoleEndLine();
+    ConsoleWrite("Nothing was recorded. \"zattool check " + MovieName() +
+                 "\" tells more, and \"zattool salvage\" saves its whole turns.");
+    ConsoleEndLine();
+    ExitProgram(EXIT_STOPPED);
+}
+
+// A new movie's state: the options, then all-zero slots.
 void StartStateFile() {
     stateLength = STATE_FILE_SIZE;
     state.assign(STATE_FILE_SIZE, 0);
     StoreRecorderOptions(state.data(), settings.options);
-    storedState = state;
 }
 
-// Ends the run leaving the movie as it was before the run.
-[[noreturn]] void TurnFailed(int number, const std::string& place) {
-    DosTryTruncate(movie, movieLength);
-    DosClose(movie);
+// Ends a run that has not completed, leaving the movie as the last complete
+// run left it; were even that to fail, the seal of the state file in place
+// makes the next run cut the movie back.
+[[noreturn]] void RunFailed(int number, const std::string& place) {
+    if (movieChanged && movie.fd >= 0) DosTryTruncate(movie, movieCheck.length);
+    DosTryClose(movie);
+    DosTryClose(newFile);
+    DosTryRemove(MovieTempName(settings.movieName));
+    DosTryRemove(StateTempName(settings.movieName));
     RuntimeError(number == 0 ? EIO : number, place);
 }
 
-void AppendTurn() {
-    DosSeek(movie, movieLength);
-    if (!DosTryWrite(movie, turn.bytes, turn.length)) TurnFailed(RUNTIME_WRITE_ERROR, "write " + movie.name);
+// Writes a whole file under a temporary name that nothing else has, and
+// makes it durable before it can be renamed into place.
+void WriteTemporaryFile(const std::string& name, const std::uint8_t* first, std::size_t firstLength,
+                        const std::uint8_t* second, std::size_t secondLength) {
+    if (!DosTryCreateNew(newFile, name)) RunFailed(errno, "create " + name);
+    if (!DosTryWrite(newFile, first, firstLength) ||
+        (secondLength > 0 && !DosTryWrite(newFile, second, secondLength))) {
+        RunFailed(RUNTIME_WRITE_ERROR, "write " + name);
+    }
+    if (!DosTrySync(newFile)) RunFailed(errno, "sync " + name);
+    if (!DosTryClose(newFile)) RunFailed(errno, "close " + name);
 }
 
-// The state file is replaced whole, and only when this run changed it.
-void SaveStateFile() {
-    if (std::equal(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(stateLength), storedState.begin())) {
-        return;
-    }
-    std::string temp = StateTempName(settings.movieName);
-    if (!DosTryCreate(newState, temp)) TurnFailed(errno, "create " + temp);
-    if (!DosTryWrite(newState, state.data(), stateLength)) {
-        DosClose(newState);
-        DosTryRemove(temp);
-        TurnFailed(RUNTIME_WRITE_ERROR, "write " + temp);
-    }
-    DosClose(newState);
-    std::string target = StateFileName(settings.movieName);
+// The state file with the seal of this run, whose movie is movieLength
+// bytes long and ends with the turn just built.
+void WriteNewState(std::uint32_t movieLength, const std::uint8_t* lastTurn, std::size_t lastTurnLength) {
+    StateSeal seal;
+    seal.movieLength = movieLength;
+    seal.lastTurnLength = static_cast<std::uint32_t>(lastTurnLength);
+    seal.lastTurnCrc = Crc32(lastTurn, lastTurnLength);
+    std::uint8_t sealBytes[SEAL_SIZE];
+    StoreStateSeal(sealBytes, seal, state.data(), stateLength);
+    WriteTemporaryFile(StateTempName(settings.movieName), state.data(), stateLength, sealBytes, SEAL_SIZE);
+}
+
+void Rename(const std::string& from, const std::string& to) {
     errno = 0;
-    if (!DosTryRename(temp, target)) {
-        int number = errno;
-        DosTryRemove(temp);
-        TurnFailed(number, "rename " + target);
+    if (!DosTryRename(from, to)) RunFailed(errno, "rename " + to);
+}
+
+// The files are complete: a folder that cannot be synced leaves them in
+// place all the same, so it is told but does not fail the run.
+void SyncFolder() {
+    if (!DosTrySyncFolderOf(StateName())) {
+        std::fprintf(stderr, "zat: the folder of %s could not be synced: %s\n", StateName().c_str(),
+                     std::strerror(errno));
     }
+}
+
+// A movie without a seal in its state file (an older recording) gets one
+// before its first turn is appended, so that no kill can ever make the
+// next run record a turn twice.
+void SealMovieAsItIs() {
+    if (stateSealed || stateLength < STATE_FILE_SIZE) return;
+    std::vector<std::uint8_t> last(movieCheck.sealed.lastTurnLength);
+    DosSeek(movie, movieCheck.length - movieCheck.sealed.lastTurnLength);
+    DosRead(movie, last.data(), last.size());
+    WriteNewState(movieCheck.length, last.data(), last.size());
+    Rename(StateTempName(settings.movieName), StateName());
+    SyncFolder();
+    stateSealed = true;
+}
+
+// A new movie: both files written whole under temporary names, then renamed
+// into place, the state file first; until the movie is there, the next run
+// starts the movie anew.
+void RecordNewMovie() {
+    std::string movieTemp = MovieTempName(settings.movieName);
+    WriteTemporaryFile(movieTemp, prologue, MOVIE_PROLOGUE_SIZE, turn.bytes, turn.length);
+    WriteNewState(static_cast<std::uint32_t>(MOVIE_PROLOGUE_SIZE + turn.length), turn.bytes, turn.length);
+    ConsoleFlush();
+    Rename(StateTempName(settings.movieName), StateName());
+    Rename(movieTemp, MovieName());
+    SyncFolder();
+}
+
+// A turn more: appended where the last complete run ended (cutting off what
+// a killed run left after it) and made durable; the new state file renamed
+// into place completes the run.
+void RecordTurn() {
+    movieChanged = true;
+    if (DosFileSize(movie) != movieCheck.length && !DosTryTruncate(movie, movieCheck.length)) {
+        RunFailed(errno, "truncate " + MovieName());
+    }
+    DosSeek(movie, movieCheck.length);
+    if (!DosTryWrite(movie, turn.bytes, turn.length)) RunFailed(RUNTIME_WRITE_ERROR, "write " + MovieName());
+    if (!DosTrySync(movie)) RunFailed(errno, "sync " + MovieName());
+    if (stateLength < STATE_FILE_SIZE) {
+        // A state file too short for a seal: written as it was read.
+        WriteTemporaryFile(StateTempName(settings.movieName), state.data(), stateLength, nullptr, 0);
+    } else {
+        WriteNewState(static_cast<std::uint32_t>(movieCheck.length + turn.length), turn.bytes, turn.length);
+    }
+    if (!DosTryClose(movie)) RunFailed(errno, "close " + MovieName());
+    ConsoleFlush();
+    Rename(StateTempName(settings.movieName), StateName());
+    SyncFolder();
 }
 
 }  // namespace
+
+void SetRecorderLockWait(int milliseconds) {
+    lockWaitMilliseconds = milliseconds;
+}
 
 void RunRecorder(int argc, char** argv) {
     CloseLeftovers();
@@ -168,16 +331,26 @@ void RunRecorder(int argc, char** argv) {
     ConsoleEndLine();
 
     settings = RecorderSettings{};
+    movieChanged = false;
+    stateSealed = false;
     HandleArguments(argc, argv, settings);
     TestWorkDirectory();
+    StopOnMissingMovieFolder();
+    LockMovie();
     // A movie that is there is never replaced, even when this run may not
     // read or write it: a new movie is renamed into place, and a rename
     // would replace it regardless of its permissions.
-    newMovie = !DosFileThere(settings.movieName + ".zat");
+    newMovie = !DosFileThere(MovieName());
+    TestNames();
+    RemoveStaleTemporaryFiles();
     ReadInputs();
+    if (!newMovie) {
+        TestMovieWhole();
+        SealMovieAsItIs();
+    }
 
     if (newMovie) {
-        CreateMovie(settings.movieName, settings.options, host.xyplan, host.raceNames);
+        CreateMovie(settings.movieName, host.xyplan, host.raceNames, prologue);
         StartStateFile();
     }
     if (settings.optionsGiven) {
@@ -186,17 +359,18 @@ void RunRecorder(int argc, char** argv) {
         settings.options = LoadRecorderOptions(state.data() + STATE_OPTIONS_OFFSET);
     }
 
-    DosOpen(movie, MovieFileName(settings.movieName), DosAccess::READ_WRITE);
-    movieLength = DosFileSize(movie);
-
     turn.length = 0;
     PlanetPass(host.xyplan, host.bases, state.data() + STATE_PLANETS_OFFSET, turn);
     ShipPass(settings.options, host.ships, state.data() + STATE_SHIPS_OFFSET, turn);
     MinefieldPass(settings.options, host.mines, state.data() + STATE_MINEFIELDS_OFFSET, turn);
     AppendByte(turn, SECTION_END_OF_TURN);
 
-    AppendTurn();
-    SaveStateFile();
-    DosClose(movie);
+    if (newMovie) {
+        RecordNewMovie();
+    } else {
+        RecordTurn();
+    }
+    // The turn is recorded: nothing after this point may report a failure,
+    // or the host would record it once more.
     ExitProgram(0);
 }

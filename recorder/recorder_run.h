@@ -1,15 +1,23 @@
 // The recorder's run: one game turn appended to the movie <name>.ZAT.
 //
-// Before anything is created or changed, the run tests every file it will
-// read and reads them all into memory; a run that stops there leaves the
-// movie and the state file exactly as they were. The passes then build the
-// whole turn in memory; it is appended with one write (cut back off again if
-// that fails), and the state file is then replaced by a new file renamed
-// into place. A new movie's files are written under temporary names and
-// renamed, the state file first. However a run ends, the movie holds whole
-// turns only, and at worst the next run records a turn once more.
+// A run holds the lock <name>.LCK from its first look at the movie to its
+// end, so that runs on one movie go one after another. Before anything is
+// created or changed, it tests every name and file it will use and reads
+// every input into memory, and tests that the movie is whole; a run that
+// stops there leaves the movie and the state file exactly as they were.
+// The passes then build the whole turn in memory. It is appended where the
+// last complete run ended and synced; the new state file, with the seal
+// that names the movie's new length, is written to a temporary file,
+// synced, and renamed into place, which completes the run. A new movie's
+// two files are written whole under temporary names and renamed, the state
+// file first. Killed or failed at whatever point, a run leaves the files as
+// they were or with the turn complete, and running it again records the
+// turn once.
 #pragma once
 
 // Runs the recorder with the program's arguments. Always ends the program,
 // through ExitProgram or RuntimeError.
 [[noreturn]] void RunRecorder(int argc, char** argv);
+
+// How long a run waits for another run on the same movie (10 seconds).
+void SetRecorderLockWait(int milliseconds);
