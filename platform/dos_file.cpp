@@ -269,13 +269,16 @@ bool DosTryClose(DosFile& file) {
     int fd = file.fd;
     file.fd = -1;
     ResetBuffer(file);
-    if (Faulted("close", file.name)) {
-        int number = errno;
-        close(fd);
-        errno = number;
-        return false;
-    }
-    return close(fd) == 0;
+    // Closed first: a close that reports a failure has let go of the file all the same.
+    bool closed = close(fd) == 0;
+    if (Faulted("close", file.name)) return false;
+    return closed;
+}
+
+void DosRelease(DosFile& file) {
+    if (file.fd >= 0) close(file.fd);
+    file.fd = -1;
+    ResetBuffer(file);
 }
 
 bool DosTrySync(DosFile& file) {

@@ -55,6 +55,8 @@ bool DosTryCreate(DosFile& file, std::string_view dosName);  // errno tells why 
 bool DosTryCreateNew(DosFile& file, std::string_view dosName);
 void DosClose(DosFile& file);
 bool DosTryClose(DosFile& file);  // the file is closed either way; errno tells why not
+// Lets go of a file left open by a run that was abandoned, testing nothing.
+void DosRelease(DosFile& file);
 
 // Makes the file's contents, or the folder entries of the file's folder
 // (after a create or rename there), durable.

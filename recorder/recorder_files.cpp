@@ -35,5 +35,6 @@ void OpenStateAt(DosFile& file, const std::string& movieName, std::uint32_t offs
         ExitProgram(EXIT_STOPPED);
     }
     DosOpen(file, name, DosAccess::READ_WRITE);
+    file.name = movieName + ".tmp";
     DosSeek(file, offset);
 }

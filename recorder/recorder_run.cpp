@@ -36,6 +36,7 @@ DosFile newFile;
 // the image is at least STATE_FILE_SIZE for the passes.
 std::vector<std::uint8_t> state;
 std::size_t stateLength = 0;
+std::string stateName;  // as the run's messages spell it
 bool stateSealed = false;
 StateSeal stateSeal;
 MovieCheck movieCheck;
@@ -56,9 +57,7 @@ std::string StateName() {
 // Files left open by a run that did not end (in-process runs in tests), and
 // the lock of the last run, which a program gives back by ending.
 void CloseLeftovers() {
-    for (DosFile* file : {&lock, &reader, &movie, &newFile}) {
-        if (file->fd >= 0) DosTryClose(*file);
-    }
+    for (DosFile* file : {&lock, &reader, &movie, &newFile}) DosRelease(*file);
 }
 
 std::string HostName(const char* name) {
@@ -145,29 +144,31 @@ void ReadHostFile(const std::string& name, std::uint8_t* data, std::size_t count
     DosClose(reader);
 }
 
-// Reads the whole state file and its seal; the state must hold at least the
-// arrays that this run uses.
+// Reads the whole state file and its seal, and the options it stores.
 void ReadStateFile() {
     OpenStateAt(reader, settings.movieName, 0);
     std::size_t fileLength = DosFileSize(reader);
-    std::vector<std::uint8_t> bytes(fileLength);
-    std::size_t got = DosReadUpTo(reader, bytes.data(), fileLength);
+    state.assign(std::max(fileLength, STATE_FILE_SIZE), 0);
+    std::size_t got = DosReadUpTo(reader, state.data(), fileLength);
+    stateName = reader.name;
     DosClose(reader);
-    bytes.resize(got);
-    stateSealed = LoadStateSeal(bytes.data(), bytes.size(), stateSeal, stateLength);
-    if (!stateSealed) stateLength = bytes.size();
-
-    std::size_t needed = STATE_OPTIONS_OFFSET + RECORDER_OPTIONS_SIZE;
+    stateSealed = LoadStateSeal(state.data(), got, stateSeal, stateLength);
+    if (!stateSealed) stateLength = got;
+    std::fill(state.begin() + static_cast<std::ptrdiff_t>(stateLength), state.end(), 0);
     if (!settings.optionsGiven) {
-        if (stateLength < needed) RuntimeError(RUNTIME_READ_ERROR, "read " + reader.name);
-        optionsInForce = LoadRecorderOptions(bytes.data() + STATE_OPTIONS_OFFSET);
+        if (stateLength < STATE_OPTIONS_OFFSET + RECORDER_OPTIONS_SIZE) {
+            RuntimeError(RUNTIME_READ_ERROR, "read " + stateName);
+        }
+        optionsInForce = LoadRecorderOptions(state.data() + STATE_OPTIONS_OFFSET);
     }
-    needed = STATE_SHIPS_OFFSET;
+}
+
+// The state must hold at least the arrays that this run uses.
+void TestStateLength() {
+    std::size_t needed = STATE_SHIPS_OFFSET;
     if (RecordsShips(optionsInForce)) needed = STATE_MINEFIELDS_OFFSET;
     if (RecordsMinefields(optionsInForce)) needed = STATE_FILE_SIZE;
-    if (stateLength < needed) RuntimeError(RUNTIME_READ_ERROR, "read " + reader.name);
-    state.assign(std::max(stateLength, STATE_FILE_SIZE), 0);
-    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(stateLength), state.begin());
+    if (stateLength < needed) RuntimeError(RUNTIME_READ_ERROR, "read " + stateName);
 }
 
 // Every file the run will read is tested, in the order of the run, and read,
@@ -181,6 +182,7 @@ void ReadInputs() {
         ReadStateFile();
     }
     if (RecordsMinefields(optionsInForce)) TestHostFile(HostName("Mines.hst"));
+    if (!newMovie) TestStateLength();
 
     if (newMovie) {
         ReadHostFile(HostName("XYPLAN.HST"), host.xyplan, HOST_XYPLAN_SIZE);
@@ -311,10 +313,11 @@ void RecordTurn() {
     } else {
         WriteNewState(static_cast<std::uint32_t>(movieCheck.length + turn.length), turn.bytes, turn.length);
     }
-    if (!DosTryClose(movie)) RunFailed(errno, "close " + MovieName());
     ConsoleFlush();
     Rename(StateTempName(settings.movieName), StateName());
     SyncFolder();
+    // Synced already: closing can lose nothing, and the turn is recorded.
+    DosTryClose(movie);
 }
 
 }  // namespace

@@ -157,7 +157,9 @@ TEST_F(DosFileTest, AbsolutePathsWhoseFolderExistsAreNoOptions) {
         {"/W" + folder + "/movies", true},
         {folder + "/movies/game1", false},
         {folder + "/MOVIES/game1", false},
-        {folder + "/nowhere/game1", true},
+        {folder + "/nowhere/game1", false},  // a path all the same: no option holds a second "/"
+        {"/nowhere/game1", false},
+        {"/w/srv/game1", true},
         {"game1", false},
         {"movies/game1", false},
     };

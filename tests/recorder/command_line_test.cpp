@@ -131,20 +131,21 @@ TEST_F(CommandLineTest, WorkDirectoriesReachTheirFilesWhateverTheirSpelling) {
     }
 }
 
-TEST_F(CommandLineTest, AWorkDirectoryLongerThanNinetyCharactersStopsTheRun) {
-    const std::string fits(89, 'd');  // 90 with its "\"
-    fs::create_directory(fits);
-    WriteHostFiles(fits, HostFileBytes{});
-    RunResult ok = RunZat({"/W" + fits});
-    EXPECT_EQ(ok.exitCode, 0);
-    const std::string line = "Option: /W" + fits + " : Work = " + fits + "\\\r\n";
-    EXPECT_EQ(ok.output.substr(BANNER.size(), line.size()), line);
-
-    const std::string tooLong(90, 'd');
-    RunResult r = RunZat({"/W" + tooLong, "/P"});
-    EXPECT_EQ(r.exitCode, 99);
-    EXPECT_EQ(r.output, BANNER + "Option: /W" + tooLong + " : Work directory longer than 90 characters: " + tooLong +
-                            "\\\r\n");
+TEST_F(CommandLineTest, LongWorkDirectoriesAndMovieNamesAreKeptWhole) {
+    // Names cut short would reach other files: both are used whole, up to
+    // the system's limit, and printed whole.
+    const std::string folder = std::string(120, 'd') + "/" + std::string(100, 'e');
+    fs::create_directories(folder);
+    WriteHostFiles(folder, HostFileBytes{});
+    const std::string movie = std::string(150, 'm') + "/" + std::string(120, 'n');
+    fs::create_directories(std::string(150, 'm'));
+    RunResult r = RunZat({"/W" + folder, movie});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::string lines = "Option: /W" + folder + " : Work = " + folder + "\\\r\n" + "Movie name: " + movie +
+                              ".zat\r\n";
+    EXPECT_EQ(r.output.substr(BANNER.size(), lines.size()), lines);
+    EXPECT_TRUE(fs::exists(movie + ".ZAT"));
+    EXPECT_TRUE(fs::exists(movie + ".TMP"));
 }
 
 TEST_F(CommandLineTest, MovieNames) {
@@ -158,11 +159,6 @@ TEST_F(CommandLineTest, MovieNames) {
     EXPECT_FALSE(fs::exists("game1.ZAT"));
     EXPECT_TRUE(fs::exists("Game2.ZAT"));
     EXPECT_TRUE(fs::exists("Game2.TMP"));
-
-    const std::string longName(100, 'n');
-    RunResult cut = RunZat({longName});
-    EXPECT_EQ(cut.output.substr(BANNER.size(), 12 + 100 + 6), "Movie name: " + longName + ".zat\r\n");
-    EXPECT_TRUE(fs::exists(longName.substr(0, 90) + ".ZAT"));
 }
 
 TEST_F(CommandLineTest, AnAbsolutePathWhoseFolderExistsNamesAMovie) {
@@ -174,9 +170,16 @@ TEST_F(CommandLineTest, AnAbsolutePathWhoseFolderExistsNamesAMovie) {
     EXPECT_TRUE(fs::exists("movies/game1.ZAT"));
     EXPECT_TRUE(fs::exists("movies/game1.TMP"));
 
-    // A folder that does not exist leaves it an option, like /P and /W... .
-    RunResult option = RunZat({"/nowhere/game1"});
-    EXPECT_EQ(option.output.substr(BANNER.size(), 40), "Option: /nowhere/game1 : BAD OPTION!!!\r\n");
+    // A path whose folder does not exist is no option either: the run stops
+    // naming the folder, and records nothing anywhere.
+    for (const std::string& name : {std::string("/nowhere/game1"), std::string("nowhere/game1")}) {
+        SCOPED_TRACE(name);
+        RunResult missing = RunZat({name});
+        EXPECT_EQ(missing.exitCode, 99);
+        EXPECT_EQ(missing.output, BANNER + "Movie name: " + name + ".zat\r\nFolder not found: " +
+                                      name.substr(0, name.size() - 6) + "\r\n");
+    }
+    EXPECT_FALSE(fs::exists("Zatreel.ZAT"));
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
-// A run that fails or is killed at any write, rename or other change of a
-// file leaves whole turns only: the movie reads to its end and agrees with
-// the state file, and the next run brings both up to date.
+// A run that fails or is killed at any open, write, sync, rename or other
+// change of a file records its turn exactly once: the files stay as they
+// were or hold the turn complete, and the next run brings both up to date,
+// byte for byte as a run without a fault would have left them.
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
 
 #include "dos_file.h"
 #include "recorder_fixture.h"
+#include "recorder_options.h"
 
 namespace fs = std::filesystem;
 
@@ -57,25 +59,48 @@ void ExpectNoTemporaryFiles() {
     }
 }
 
+struct MovieFiles {
+    std::string movie;  // empty: no movie
+    std::string state;
+    bool operator==(const MovieFiles&) const = default;
+};
+
+MovieFiles Files() {
+    MovieFiles files;
+    if (fs::exists("Zatreel.ZAT")) files.movie = ReadWholeFile("Zatreel.ZAT");
+    if (fs::exists("Zatreel.TMP")) files.state = ReadWholeFile("Zatreel.TMP");
+    return files;
+}
+
+// Records turns 1 .. turn - 1 of the game (none: no movie yet), each state
+// file cut to its arrays when it is to look like an older recording's, and
+// writes the host files of turn `turn`.
+void RecordTurnsBefore(int turn, bool unsealed) {
+    fs::remove("Zatreel.ZAT");
+    fs::remove("Zatreel.TMP");
+    for (int t = 1; t < turn; ++t) {
+        WriteGameTurn("game1", 6, t);
+        ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
+        if (unsealed) fs::resize_file("Zatreel.TMP", STATE_FILE_SIZE);
+    }
+    WriteGameTurn("game1", 6, turn);
+}
+
 // Runs turn `turn` of the game with a fault at every point in turn, in both
-// modes; before each, the movie holds turns 1 .. turn - 1 (none: no movie).
-// Collects the points, in order, as "operation file".
-void FaultEveryStep(int turn, std::vector<std::string>& points) {
-    static SampleGame game;
-    static SampleRecordedState expected;
+// modes. Whatever the point, the files are left as they were, or with the
+// turn recorded; a run that reports success has recorded it; and running
+// the turn once more after a failure gives, byte for byte, the files of a
+// run without a fault. Collects the points, in order, as "operation file".
+void FaultEveryStep(int turn, bool unsealed, std::vector<std::string>& points) {
+    RecordTurnsBefore(turn, unsealed);
+    ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
+    const MovieFiles clean = Files();
     for (FaultMode how : {FaultMode::FAIL, FaultMode::KILL}) {
         for (int at = 1;; ++at) {
             SCOPED_TRACE(::testing::Message() << (how == FaultMode::KILL ? "killed" : "failed") << " at call " << at
                                               << " of turn " << turn);
-            fs::remove("Zatreel.ZAT");
-            fs::remove("Zatreel.TMP");
-            for (int t = 1; t < turn; ++t) {
-                WriteGameTurn("game1", 6, t);
-                ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
-            }
-            std::string movieBefore = fs::exists("Zatreel.ZAT") ? ReadWholeFile("Zatreel.ZAT") : "";
-            std::string stateBefore = fs::exists("Zatreel.TMP") ? ReadWholeFile("Zatreel.TMP") : "";
-            WriteGameTurn("game1", 6, turn);
+            RecordTurnsBefore(turn, unsealed);
+            const MovieFiles before = Files();
 
             FaultyRun run = RunWithFault({"/Wgame1"}, at, how);
             if (!run.faulted) {
@@ -84,58 +109,95 @@ void FaultEveryStep(int turn, std::vector<std::string>& points) {
             }
             SCOPED_TRACE(faultedCall);
             if (how == FaultMode::FAIL) points.push_back(faultedCall);
-            if (how == FaultMode::FAIL) {
-                EXPECT_NE(run.result.exitCode, 0);
-                EXPECT_NE(run.result.output.find("Runtime error "), std::string::npos) << run.result.output;
-                if (turn > 1) {
-                    EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), movieBefore);
-                    EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), stateBefore);
-                }
+            const MovieFiles after = Files();
+            if (!run.killed && run.result.exitCode == 0) {
+                EXPECT_EQ(after, clean) << run.result.output;  // recorded, and so told
                 ExpectNoTemporaryFiles();
+                continue;
             }
-            // What is left reads whole and, after a failure, agrees with the state file.
-            if (fs::exists("Zatreel.ZAT")) {
-                ASSERT_TRUE(fs::exists("Zatreel.TMP"));
-                ReadBack back = ReadMovie("Zatreel.ZAT");
-                EXPECT_TRUE(back.whole);
-                EXPECT_GE(back.turns, turn - 1);
-                EXPECT_LE(back.turns, turn);
-                if (how == FaultMode::FAIL) {
-                    EXPECT_TRUE(SameSlots(back.tables, StateTables(ReadWholeFile("Zatreel.TMP"))));
+            if (!run.killed) {
+                EXPECT_NE(run.result.output.find("Runtime error "), std::string::npos) << run.result.output;
+                ExpectNoTemporaryFiles();
+                // A new movie may have its state file in place already; the
+                // movie is not there, and the next run starts it anew.
+                if (unsealed) {
+                    // The state file as it was, with the seal it got first.
+                    EXPECT_EQ(after.movie, before.movie);
+                    EXPECT_EQ(after.state.substr(0, STATE_FILE_SIZE), before.state);
+                } else if (turn > 1) {
+                    EXPECT_EQ(after, before);
+                } else {
+                    EXPECT_TRUE(after.movie.empty());
                 }
             }
-            // The next run records the turn, once more if need be.
+            if (after == clean) continue;  // killed after it was complete
+            // The movie reads whole up to where the state file says it ends.
+            if (!after.movie.empty()) {
+                ASSERT_FALSE(after.state.empty());
+            }
+
             RunResult next = RunZat({"/Wgame1"});
             EXPECT_EQ(next.exitCode, 0) << next.output;
-            ReadBack back = ReadMovie("Zatreel.ZAT");
-            EXPECT_TRUE(back.whole);
-            SampleGameAtTurn(game, 6, turn);
-            ExpectedRecordedState(game, expected);
-            EXPECT_TRUE(SameAsGame(back.tables, expected));
-            EXPECT_TRUE(SameSlots(back.tables, StateTables(ReadWholeFile("Zatreel.TMP"))));
+            EXPECT_EQ(Files(), clean);
             ExpectNoTemporaryFiles();
         }
     }
 }
 
+// The points at which the run changes or creates a file, or opens the movie.
+std::vector<std::string> ChangingPoints(const std::vector<std::string>& points) {
+    std::vector<std::string> changing;
+    for (const std::string& point : points) {
+        bool read = point.rfind("open ", 0) == 0 || point.rfind("close ", 0) == 0;
+        if (read && point.find("Zatreel.Z") == std::string::npos && point.find("Zatreel.T") == std::string::npos) {
+            continue;
+        }
+        if (point == "open Zatreel.TMP" || point == "close Zatreel.tmp") continue;  // the state file read
+        changing.push_back(point);
+    }
+    return changing;
+}
+
 TEST_F(RecorderTest, FaultsWhileANewMovieIsCreatedAndItsFirstTurnRecorded) {
+    // Both files are written whole and synced under temporary names, then
+    // renamed into place, the state file first; then the folder is synced.
     const std::vector<std::string> points = {
-        "create Zatreel.ZA~", "write Zatreel.ZA~",  "write Zatreel.ZA~",  "write Zatreel.ZA~",
-        "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",  "write Zatreel.TM~",
-        "write Zatreel.TM~",  "rename Zatreel.TMP", "rename Zatreel.ZAT", "write Zatreel.ZAT",
-        "create Zatreel.TM~", "write Zatreel.TM~",  "rename Zatreel.TMP",
+        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "create Zatreel.ZA~", "write Zatreel.ZA~",
+        "write Zatreel.ZA~",  "sync Zatreel.ZA~",   "close Zatreel.ZA~",  "create Zatreel.TM~", "write Zatreel.TM~",
+        "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP", "rename Zatreel.ZAT",
+        "sync Zatreel.TMP",
     };
     std::vector<std::string> faulted;
-    FaultEveryStep(1, faulted);
-    EXPECT_EQ(faulted, points);
+    FaultEveryStep(1, false, faulted);
+    EXPECT_EQ(ChangingPoints(faulted), points);
 }
 
 TEST_F(RecorderTest, FaultsWhileATurnIsAppended) {
-    const std::vector<std::string> points = {"write Zatreel.ZAT", "create Zatreel.TM~", "write Zatreel.TM~",
-                                             "rename Zatreel.TMP"};
+    // The turn is appended and synced, the new state file written and
+    // synced, and its rename completes the run.
+    const std::vector<std::string> points = {
+        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",  "write Zatreel.ZAT",
+        "sync Zatreel.ZAT",   "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~", "sync Zatreel.TM~",
+        "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",   "close Zatreel.ZAT",
+    };
     std::vector<std::string> faulted;
-    FaultEveryStep(3, faulted);
-    EXPECT_EQ(faulted, points);
+    FaultEveryStep(3, false, faulted);
+    EXPECT_EQ(ChangingPoints(faulted), points);
+}
+
+TEST_F(RecorderTest, FaultsWhileAnOlderRecordingIsSealedAndATurnAppended) {
+    // A state file without a seal: the movie is read whole once, and the
+    // state file as it was gets its seal before the turn is appended.
+    const std::vector<std::string> points = {
+        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",   "create Zatreel.TM~",
+        "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP",
+        "sync Zatreel.TMP",   "write Zatreel.ZAT",  "sync Zatreel.ZAT",   "create Zatreel.TM~", "write Zatreel.TM~",
+        "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",
+        "close Zatreel.ZAT",
+    };
+    std::vector<std::string> faulted;
+    FaultEveryStep(4, true, faulted);
+    EXPECT_EQ(ChangingPoints(faulted), points);
 }
 
 TEST_F(RecorderTest, AFailedAppendIsCutBackOffTheMovie) {

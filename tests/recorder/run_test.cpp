@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
+#include "dos_file.h"
 #include "recorder_fixture.h"
+#include "recorder_options.h"
+#include "state_seal.h"
 
 namespace fs = std::filesystem;
 
@@ -79,7 +83,7 @@ TEST_F(RecorderTest, FirstRunCreatesTheMovieAndRecordsTheStartingState) {
     EXPECT_EQ(movie, prologue + turn);
 
     std::string state = ReadWholeFile("Zatreel.TMP");
-    ASSERT_EQ(state.size(), 8510u);
+    ASSERT_EQ(state.size(), STATE_FILE_SIZE + SEAL_SIZE);
     EXPECT_EQ(state.substr(0, 10), std::string("a\0\0\0\0\0\0\0\0\0", 10));
     EXPECT_EQ(state[10], 34);
     EXPECT_EQ(state.substr(510 + 2 * 9, 9), Bytes({15, 0x54, 0, 0, 0x4C, 0x04, 0, 0, 0}));
@@ -91,13 +95,11 @@ TEST_F(RecorderTest, FirstRunCreatesTheMovieAndRecordsTheStartingState) {
     }
 }
 
-TEST_F(RecorderTest, ARunWithoutChangesAppendsOneZeroByteAndLeavesTheStateFile) {
+TEST_F(RecorderTest, ARunWithoutChangesAppendsOneZeroByteAndKeepsTheStateArrays) {
     WriteHostFiles(".", OneOfEach());
     ASSERT_EQ(RunZat({}).exitCode, 0);
     std::string movie = ReadWholeFile("Zatreel.ZAT");
-    std::string state = ReadWholeFile("Zatreel.TMP");
-    struct stat before;
-    ASSERT_EQ(stat("Zatreel.TMP", &before), 0);
+    std::string arrays = ReadWholeFile("Zatreel.TMP").substr(0, STATE_FILE_SIZE);
     for (int run = 1; run <= 2; ++run) {
         RunResult r = RunZat({});
         EXPECT_EQ(r.exitCode, 0);
@@ -107,11 +109,11 @@ TEST_F(RecorderTest, ARunWithoutChangesAppendsOneZeroByteAndLeavesTheStateFile) 
                                 "Updating Minefield data:\r\n");
         movie.push_back('\0');
         EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), movie);
+        // Only the seal after the arrays follows the movie's new length.
+        std::string state = ReadWholeFile("Zatreel.TMP");
+        EXPECT_EQ(state.size(), STATE_FILE_SIZE + SEAL_SIZE);
+        EXPECT_EQ(state.substr(0, STATE_FILE_SIZE), arrays);
     }
-    EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), state);
-    struct stat after;
-    ASSERT_EQ(stat("Zatreel.TMP", &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);  // not even replaced by an equal copy
 }
 
 // ---- files missing or short: the message, and both files as they were ----
@@ -120,7 +122,7 @@ struct FileSetup {
     const char* what;
     bool movieFirst;         // record one turn before the faulty run
     const char* remove;      // a file to remove before the run ("" none)
-    const char* shorten;     // a file to cut short by one byte
+    const char* shorten;     // a file to cut short by one byte (a state file: to one byte short of its arrays)
     std::vector<std::string> arguments;
     std::string message;     // what follows the banner and the argument lines
     int exitCode;
@@ -165,7 +167,10 @@ TEST_F(RecorderTest, MissingAndShortFilesStopTheRunWithNothingChanged) {
         }
         WriteGameTurn("game1", 3, 4);
         if (*c.remove) fs::remove(c.remove);
-        if (*c.shorten) fs::resize_file(c.shorten, fs::file_size(c.shorten) - 1);
+        if (*c.shorten) {
+            bool state = std::string(c.shorten) == "Zatreel.TMP";
+            fs::resize_file(c.shorten, state ? STATE_FILE_SIZE - 1 : fs::file_size(c.shorten) - 1);
+        }
         std::string movie = ReadWholeFile("Zatreel.ZAT");
         std::string state = ReadWholeFile("Zatreel.TMP");
 
@@ -211,14 +216,18 @@ TEST_F(RecorderTest, LongerFilesGiveTheSameMovie) {
     }
     ASSERT_EQ(RunZat({"/Wexact", "exact"}).exitCode, 0);
     ASSERT_EQ(RunZat({"/Wlonger", "longer"}).exitCode, 0);
-    // The state file, too, may be longer: what follows its arrays is kept.
-    WriteWholeFile("longer.TMP", ReadWholeFile("longer.TMP") + "tail");
+    // The state file, too, may be longer: what follows its arrays is kept
+    // (before the seal, which follows the movie).
+    WriteWholeFile("longer.TMP", ReadWholeFile("longer.TMP").substr(0, STATE_FILE_SIZE) + "tail");
     WriteGameTurn("exact", 5, 3);
     WriteGameTurn("longer", 5, 3);
     ASSERT_EQ(RunZat({"/Wexact", "exact"}).exitCode, 0);
     ASSERT_EQ(RunZat({"/Wlonger", "longer"}).exitCode, 0);
     EXPECT_EQ(ReadWholeFile("longer.ZAT"), ReadWholeFile("exact.ZAT"));
-    EXPECT_EQ(ReadWholeFile("longer.TMP"), ReadWholeFile("exact.TMP") + "tail");
+    std::string exact = ReadWholeFile("exact.TMP");
+    std::string longer = ReadWholeFile("longer.TMP");
+    EXPECT_EQ(longer.substr(0, STATE_FILE_SIZE + 4), exact.substr(0, STATE_FILE_SIZE) + "tail");
+    EXPECT_EQ(longer.size(), exact.size() + 4);
 }
 
 TEST_F(RecorderTest, EveryNameIsFoundWhateverItsCase) {
@@ -257,7 +266,7 @@ TEST_F(RecorderTest, EveryNameIsFoundWhateverItsCase) {
         EXPECT_EQ(r.exitCode, 0) << r.output;
         int count = 0;
         for ([[maybe_unused]] const auto& entry : fs::directory_iterator("movies")) ++count;
-        EXPECT_EQ(count, 2);
+        EXPECT_EQ(count, 3);  // the movie, its state file and its lock file
         ReadBack back = ReadMovie("movies/gAME1.zat");
         EXPECT_TRUE(back.whole);
         EXPECT_EQ(back.turns, 2);
@@ -281,23 +290,25 @@ TEST_F(RecorderTest, ReadOnlyHostFilesAreRead) {
 }
 
 TEST_F(RecorderTest, AMovieThatCannotBeWrittenIsNeverReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-    // Neither a movie that may only be read nor one that may not even be
-    // read is taken for a missing one.
-    for (fs::perms access : {fs::perms::owner_read, fs::perms::none}) {
-        SCOPED_TRACE(static_cast<int>(access));
-        fs::remove("Zatreel.ZAT");
-        WriteGameTurn("game1", 2, 1);
-        ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
-        std::string movie = ReadWholeFile("Zatreel.ZAT");
-        fs::permissions("Zatreel.ZAT", access);
-        WriteGameTurn("game1", 2, 2);
-        RunResult r = RunZat({"/Wgame1"});
-        fs::permissions("Zatreel.ZAT", fs::perms::owner_read | fs::perms::owner_write);
-        EXPECT_EQ(r.exitCode, 13);
-        EXPECT_NE(r.output.find("Runtime error 13 at open Zatreel.ZAT.\r\n"), std::string::npos) << r.output;
-        EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), movie);
-    }
+    // A movie that this run may not open is there all the same: the access
+    // error stops the run, and no new movie is renamed over it. The error
+    // comes from the file layer, so that it binds root as well.
+    WriteGameTurn("game1", 2, 1);
+    ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
+    std::string movie = ReadWholeFile("Zatreel.ZAT");
+    std::string state = ReadWholeFile("Zatreel.TMP");
+    WriteGameTurn("game1", 2, 2);
+    SetDosFaultHook([](std::string_view operation, std::string_view name) {
+        if (operation != "open" || name != "Zatreel.ZAT") return false;
+        errno = EACCES;
+        return true;
+    });
+    RunResult r = RunZat({"/Wgame1"});
+    SetDosFaultHook(nullptr);
+    EXPECT_EQ(r.exitCode, 13);
+    EXPECT_NE(r.output.find("Runtime error 13 at open Zatreel.ZAT.\r\n"), std::string::npos) << r.output;
+    EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), movie);
+    EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), state);
 }
 
 TEST_F(RecorderTest, AKindSwitchedOffKeepsItsStateUntilItIsSwitchedOnAgain) {
@@ -313,7 +324,7 @@ TEST_F(RecorderTest, AKindSwitchedOffKeepsItsStateUntilItIsSwitchedOnAgain) {
         if (turn == 2) arguments.push_back("/P");
         ASSERT_EQ(RunZat(arguments).exitCode, 0);
         std::string state = ReadWholeFile("Zatreel.TMP");
-        EXPECT_EQ(state.substr(510), first.substr(510)) << "turn " << turn;
+        EXPECT_EQ(state.substr(510, STATE_FILE_SIZE - 510), first.substr(510, STATE_FILE_SIZE - 510)) << "turn " << turn;
     }
     ReadBack planetsOnly = ReadMovie("Zatreel.ZAT");
     SampleGameAtTurn(game, 4, 4);
