@@ -322,6 +322,10 @@ void RecordTurn() {
 
 }  // namespace
 
+void ReleaseRecorderFiles() {
+    CloseLeftovers();
+}
+
 void SetRecorderLockWait(int milliseconds) {
     lockWaitMilliseconds = milliseconds;
 }

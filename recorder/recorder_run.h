@@ -21,3 +21,7 @@
 
 // How long a run waits for another run on the same movie (10 seconds).
 void SetRecorderLockWait(int milliseconds);
+
+// Lets go of every file that a run left open, its lock among them: a run
+// in-process (tests) ends through the exit hook, not by ending the program.
+void ReleaseRecorderFiles();

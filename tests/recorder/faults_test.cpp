@@ -9,6 +9,7 @@
 #include "dos_file.h"
 #include "recorder_fixture.h"
 #include "recorder_options.h"
+#include "recorder_run.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,7 @@ FaultyRun RunWithFault(const std::vector<std::string>& arguments, int at, FaultM
         run.result = RunZat(arguments);
     } catch (const Killed&) {
         run.killed = true;
+        ReleaseRecorderFiles();  // as the system does for a killed program
     }
     SetDosFaultHook(nullptr);
     run.faulted = calls >= at;

@@ -1,0 +1,289 @@
+// What a run refuses to do to a game's history: append to a damaged movie,
+// guess between two spellings of a file, write through a planted link,
+// replace what is not a file, block on a FIFO, or record at the same time
+// as another run. Each stops with a message and exit code 99 before
+// anything is changed.
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "dos_file.h"
+#include "recorder_fixture.h"
+#include "recorder_options.h"
+#include "recorder_run.h"
+#include "state_seal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Before {
+    std::string movie;
+    std::string state;
+};
+
+// Three turns of the sample game recorded; the host files of the fourth.
+Before RecordThreeTurns() {
+    for (int turn = 1; turn <= 3; ++turn) {
+        WriteGameTurn("game1", 8, turn);
+        EXPECT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
+    }
+    WriteGameTurn("game1", 8, 4);
+    return {ReadWholeFile("Zatreel.ZAT"), ReadWholeFile("Zatreel.TMP")};
+}
+
+void ExpectUntouched(const Before& before) {
+    EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), before.movie);
+    EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), before.state);
+}
+
+std::string OutputAfterArguments(const RunResult& r) {
+    const std::string arguments = BANNER + "Option: /Wgame1 : Work = game1\\\r\n";
+    return r.output.substr(0, arguments.size()) == arguments ? r.output.substr(arguments.size()) : r.output;
+}
+
+TEST_F(RecorderTest, ADamagedMovieIsNeverAppendedTo) {
+    struct Case {
+        const char* what;
+        bool unsealed;  // the state file of an older recording: the movie is read through
+        void (*damage)(std::string& movie);
+        std::string where;  // the message's first line after "damaged at byte "
+    };
+    const std::string advice =
+        "Nothing was recorded. \"zattool check Zatreel.ZAT\" tells more, and \"zattool salvage\" saves its whole "
+        "turns.\r\n";
+    const Case cases[] = {
+        {"cut inside its last record", false, [](std::string& m) { m.resize(m.size() - 3); }, "ENDS"},
+        {"cut inside its beginning", false, [](std::string& m) { m.resize(2000); },
+         "2000: it ends inside its beginning, which is 2692 bytes long."},
+        {"last turn changed", false, [](std::string& m) { m[m.size() - 4] ^= 0x40; }, "LAST"},
+        {"end-of-turn byte lost", false, [](std::string& m) { m.pop_back(); }, "ENDS"},
+        {"older recording cut inside a record", true, [](std::string& m) { m.resize(m.size() - 3); }, "READ"},
+        {"older recording cut inside its beginning", true, [](std::string& m) { m.resize(10); },
+         "10: it ends inside its beginning, which is 2692 bytes long."},
+        {"older recording without its end-of-turn byte", true, [](std::string& m) { m.pop_back(); }, "PENDING"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("Zatreel.ZAT");
+        fs::remove("Zatreel.TMP");
+        RecordThreeTurns();
+        if (c.unsealed) fs::resize_file("Zatreel.TMP", STATE_FILE_SIZE);
+        ReadBack whole = ReadMovie("Zatreel.ZAT");
+        std::string movie = ReadWholeFile("Zatreel.ZAT");
+        std::size_t length = movie.size();
+        std::size_t lastTurn = length - whole.turnSizes.back();
+        c.damage(movie);
+        WriteWholeFile("Zatreel.ZAT", movie);
+        Before before{movie, ReadWholeFile("Zatreel.TMP")};
+
+        RunResult r = RunZat({"/Wgame1"});
+        EXPECT_EQ(r.exitCode, 99);
+        std::string where = c.where;
+        if (where == "ENDS") {
+            where = std::to_string(movie.size()) + ": it ends there, but the last complete run left it " +
+                    std::to_string(length) + " bytes long.";
+        } else if (where == "LAST") {
+            where = std::to_string(lastTurn) + ": its last turn is not what the last complete run recorded.";
+        } else if (where == "READ") {
+            where = std::to_string(lastTurn) + ": turn 3, which begins there, cannot be read.";
+        } else if (where == "PENDING") {
+            where = std::to_string(lastTurn) + ": turn 3, which begins there, has no end-of-turn byte.";
+        }
+        EXPECT_EQ(OutputAfterArguments(r), "Movie Zatreel.ZAT is damaged at byte " + where + "\r\n" + advice);
+        ExpectUntouched(before);
+    }
+}
+
+TEST_F(RecorderTest, AnUnfinishedTurnIsCutOffAndRecordedOnce) {
+    // A run killed after its append left the turn in the movie, and the
+    // state file of the run before: the turn goes in once.
+    Before before = RecordThreeTurns();
+    ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
+    const std::string clean = ReadWholeFile("Zatreel.ZAT");
+    const std::string cleanState = ReadWholeFile("Zatreel.TMP");
+    for (std::size_t extra : {std::size_t{1}, clean.size() - before.movie.size(), std::size_t{20000}}) {
+        SCOPED_TRACE(extra);
+        std::string unfinished = before.movie + clean.substr(before.movie.size()) + std::string(20000, '\x55');
+        WriteWholeFile("Zatreel.ZAT", unfinished.substr(0, before.movie.size() + extra));
+        WriteWholeFile("Zatreel.TMP", before.state);
+        ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
+        EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), clean);
+        EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), cleanState);
+    }
+}
+
+TEST_F(RecorderTest, AnOlderRecordingGoesOnAndGetsItsSeal) {
+    Before before = RecordThreeTurns();
+    ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
+    const std::string clean = ReadWholeFile("Zatreel.ZAT");
+    const std::string cleanState = ReadWholeFile("Zatreel.TMP");
+    WriteWholeFile("Zatreel.ZAT", before.movie);
+    WriteWholeFile("Zatreel.TMP", before.state.substr(0, STATE_FILE_SIZE));
+    ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
+    EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), clean);
+    EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), cleanState);
+}
+
+TEST_F(RecorderTest, NamesThatDifferOnlyInCaseStopTheRun) {
+    struct Case {
+        const char* twin;  // written beside the file of that name
+        const char* meant;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Zatreel.tmp", "Zatreel.TMP", "Two files could be meant by Zatreel.TMP: Zatreel.TMP and Zatreel.tmp."},
+        {"zatreel.zat", "Zatreel.ZAT", "Two files could be meant by Zatreel.ZAT: Zatreel.ZAT and zatreel.zat."},
+        {"game1/SHIP.HST", "game1/Ship.hst", "Two files could be meant by game1\\Ship.hst: SHIP.HST and Ship.hst."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.twin);
+        fs::remove_all("game1");
+        fs::remove("Zatreel.ZAT");
+        fs::remove("Zatreel.TMP");
+        Before before = RecordThreeTurns();
+        fs::copy_file(c.meant, c.twin);
+        RunResult r = RunZat({"/Wgame1"});
+        EXPECT_EQ(r.exitCode, 99);
+        EXPECT_EQ(OutputAfterArguments(r), std::string(c.message) + " Remove or rename the one that is not meant.\r\n");
+        ExpectUntouched(before);
+        fs::remove(c.twin);
+    }
+}
+
+TEST_F(RecorderTest, TemporaryFilesAreNeverWrittenThroughALink) {
+    Before before = RecordThreeTurns();
+    WriteWholeFile("precious", "keep me");
+    fs::create_symlink("precious", "Zatreel.TM~");
+    fs::create_symlink("precious", "Zatreel.ZA~");
+    RunResult r = RunZat({"/Wgame1"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(ReadWholeFile("precious"), "keep me");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("Zatreel.TMP")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("Zatreel.TM~")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("Zatreel.ZA~")));
+    EXPECT_EQ(ReadMovie("Zatreel.ZAT").turns, 4);
+}
+
+TEST_F(RecorderTest, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
+    struct Case {
+        const char* what;
+        bool movieFirst;
+        void (*make)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a host file that is a FIFO", true,
+         [] {
+             fs::remove("game1/Ship.hst");
+             ASSERT_EQ(mkfifo("game1/Ship.hst", 0644), 0);
+         },
+         "Not a regular file: game1\\Ship.hst"},
+        {"a host file that is a folder", true,
+         [] {
+             fs::remove("game1/Mines.hst");
+             fs::create_directory("game1/Mines.hst");
+         },
+         "\r\nMissing file: game1\\Mines.hst\r\nPlease refer to the the docs for more information."},
+        {"the state file's name taken by a folder", false, [] { fs::create_directory("Zatreel.TMP"); },
+         "Not a regular file: Zatreel.TMP"},
+        {"the movie's name taken by a folder", false,
+         [] {
+             // A state file that a new movie would replace survives.
+             WriteWholeFile("Zatreel.TMP", "old state");
+             fs::create_directory("Zatreel.ZAT");
+         },
+         "Not a regular file: Zatreel.ZAT"},
+        {"the movie is a FIFO", true,
+         [] {
+             fs::rename("Zatreel.ZAT", "kept.ZAT");
+             ASSERT_EQ(mkfifo("Zatreel.ZAT", 0644), 0);
+         },
+         "Not a regular file: Zatreel.ZAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        WriteGameTurn("game1", 8, 1);
+        if (c.movieFirst) {
+            ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
+        }
+        WriteGameTurn("game1", 8, 2);
+        c.make();
+        std::string state = fs::is_regular_file("Zatreel.TMP") ? ReadWholeFile("Zatreel.TMP") : "";
+        RunResult r = RunZat({"/Wgame1"});
+        EXPECT_EQ(r.exitCode, 99);
+        EXPECT_EQ(OutputAfterArguments(r), std::string(c.message) + "\r\n");
+        if (!state.empty()) {
+            EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), state);
+        }
+    }
+}
+
+TEST_F(RecorderTest, ASecondRunWaitsForTheFirstAndGivesUpInTime) {
+    Before before = RecordThreeTurns();
+    DosFile holder;
+    ASSERT_EQ(DosLock(holder, "Zatreel.LCK", 0), DosLockResult::LOCKED);
+    SetRecorderLockWait(300);
+    RunResult r = RunZat({"/Wgame1"});
+    SetRecorderLockWait(10000);
+    EXPECT_EQ(r.exitCode, 99);
+    EXPECT_EQ(OutputAfterArguments(r),
+              "Another run of zat is recording Zatreel.ZAT; gave up waiting after 0 seconds.\r\n");
+    ExpectUntouched(before);
+    DosRelease(holder);
+    EXPECT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
+}
+
+TEST_F(RecorderTest, RunsAtTheSameTimeRecordOneAfterTheOther) {
+    // Eight runs of the real program at once on one movie, for the same
+    // turn: each records a turn, and the movie stays whole.
+    Before before = RecordThreeTurns();
+    int turns = ReadMovie("Zatreel.ZAT").turns;
+    std::string command;
+    for (int i = 0; i < 8; ++i) command += std::string("'") + ZAT_PROGRAM + "' /Wgame1 > /dev/null & ";
+    command += "wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ReadBack back = ReadMovie("Zatreel.ZAT");
+    EXPECT_TRUE(back.whole);
+    EXPECT_EQ(back.turns, turns + 8);
+    EXPECT_TRUE(SameSlots(back.tables, StateTables(ReadWholeFile("Zatreel.TMP"))));
+}
+
+TEST_F(RecorderTest, AMovieInAFolderThatCannotBeListedIsFoundAndKept) {
+    // Root lists every folder, so the runs are made as an ordinary user in a
+    // child process when the tests run as root.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0) {
+            passwd* nobody = getpwnam("nobody");
+            if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(3);
+        }
+        char folder[] = "/tmp/zat-unlisted-XXXXXX";
+        if (mkdtemp(folder) == nullptr || chdir(folder) != 0) _exit(4);
+        fs::create_directory("movies");
+        WriteGameTurn("game1", 8, 1);
+        int ok = RunZat({"/Wgame1", "movies/game1"}).exitCode == 0;
+        WriteGameTurn("game1", 8, 2);
+        chmod("movies", 0311);
+        ok = ok && RunZat({"/Wgame1", "movies/game1"}).exitCode == 0;
+        chmod("movies", 0755);
+        ok = ok && ReadMovie("movies/game1.ZAT").turns == 2;
+        std::error_code ignored;
+        fs::current_path("/tmp");
+        fs::remove_all(folder, ignored);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
