@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "program_exit.h"
 
 namespace {
@@ -53,10 +52,7 @@ int OpenRegular(const std::string& path, int flags) {
 }
 
 [[noreturn]] void NotRegular(std::string_view dosName) {
-    ConsoleWrite("Not a regular file: ");
-    ConsoleWrite(dosName);
-    ConsoleEndLine();
-    ExitProgram(EXIT_STOPPED);
+    StopProgram("Not a regular file: " + std::string(dosName), EXIT_STOPPED);
 }
 
 [[noreturn]] void Fail(int number, std::string_view operation, std::string_view dosName) {

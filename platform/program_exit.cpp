@@ -5,8 +5,18 @@
 #include "console.h"
 
 namespace {
+
 ExitHook exitHook = nullptr;
 RuntimeErrorCleanup runtimeErrorCleanup = nullptr;
+
+void CleanUpBeforeReport() {
+    if (runtimeErrorCleanup != nullptr) {
+        RuntimeErrorCleanup cleanup = runtimeErrorCleanup;
+        runtimeErrorCleanup = nullptr;  // a failure while cleaning up must not loop
+        cleanup();
+    }
+}
+
 }  // namespace
 
 void SetExitHook(ExitHook hook) {
@@ -25,12 +35,15 @@ void ExitProgram(int code) {
     std::exit(code);
 }
 
+void StopProgram(std::string_view line, int code) {
+    CleanUpBeforeReport();
+    ConsoleWrite(line);
+    ConsoleEndLine();
+    ExitProgram(code);
+}
+
 void RuntimeError(int number, std::string_view place) {
-    if (runtimeErrorCleanup != nullptr) {
-        RuntimeErrorCleanup cleanup = runtimeErrorCleanup;
-        runtimeErrorCleanup = nullptr;  // a failure while cleaning up must not loop
-        cleanup();
-    }
+    CleanUpBeforeReport();
     ConsoleWrite("Runtime error ");
     ConsoleWriteNumber(number);
     ConsoleWrite(" at ");

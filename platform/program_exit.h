@@ -21,6 +21,12 @@ void SetRuntimeErrorCleanup(RuntimeErrorCleanup cleanup);
 // output, then ends the program with <number> as exit code.
 [[noreturn]] void RuntimeError(int number, std::string_view place);
 
+// Writes the line and a line end on standard output, after the same
+// cleanup as a run-time error, then ends the program with the exit code:
+// for stops that the program detects itself, such as a file that is no
+// regular file.
+[[noreturn]] void StopProgram(std::string_view line, int code);
+
 // Run-time error numbers that are not the operating system's.
 constexpr int RUNTIME_READ_ERROR = 100;
 constexpr int RUNTIME_WRITE_ERROR = 101;

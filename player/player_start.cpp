@@ -36,10 +36,19 @@ void StopToolkitBeforeReport() {
     if (toolkitStarted) ToolkitStop();
 }
 
+// An absolute path whose folder is not there names no movie that the start
+// dialog could find: the player stops, naming the folder.
+void StopOnMissingFolder(std::string_view argument) {
+    if (argument.empty() || argument[0] != '/') return;
+    std::string folder = DosMissingFolder(argument);
+    if (!folder.empty()) StopProgram("Folder not found: " + folder, LEAVE_PROGRAM_EXIT_CODE);
+}
+
 void HandleArguments() {
     for (int i = 0; i < argumentCount; ++i) {
         std::string_view argument = argumentList[i];
         if (!DosArgumentIsOption(argument)) {
+            StopOnMissingFolder(argument);
             movieName = CutToMovieName(argument);
         } else if (argument.size() > 1 && argument[1] == '?') {
             StartDialog(JoinText("Option: ", argument));

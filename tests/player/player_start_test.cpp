@@ -1,6 +1,7 @@
 #include "player_start.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -190,8 +191,10 @@ TEST_F(PlayerStartTest, AnAbsoluteMovieNameIsNotAnOption) {
     EXPECT_EQ(movieName.view(), absolute);
     EXPECT_EQ(turnSlider.limit, 4);
     EXPECT_EQ(MovieNameFromArguments(0, nullptr).view(), "Zatreel.zat");
-    const char* const arguments[] = {"/F", absolute.c_str(), "/nowhere/game.zat"};
+    // No option holds a second "/": a path, whether its folder is there or not.
+    const char* const arguments[] = {"/F", "/nowhere/game.zat", absolute.c_str()};
     EXPECT_EQ(MovieNameFromArguments(3, arguments).view(), absolute);
+    EXPECT_EQ(MovieNameFromArguments(2, arguments).view(), "/nowhere/game.zat");
 
     TearDown();
     SetUp();
@@ -202,6 +205,20 @@ TEST_F(PlayerStartTest, AnAbsoluteMovieNameIsNotAnOption) {
     run = RunProgram({"movies\\GAME.Zat"});  // DOS style, in any case
     EXPECT_EQ(run.exitCode, -1) << run.output;
     EXPECT_EQ(turnSlider.limit, 4);
+}
+
+TEST_F(PlayerStartTest, AMovieThatIsNoFileOrInNoFolderStopsThePlayerAtOnce) {
+    // A FIFO would block the open for ever; a path into a missing folder
+    // names nothing that the start dialog could find.
+    ASSERT_EQ(mkfifo(TEST_MOVIE, 0644), 0);
+    RunResult fifo = RunProgram({TEST_MOVIE});
+    EXPECT_EQ(fifo.exitCode, 99);
+    EXPECT_EQ(fifo.output, "Not a regular file: test.zat\r\n");
+    EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT);
+
+    RunResult missing = RunProgram({"/no/such/folder/game1.ZAT"});
+    EXPECT_EQ(missing.exitCode, 99);
+    EXPECT_EQ(missing.output, "Folder not found: /no/such/folder\r\n");
 }
 
 TEST_F(PlayerStartTest, TheRevisionScreenShowsBothRevisions) {

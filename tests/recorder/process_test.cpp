@@ -57,4 +57,26 @@ TEST_F(RecorderTest, TheProgramsOutputAndExitCodes) {
                                     "Runtime error 100 at read game1\\Ship.hst.\r\n");
 }
 
+TEST_F(RecorderTest, AClosedConsoleNeverTurnsARecordedTurnIntoAFailure) {
+    // Standard output closed, or a pipe whose reader has gone: the turn is
+    // recorded, and the exit code says so.
+    WriteGameTurn("game1", 1, 1);
+    const std::string zat = std::string("'") + ZAT_PROGRAM + "' /Wgame1";
+    const std::string commands[] = {
+        zat + " >&-",
+        "bash -c \"" + zat + " | true; exit \\${PIPESTATUS[0]}\"",
+        "bash -c \"" + zat + " | head -c 1 > /dev/null; exit \\${PIPESTATUS[0]}\"",
+    };
+    int turns = 0;
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ReadBack back = ReadMovie("Zatreel.ZAT");
+        EXPECT_TRUE(back.whole);
+        EXPECT_EQ(back.turns, ++turns);
+    }
+}
+
 }  // namespace
