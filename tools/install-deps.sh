@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-          xvfb xauth xdotool x11-apps imagemagick)
+          xvfb xauth xdotool x11-apps imagemagick zlib1g-dev strace)
 
 missing=()
 for p in "${packages[@]}"; do
