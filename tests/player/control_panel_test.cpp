@@ -65,6 +65,7 @@ TEST_F(ControlPanelTest, ThePanelListHoldsEveryControlInHitOrder) {
         {'8', CK_BUTTON, 280, 137, 8, HELD},
         {KEY_MAP_DRAG, CK_AREA, 0, 0, 42, CF_NOFILL | CF_NOFRAME | CF_RIGHT},
         {KEY_MAP_CLICK, CK_AREA, 0, 0, 42, CF_NOFILL | CF_NOFRAME | CF_CLICK | CF_LEFT},
+        {KEY_MAP_WHEEL, CK_AREA, 0, 0, 42, CF_NOFILL | CF_NOFRAME | CF_WHEEL},
         {KEY_STEPS, CK_HSLIDER, 269, 170, 42, CF_LEFT},
         {KEY_TURN, CK_BUTTON, 305, 117, 8, CF_LINKED | CF_STEP_DOWN | HELD},
         {KEY_TURN, CK_BUTTON, 305, 157, 13, CF_LINKED | CF_STEP_UP | HELD},
@@ -99,6 +100,9 @@ TEST_F(ControlPanelTest, ThePanelListHoldsEveryControlInHitOrder) {
     EXPECT_EQ(mapClickArea->target, &mapHit);
     EXPECT_EQ(mapClickArea->extent, 260);
     EXPECT_EQ(mapClickArea->limit, 199);
+    EXPECT_EQ(mapWheelArea->target, nullptr);
+    EXPECT_EQ(mapWheelArea->extent, 260);
+    EXPECT_EQ(mapWheelArea->limit, 199);
     EXPECT_EQ(stepsSlider.target, &motionSteps);
     EXPECT_EQ(stepsSlider.extent, 42);
     EXPECT_EQ(stepsSlider.limit, 84);
