@@ -18,19 +18,11 @@
 
 namespace {
 
-const ShortString DEFAULT_MOVIE_NAME = "Zatreel.zat";
+constexpr std::string_view DEFAULT_MOVIE_NAME = "Zatreel.zat";
 ShortString revisionPromptText = "Hit <CR>";
 
 int argumentCount = 0;
 const char* const* argumentList = nullptr;
-
-ShortString CutToMovieName(std::string_view argument) {
-    return argument.substr(0, MOVIE_NAME_CAPACITY);
-}
-
-std::string_view AsText(const ShortString& s) {
-    return s.view();
-}
 
 void StopToolkitBeforeReport() {
     if (toolkitStarted) ToolkitStop();
@@ -40,7 +32,7 @@ void HandleArguments() {
     for (int i = 0; i < argumentCount; ++i) {
         std::string_view argument = argumentList[i];
         if (!DosArgumentIsOption(argument)) {
-            movieName = CutToMovieName(argument);
+            SetMovieName(argument);
         } else if (argument.size() > 1 && argument[1] == '?') {
             StartDialog(JoinText("Option: ", argument));
         } else if (argument.size() > 1 && (argument[1] == 'F' || argument[1] == 'f')) {
@@ -52,7 +44,7 @@ void HandleArguments() {
 }
 
 void LoadPrologue(std::uint8_t (&coordinates)[MAP_COORDINATES_SIZE]) {
-    DosOpen(movieFile, AsText(movieName), DosAccess::READ_ONLY);
+    DosOpen(movieFile, movieFileName, DosAccess::READ_ONLY);
     std::uint8_t header[MOVIE_HEADER_SIZE];
     DosRead(movieFile, header, sizeof header);
     movieRevision = ShortString(std::string_view(reinterpret_cast<const char*>(header), sizeof header));
@@ -70,6 +62,7 @@ void ShowRevisionScreen() {
 
 }  // namespace
 
+std::string movieFileName(DEFAULT_MOVIE_NAME);
 ShortString movieName = DEFAULT_MOVIE_NAME;
 ShortString movieRevision;
 std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];
@@ -85,16 +78,21 @@ void SetPlayerArguments(int count, const char* const* arguments) {
     argumentList = arguments;
 }
 
-ShortString MovieNameFromArguments(int count, const char* const* arguments) {
-    ShortString name = DEFAULT_MOVIE_NAME;
+std::string_view MovieNameFromArguments(int count, const char* const* arguments) {
+    std::string_view name = DEFAULT_MOVIE_NAME;
     for (int i = 0; i < count; ++i) {
-        if (!DosArgumentIsOption(arguments[i])) name = CutToMovieName(arguments[i]);
+        if (!DosArgumentIsOption(arguments[i])) name = arguments[i];
     }
     return name;
 }
 
-bool FileExists(const ShortString& name) {
-    return DosFileOpenable(AsText(name), DosAccess::READ_ONLY);
+void SetMovieName(std::string_view name) {
+    movieFileName = name;
+    movieName = name.substr(0, MOVIE_NAME_CAPACITY);
+}
+
+bool FileExists(std::string_view name) {
+    return DosFileOpenable(name, DosAccess::READ_ONLY);
 }
 
 void UsePlayerLook() {
@@ -113,8 +111,8 @@ void StartPlayer() {
 
     backBufferChoice = true;
     HandleArguments();
-    while (!FileExists(movieName)) StartDialog(JoinText("Unable to find ", movieName));
-    PlatformSetWindowTitle(std::string(AsText(movieName)).c_str());  // the name may come from the dialog
+    while (!FileExists(movieFileName)) StartDialog(JoinText("Unable to find ", ShortString(movieFileName)));
+    PlatformSetWindowTitle(movieFileName.c_str());  // the name may come from the dialog
 
     std::uint8_t coordinates[MAP_COORDINATES_SIZE];
     LoadPrologue(coordinates);
@@ -150,7 +148,7 @@ void StopPlayer() {
 }
 
 void ResetPlayerStart() {
-    movieName = DEFAULT_MOVIE_NAME;
+    SetMovieName(DEFAULT_MOVIE_NAME);
     movieRevision = ShortString();
     std::memset(raceNames, 0, sizeof raceNames);
     backBufferChoice = true;

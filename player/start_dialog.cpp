@@ -105,14 +105,20 @@ void StartDialog(const ShortString& title) {
     DrawControlList(list);
     MouseShow();
 
+    const ShortString nameBefore = movieName;
     std::uint8_t pending = 0;
     for (bool done = false; !done;) {
         std::uint8_t code = RunEventLoop(pending, list);
         switch (code) {
             case KEY_DIALOG_YES:
             case KEY_ENTER:
-            case KEY_SPACE:
-            case KEY_DIALOG_FILE_FIELD: done = true; break;
+            case KEY_SPACE: done = true; break;
+            case KEY_DIALOG_FILE_FIELD:
+                // A name typed in the field replaces the whole name; one left
+                // as it was (or restored by Esc) keeps what the field could not show.
+                if (movieName.view() != nameBefore.view()) SetMovieName(movieName.view());
+                done = true;
+                break;
             case KEY_DIALOG_NEW_NAME:
                 fileNameField->flags &= static_cast<std::uint16_t>(~CF_HIDDEN);
                 pending = KEY_DIALOG_FILE_FIELD;

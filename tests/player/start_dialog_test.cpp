@@ -136,6 +136,32 @@ TEST_F(StartDialogTest, ANewNameIsTypedIntoTheFileNameField) {
         RunResult run = Dialog();
         EXPECT_EQ(run.exitCode, -1);
         EXPECT_EQ(movieName.view(), c.movieName);
+        EXPECT_EQ(movieFileName, c.movieName) << "what is typed is the whole name";
+    }
+}
+
+TEST_F(StartDialogTest, ANameLongerThanTheFieldStaysWholeUnlessItIsEdited) {
+    const std::string longName = "/home/me/games/planets/season-3/with-a-long-folder-name/game1.ZAT";
+    struct Case {
+        const char* name;
+        void (*script)();
+        std::string expectWhole;
+    };
+    const Case cases[] = {
+        {"Enter without a change", [] { HeadlessKey(100, 'l'), HeadlessKey(400, 13); }, longName},
+        {"Esc after typing", [] { HeadlessKey(100, 'l'), HeadlessType(400, "x"), HeadlessKey(500, 27); }, longName},
+        {"a character typed", [] { HeadlessKey(100, 'l'), HeadlessType(400, "x\r"); }, "x" + longName.substr(0, 49)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SetMovieName(longName);
+        EXPECT_EQ(movieName.view(), longName.substr(0, 50)) << "the field and the label hold its start";
+        c.script();
+        RunResult run = Dialog();
+        EXPECT_EQ(run.exitCode, -1);
+        EXPECT_EQ(movieFileName, c.expectWhole);
     }
 }
 
