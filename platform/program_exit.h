@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "exit_codes.h"
+
 // Ends the program with the exit code. Output written through the console
 // is flushed first. Tests install a hook that throws instead, so that a
 // whole program run can be driven in-process.
@@ -20,8 +22,3 @@ void SetRuntimeErrorCleanup(RuntimeErrorCleanup cleanup);
 // Writes "Runtime error <number> at <place>." and a line end on standard
 // output, then ends the program with <number> as exit code.
 [[noreturn]] void RuntimeError(int number, std::string_view place);
-
-// Run-time error numbers that are not the operating system's.
-constexpr int RUNTIME_READ_ERROR = 100;
-constexpr int RUNTIME_WRITE_ERROR = 101;
-constexpr int RUNTIME_OUT_OF_MEMORY = 203;

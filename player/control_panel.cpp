@@ -87,18 +87,49 @@ bool ReverseStepWaits() {
 }
 
 const Control INITIAL_STEPS_SLIDER = {
-    &turnUpButton, nullptr, &motionSteps, KEY_STEPS, DEFAULT_MOTION_STEPS, 42, 84, 269, 170, CF_LEFT, CK_HSLIDER,
+    .next = &turnUpButton,
+    .target = &motionSteps,
+    .hotkey = KEY_STEPS,
+    .value = DEFAULT_MOTION_STEPS,
+    .extent = 42,  // one pixel of track for two steps
+    .limit = 84,
+    .x = 269,
+    .y = 170,
+    .flags = CF_LEFT,
+    .kind = CK_HSLIDER,
 };
 const Control INITIAL_TURN_UP_BUTTON = {
-    &turnDownButton, Icons(), &turnSlider, KEY_TURN, 8, 0, 0, 305, 117,
-    CF_LINKED | CF_STEP_DOWN | HELD_BUTTON, CK_BUTTON,
+    .next = &turnDownButton,
+    .data = Icons(),
+    .target = &turnSlider,
+    .hotkey = KEY_TURN,
+    .value = 8,  // arrow up
+    .x = 305,
+    .y = 117,
+    .flags = CF_LINKED | CF_STEP_DOWN | HELD_BUTTON,
+    .kind = CK_BUTTON,
 };
 const Control INITIAL_TURN_DOWN_BUTTON = {
-    &turnSlider, Icons(), &turnSlider, KEY_TURN, 13, 0, 0, 305, 157,
-    CF_LINKED | CF_STEP_UP | HELD_BUTTON, CK_BUTTON,
+    .next = &turnSlider,
+    .data = Icons(),
+    .target = &turnSlider,
+    .hotkey = KEY_TURN,
+    .value = 13,  // arrow down
+    .x = 305,
+    .y = 157,
+    .flags = CF_LINKED | CF_STEP_UP | HELD_BUTTON,
+    .kind = CK_BUTTON,
 };
 const Control INITIAL_TURN_SLIDER = {
-    nullptr, nullptr, &targetTurn, KEY_TURN, 0, 25, 255, 306, 127, CF_LEFT, CK_VSLIDER,
+    .target = &targetTurn,
+    .hotkey = KEY_TURN,
+    .value = 0,
+    .extent = 25,
+    .limit = 255,  // set at start-up to the number of turns + 1
+    .x = 306,
+    .y = 127,
+    .flags = CF_LEFT,
+    .kind = CK_VSLIDER,
 };
 
 }  // namespace

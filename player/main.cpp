@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
     StartPlayer();
     RunPlayer();
     StopPlayer();
-    ExitProgram(0);
+    ExitProgram(EXIT_OK);
 }

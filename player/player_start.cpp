@@ -69,8 +69,13 @@ std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];
 bool backBufferChoice = true;
 
 Control revisionPrompt = {
-    nullptr, &revisionPromptText, nullptr, KEY_ENTER, 0, 15, 0, 110, 150, CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT,
-    CK_LABEL,
+    .data = &revisionPromptText,
+    .hotkey = KEY_ENTER,
+    .extent = 15,
+    .x = 110,
+    .y = 150,
+    .flags = CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT,
+    .kind = CK_LABEL,
 };
 
 void SetPlayerArguments(int count, const char* const* arguments) {

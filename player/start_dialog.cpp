@@ -65,7 +65,13 @@ Control* BuildDialogControls(ControlList& list) {
 }  // namespace
 
 Control helpExitLabel = {
-    nullptr, &helpExitText, nullptr, KEY_ENTER, 0, 30, 0, 70, 130, CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT, CK_LABEL,
+    .data = &helpExitText,
+    .hotkey = KEY_ENTER,
+    .extent = 30,
+    .x = 70,
+    .y = 130,
+    .flags = CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT,
+    .kind = CK_LABEL,
 };
 
 ShortString JoinText(const ShortString& first, const ShortString& second) {
@@ -129,7 +135,7 @@ void StartDialog(const ShortString& title) {
                 break;
             case KEY_ESCAPE:
                 ToolkitStop();
-                ExitProgram(LEAVE_PROGRAM_EXIT_CODE);
+                ExitProgram(EXIT_HALT);
             default: pending = code; break;
         }
     }
