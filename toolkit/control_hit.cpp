@@ -11,7 +11,8 @@ std::uint8_t UpperCase(std::uint8_t key) {
 }
 
 bool MouseHits(const Control& c, std::uint16_t input, std::int16_t px, std::int16_t py) {
-    const bool byButton = (input & c.flags & MOUSE_BUTTON_BITS) != 0 && (!(c.flags & CF_CLICK) || (input & INPUT_PRESS));
+    const bool byButton =
+        (input & c.flags & MOUSE_BUTTON_BITS) != 0 && (!(c.flags & CF_CLICK) || (input & INPUT_PRESS));
     const bool byWheel = (input & INPUT_WHEEL) && (c.flags & CF_WHEEL);
     if (!byButton && !byWheel) return false;
     const ControlExtent size = ControlSize(c);
