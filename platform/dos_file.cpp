@@ -32,7 +32,6 @@ bool Faulted(std::string_view operation, std::string_view dosName) {
     return false;
 }
 
-constexpr int EXIT_STOPPED = 99;
 
 constexpr int OPEN_NOT_REGULAR = -2;
 
@@ -52,7 +51,7 @@ int OpenRegular(const std::string& path, int flags) {
 }
 
 [[noreturn]] void NotRegular(std::string_view dosName) {
-    StopProgram("Not a regular file: " + std::string(dosName), EXIT_STOPPED);
+    StopProgram("Not a regular file: " + std::string(dosName), EXIT_HALT);
 }
 
 [[noreturn]] void Fail(int number, std::string_view operation, std::string_view dosName) {

@@ -13,7 +13,7 @@
 #include "vga_default_palette.h"
 
 namespace {
-enum class EventKind : std::uint8_t { KEY, MOVE, PRESS, RELEASE };
+enum class EventKind : std::uint8_t { KEY, MOVE, PRESS, RELEASE, WHEEL };
 
 struct ScriptEvent {
     std::uint64_t atUs;
@@ -21,7 +21,7 @@ struct ScriptEvent {
     std::uint16_t key;  // KEY: scan code high, character low
     int column;         // MOVE
     int row;            // MOVE
-    int button;         // PRESS, RELEASE
+    int button;         // PRESS, RELEASE; WHEEL: the notches
 };
 
 constexpr std::uint64_t POLL_STEP_US = 1000;
@@ -57,6 +57,9 @@ void ApplyEvent(const ScriptEvent& event) {
         case EventKind::PRESS:
         case EventKind::RELEASE:
             DriverModelButton(state.mouse, event.button, event.kind == EventKind::PRESS);
+            break;
+        case EventKind::WHEEL:
+            DriverModelWheel(state.mouse, event.button);
             break;
     }
 }
@@ -139,7 +142,7 @@ void WaitRetrace() {
 std::uint16_t MouseReset() {
     ApplyDueEvents();
     if (!state.mousePresent) return 0;
-    state.mouse.pointerCounter = -1;
+    DriverModelReset(state.mouse);
     return DRIVER_PRESENT;
 }
 
@@ -241,6 +244,10 @@ void HeadlessMousePress(std::uint32_t atMs, int button) {
 
 void HeadlessMouseRelease(std::uint32_t atMs, int button) {
     AddEvent({Us(atMs), EventKind::RELEASE, 0, 0, 0, std::clamp(button, 0, 2)});
+}
+
+void HeadlessMouseWheel(std::uint32_t atMs, int notches) {
+    AddEvent({Us(atMs), EventKind::WHEEL, 0, 0, 0, notches});
 }
 
 void HeadlessSetIdleLimit(std::uint32_t ms) {

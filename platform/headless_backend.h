@@ -35,11 +35,14 @@
 //   32 middle pressed, 64 middle released), with the buttons held after the
 //   event (a press includes its own button) and the position. With the
 //   toolkit's mask 000Ah only left and right presses call it. Moves change
-//   the state only.
+//   the state only. Wheel notches add up in the driver's signed byte (which
+//   stops at -128 and 127) until MouseDriverState reports and clears them;
+//   a report with notches counts as news, not as a poll that found nothing.
 // - Pointer visibility: the driver's counter, -1 (hidden) after reset;
 //   show raises it up to 0 (shown) and no further, hide lowers it.
 // - MouseDriverReset returns 0xFFFF (driver present) and sets the counter to
-//   -1, or returns 0 and changes nothing after HeadlessSetMousePresent(false).
+//   -1 and forgets the wheel's notches, or returns 0 and changes nothing
+//   after HeadlessSetMousePresent(false).
 //   It keeps the handler, the position and the buttons.
 // - MouseDriverSwapHandler exchanges handler and mask with the driver's.
 // - BiosSetVideoMode records the mode; 13h also clears the screen memory and
@@ -74,6 +77,8 @@ void HeadlessType(std::uint32_t atMs, std::string_view text);
 void HeadlessMouseMove(std::uint32_t atMs, int column, int row);  // picture pixels 0..319, 0..199 (clamped)
 void HeadlessMousePress(std::uint32_t atMs, int button);          // 0 left, 1 right, 2 middle
 void HeadlessMouseRelease(std::uint32_t atMs, int button);
+// The wheel turned by some notches: positive towards the user (down), negative away (up).
+void HeadlessMouseWheel(std::uint32_t atMs, int notches);
 
 // How long (virtual ms) the program may poll without anything left in the
 // script before HeadlessScriptExhausted is thrown (default 60000).

@@ -1,6 +1,7 @@
 // The mouse driver's own bookkeeping, the same whichever backend moves the
-// pointer: the position in driver units, the buttons held, the show
-// counter, and the handler that presses and releases are reported to.
+// pointer: the position in driver units, the buttons held, the wheel's
+// notches, the show counter, and the handler that presses and releases are
+// reported to.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@ struct MouseDriverModel {
     std::uint16_t x = 0;  // 0..638: two driver units a picture column
     std::uint16_t y = 0;
     std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    std::int8_t wheel = 0;      // notches since the last report, positive towards the user
     int pointerCounter = -1;    // the pointer shows at 0; reset hides it
     std::uint16_t lastReportedX = 0;
     std::uint16_t lastReportedY = 0;
@@ -46,18 +48,38 @@ inline void DriverModelButton(MouseDriverModel& mouse, int button, bool pressed)
     }
 }
 
-// Function 3: the buttons and the position; changed tells whether any of
-// them differs from the previous report.
+// The wheel turned by some notches (positive towards the user), counted as
+// the wheel mice's DOS drivers count them: a signed byte that stops at its
+// ends until function 3 reads it.
+inline void DriverModelWheel(MouseDriverModel& mouse, int notches) {
+    int counted = mouse.wheel + notches;
+    if (counted > 127) counted = 127;
+    if (counted < -128) counted = -128;
+    mouse.wheel = static_cast<std::int8_t>(counted);
+}
+
+// Function 0 forgets the wheel's notches.
+inline void DriverModelReset(MouseDriverModel& mouse) {
+    mouse.pointerCounter = -1;
+    mouse.wheel = 0;
+}
+
+// Function 3, as wheel mice's drivers extended it: the buttons in the low
+// byte and the wheel's notches since the last call in the high byte (which
+// clears them), and the position; changed tells whether anything differs
+// from the previous report (any notch does).
 inline std::uint16_t DriverModelReport(MouseDriverModel& mouse, std::uint16_t& x, std::uint16_t& y,
                                        bool& changed) {
     changed = mouse.buttons != mouse.lastReportedButtons || mouse.x != mouse.lastReportedX ||
-              mouse.y != mouse.lastReportedY;
+              mouse.y != mouse.lastReportedY || mouse.wheel != 0;
     mouse.lastReportedButtons = mouse.buttons;
     mouse.lastReportedX = mouse.x;
     mouse.lastReportedY = mouse.y;
     x = mouse.x;
     y = mouse.y;
-    return mouse.buttons;
+    const auto wheel = static_cast<std::uint8_t>(mouse.wheel);
+    mouse.wheel = 0;
+    return static_cast<std::uint16_t>(wheel << 8 | (mouse.buttons & 0x00FF));
 }
 
 // Function 14h: the new handler and mask in, the previous ones out.

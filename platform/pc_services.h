@@ -25,7 +25,10 @@ void VgaWaitRetrace();
 std::uint16_t MouseDriverReset();  // function 0: 0 when there is no driver
 void MouseDriverShow();            // function 1
 void MouseDriverHide();            // function 2
-// Function 3: buttons held (bit 0 left, bit 1 right, bit 2 middle); x 0..639, y 0..199.
+// Function 3: buttons held in the low byte (bit 0 left, bit 1 right, bit 2
+// middle); in the high byte, as the wheel mice's drivers gave it, the
+// wheel's notches since the last call, a signed byte, positive towards the
+// user; x 0..639, y 0..199. Function 0 clears the notches.
 std::uint16_t MouseDriverState(std::uint16_t& x, std::uint16_t& y);
 // The routine the driver calls for the events of its mask: condition holds the
 // event bits (bit 1 left pressed, bit 3 right pressed), then buttons and position.

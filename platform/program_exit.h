@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "exit_codes.h"
+
 // Ends the program with the exit code. Output written through the console
 // is flushed first. Tests install a hook that throws instead, so that a
 // whole program run can be driven in-process.
@@ -26,8 +28,3 @@ void SetRuntimeErrorCleanup(RuntimeErrorCleanup cleanup);
 // for stops that the program detects itself, such as a file that is no
 // regular file.
 [[noreturn]] void StopProgram(std::string_view line, int code);
-
-// Run-time error numbers that are not the operating system's.
-constexpr int RUNTIME_READ_ERROR = 100;
-constexpr int RUNTIME_WRITE_ERROR = 101;
-constexpr int RUNTIME_OUT_OF_MEMORY = 203;

@@ -215,6 +215,12 @@ void MouseButton(const SDL_MouseButtonEvent& event, bool pressed) {
     DriverModelButton(state.mouse, button, pressed);
 }
 
+// The wheel's notches, as the wheel mice's DOS drivers counted them:
+// positive towards the user.
+void MouseWheel(const SDL_MouseWheelEvent& event) {
+    DriverModelWheel(state.mouse, event.direction == SDL_MOUSEWHEEL_FLIPPED ? event.y : -event.y);
+}
+
 void PutKey(std::uint8_t character, std::uint8_t scanCode) {
     KeyBufferPut(state.keys, static_cast<std::uint16_t>(scanCode << 8 | character));
 }
@@ -320,6 +326,7 @@ void PumpEvents() {
             case SDL_MOUSEMOTION: MovePointer(event.motion.x, event.motion.y); break;
             case SDL_MOUSEBUTTONDOWN: MouseButton(event.button, true); break;
             case SDL_MOUSEBUTTONUP: MouseButton(event.button, false); break;
+            case SDL_MOUSEWHEEL: MouseWheel(event.wheel); break;
             case SDL_KEYDOWN: KeyDown(event.key); break;
             case SDL_TEXTINPUT: TextInput(event.text); break;
             default: break;

@@ -68,19 +68,68 @@ void Pan(std::int16_t& coordinate, std::int32_t pixels) {
     coordinate = static_cast<std::int16_t>(coordinate + ViewScale * pixels);
 }
 
+void ZoomIn() {
+    if (ViewScale > 1) ViewScale = static_cast<std::uint16_t>(static_cast<std::uint16_t>(ViewScale * 15) >> 4);
+}
+
+void ZoomOut() {
+    if (ViewScale < MAX_ZOOM_OUT_SCALE) {
+        ViewScale = static_cast<std::uint16_t>(static_cast<std::uint16_t>(ViewScale * 16) / 15 + 1);
+    }
+}
+
+// Reverse play's own 'R', the idle default: true while it must still wait.
+bool ReverseStepWaits() {
+    if (reversePassesLeft >= motionSteps) reversePassesLeft = motionSteps > 0 ? motionSteps - 1 : 0;
+    if (reversePassesLeft == 0) return false;
+    --reversePassesLeft;
+    return true;
+}
+
 const Control INITIAL_STEPS_SLIDER = {
-    &turnUpButton, nullptr, &motionSteps, KEY_STEPS, DEFAULT_MOTION_STEPS, 42, 84, 269, 170, CF_LEFT, CK_HSLIDER,
+    .next = &turnUpButton,
+    .target = &motionSteps,
+    .hotkey = KEY_STEPS,
+    .value = DEFAULT_MOTION_STEPS,
+    .extent = 42,  // one pixel of track for two steps
+    .limit = 84,
+    .x = 269,
+    .y = 170,
+    .flags = CF_LEFT,
+    .kind = CK_HSLIDER,
 };
 const Control INITIAL_TURN_UP_BUTTON = {
-    &turnDownButton, Icons(), &turnSlider, KEY_TURN, 8, 0, 0, 305, 117,
-    CF_LINKED | CF_STEP_DOWN | HELD_BUTTON, CK_BUTTON,
+    .next = &turnDownButton,
+    .data = Icons(),
+    .target = &turnSlider,
+    .hotkey = KEY_TURN,
+    .value = 8,  // arrow up
+    .x = 305,
+    .y = 117,
+    .flags = CF_LINKED | CF_STEP_DOWN | HELD_BUTTON,
+    .kind = CK_BUTTON,
 };
 const Control INITIAL_TURN_DOWN_BUTTON = {
-    &turnSlider, Icons(), &turnSlider, KEY_TURN, 13, 0, 0, 305, 157,
-    CF_LINKED | CF_STEP_UP | HELD_BUTTON, CK_BUTTON,
+    .next = &turnSlider,
+    .data = Icons(),
+    .target = &turnSlider,
+    .hotkey = KEY_TURN,
+    .value = 13,  // arrow down
+    .x = 305,
+    .y = 157,
+    .flags = CF_LINKED | CF_STEP_UP | HELD_BUTTON,
+    .kind = CK_BUTTON,
 };
 const Control INITIAL_TURN_SLIDER = {
-    nullptr, nullptr, &targetTurn, KEY_TURN, 0, 25, 255, 306, 127, CF_LEFT, CK_VSLIDER,
+    .target = &targetTurn,
+    .hotkey = KEY_TURN,
+    .value = 0,
+    .extent = 25,
+    .limit = 255,  // set at start-up to the number of turns + 1
+    .x = 306,
+    .y = 127,
+    .flags = CF_LEFT,
+    .kind = CK_VSLIDER,
 };
 
 }  // namespace
@@ -90,6 +139,7 @@ const BitmapSet panelIcons = {1, 5, PANEL_ICON_FRAMES};
 AreaHit mapHit;
 std::uint8_t paused = 1;
 std::uint8_t playDirection = 'F';
+std::uint16_t reversePassesLeft = 0;
 
 Control stepsSlider = INITIAL_STEPS_SLIDER;
 Control turnUpButton = INITIAL_TURN_UP_BUTTON;
@@ -100,9 +150,12 @@ Control* nameLabel = nullptr;
 Control* pauseToggle = nullptr;
 Control* mapDragArea = nullptr;
 Control* mapClickArea = nullptr;
+Control* mapWheelArea = nullptr;
 
 void BuildPanel() {
     activeList = &stepsSlider;
+    mapWheelArea = AddMapArea(KEY_MAP_WHEEL, CF_NOFILL | CF_NOFRAME | CF_WHEEL);
+    mapWheelArea->target = nullptr;  // the zoom needs no place on the map
     mapClickArea = AddMapArea(KEY_MAP_CLICK, CF_NOFILL | CF_NOFRAME | CF_CLICK | CF_LEFT);
     mapDragArea = AddMapArea(KEY_MAP_DRAG, CF_NOFILL | CF_NOFRAME | CF_RIGHT);
 
@@ -154,6 +207,7 @@ bool HandlePlayerKey(std::uint8_t code) {
         case 'r':
             StepTo(static_cast<std::uint16_t>(targetTurn - 1));
             playDirection = 'R';
+            reversePassesLeft = motionSteps > 0 ? static_cast<std::uint16_t>(motionSteps - 1) : 0;
             break;
         case 'P':
         case 'p': playDirection = 'F'; break;
@@ -173,13 +227,11 @@ bool HandlePlayerKey(std::uint8_t code) {
         case '4': Pan(ViewX, -8); break;
         case '6': Pan(ViewX, 8); break;
         case '5': ViewX = ViewY = CENTRE_VIEW; break;
-        case '+':
-            if (ViewScale > 1) ViewScale = static_cast<std::uint16_t>(static_cast<std::uint16_t>(ViewScale * 15) >> 4);
-            break;
-        case '-':
-            if (ViewScale < MAX_ZOOM_OUT_SCALE) {
-                ViewScale = static_cast<std::uint16_t>(static_cast<std::uint16_t>(ViewScale * 16) / 15 + 1);
-            }
+        case '+': ZoomIn(); break;
+        case '-': ZoomOut(); break;
+        case KEY_MAP_WHEEL:
+            if (wheelTurn < 0) ZoomIn();  // a notch away from the user
+            if (wheelTurn > 0) ZoomOut();
             break;
         case KEY_MAP_DRAG:
             Pan(ViewX, static_cast<std::int16_t>(mapHit.relativeX - MAP_CENTRE_COLUMN) / 10);
@@ -216,6 +268,8 @@ void RunPlayer() {
         CyclePalette();
         std::uint8_t code = RunEventLoop(defaultKey, activeList);
         if (code == KEY_STEPS && motionSteps == 0) motionSteps = 1;
+        if (defaultKey != 'R') reversePassesLeft = 0;  // reverse play, once it starts, steps back at once
+        if (code == 'R' && defaultKeyReturned && ReverseStepWaits()) continue;
         if (HandlePlayerKey(code)) return;
     }
 }
@@ -224,6 +278,7 @@ void ResetControlPanel() {
     mapHit = AreaHit();
     paused = 1;
     playDirection = 'F';
+    reversePassesLeft = 0;
     stepsSlider = INITIAL_STEPS_SLIDER;
     turnUpButton = INITIAL_TURN_UP_BUTTON;
     turnDownButton = INITIAL_TURN_DOWN_BUTTON;
@@ -232,4 +287,5 @@ void ResetControlPanel() {
     pauseToggle = nullptr;
     mapDragArea = nullptr;
     mapClickArea = nullptr;
+    mapWheelArea = nullptr;
 }

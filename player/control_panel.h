@@ -9,6 +9,7 @@
 #include "fonts.h"
 
 // Codes of the controls that are worked with the mouse.
+constexpr std::uint8_t KEY_MAP_WHEEL = 250;  // the wheel turned over the map: zoom
 constexpr std::uint8_t KEY_MAP_DRAG = 251;   // right button held over the map
 constexpr std::uint8_t KEY_MAP_CLICK = 252;  // left button pressed over the map
 constexpr std::uint8_t KEY_STEPS = 253;      // steps slider moved
@@ -21,6 +22,9 @@ extern const BitmapSet panelIcons;
 extern AreaHit mapHit;
 extern std::uint8_t paused;         // nonzero: play is paused; the pause toggle's target
 extern std::uint8_t playDirection;  // the play key, 'F' or 'R'
+// Reverse play goes one turn back every motionSteps passes, as forward play
+// takes a turn: the passes still to wait before the next step back.
+extern std::uint16_t reversePassesLeft;
 
 // The controls kept as initialised data, in list order at the tail of the panel.
 extern Control stepsSlider;
@@ -32,6 +36,7 @@ extern Control* nameLabel;
 extern Control* pauseToggle;
 extern Control* mapDragArea;
 extern Control* mapClickArea;
+extern Control* mapWheelArea;
 
 void BuildPanel();
 void RunPlayer();

@@ -9,11 +9,11 @@
 int main(int argc, char** argv) {
     int count = argc > 0 ? argc - 1 : 0;
     const char* const* arguments = argv + (argc > 0 ? 1 : 0);
-    std::string title(MovieNameFromArguments(count, arguments).view());
+    std::string title(MovieNameFromArguments(count, arguments));
     UseSdlBackend(title.c_str());
     SetPlayerArguments(count, arguments);
     StartPlayer();
     RunPlayer();
     StopPlayer();
-    ExitProgram(0);
+    ExitProgram(EXIT_OK);
 }

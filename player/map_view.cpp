@@ -182,9 +182,9 @@ void DrawSidePanel() {
 
 void DrawMapView(std::int16_t viewX, std::int16_t viewY, std::uint16_t viewScale) {
     if (viewX != lastView.viewX || viewY != lastView.viewY || viewScale != lastView.viewScale ||
-        motionStep != lastView.motionStep) {
+        motionStep != lastView.motionStep || targetTurn != lastView.targetTurn) {
         FillBox(0, 0, MAP_LAST_COLUMN, MAP_LAST_ROW, COLOUR_BACKGROUND);
-        lastView = {viewX, viewY, viewScale, motionStep};
+        lastView = {viewX, viewY, viewScale, motionStep, targetTurn};
     }
     auto labelGap = static_cast<std::int16_t>(5 / viewScale + 1);
     DrawTurnCounter();

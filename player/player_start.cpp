@@ -18,19 +18,11 @@
 
 namespace {
 
-const ShortString DEFAULT_MOVIE_NAME = "Zatreel.zat";
+constexpr std::string_view DEFAULT_MOVIE_NAME = "Zatreel.zat";
 ShortString revisionPromptText = "Hit <CR>";
 
 int argumentCount = 0;
 const char* const* argumentList = nullptr;
-
-ShortString CutToMovieName(std::string_view argument) {
-    return argument.substr(0, MOVIE_NAME_CAPACITY);
-}
-
-std::string_view AsText(const ShortString& s) {
-    return s.view();
-}
 
 void StopToolkitBeforeReport() {
     if (toolkitStarted) ToolkitStop();
@@ -41,7 +33,7 @@ void StopToolkitBeforeReport() {
 void StopOnMissingFolder(std::string_view argument) {
     if (argument.empty() || argument[0] != '/') return;
     std::string folder = DosMissingFolder(argument);
-    if (!folder.empty()) StopProgram("Folder not found: " + folder, LEAVE_PROGRAM_EXIT_CODE);
+    if (!folder.empty()) StopProgram("Folder not found: " + folder, EXIT_HALT);
 }
 
 void HandleArguments() {
@@ -49,7 +41,7 @@ void HandleArguments() {
         std::string_view argument = argumentList[i];
         if (!DosArgumentIsOption(argument)) {
             StopOnMissingFolder(argument);
-            movieName = CutToMovieName(argument);
+            SetMovieName(argument);
         } else if (argument.size() > 1 && argument[1] == '?') {
             StartDialog(JoinText("Option: ", argument));
         } else if (argument.size() > 1 && (argument[1] == 'F' || argument[1] == 'f')) {
@@ -61,7 +53,7 @@ void HandleArguments() {
 }
 
 void LoadPrologue(std::uint8_t (&coordinates)[MAP_COORDINATES_SIZE]) {
-    DosOpen(movieFile, AsText(movieName), DosAccess::READ_ONLY);
+    DosOpen(movieFile, movieFileName, DosAccess::READ_ONLY);
     std::uint8_t header[MOVIE_HEADER_SIZE];
     DosRead(movieFile, header, sizeof header);
     movieRevision = ShortString(std::string_view(reinterpret_cast<const char*>(header), sizeof header));
@@ -79,14 +71,20 @@ void ShowRevisionScreen() {
 
 }  // namespace
 
+std::string movieFileName(DEFAULT_MOVIE_NAME);
 ShortString movieName = DEFAULT_MOVIE_NAME;
 ShortString movieRevision;
 std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];
 bool backBufferChoice = true;
 
 Control revisionPrompt = {
-    nullptr, &revisionPromptText, nullptr, KEY_ENTER, 0, 15, 0, 110, 150, CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT,
-    CK_LABEL,
+    .data = &revisionPromptText,
+    .hotkey = KEY_ENTER,
+    .extent = 15,
+    .x = 110,
+    .y = 150,
+    .flags = CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT,
+    .kind = CK_LABEL,
 };
 
 void SetPlayerArguments(int count, const char* const* arguments) {
@@ -94,16 +92,21 @@ void SetPlayerArguments(int count, const char* const* arguments) {
     argumentList = arguments;
 }
 
-ShortString MovieNameFromArguments(int count, const char* const* arguments) {
-    ShortString name = DEFAULT_MOVIE_NAME;
+std::string_view MovieNameFromArguments(int count, const char* const* arguments) {
+    std::string_view name = DEFAULT_MOVIE_NAME;
     for (int i = 0; i < count; ++i) {
-        if (!DosArgumentIsOption(arguments[i])) name = CutToMovieName(arguments[i]);
+        if (!DosArgumentIsOption(arguments[i])) name = arguments[i];
     }
     return name;
 }
 
-bool FileExists(const ShortString& name) {
-    return DosFileOpenable(AsText(name), DosAccess::READ_ONLY);
+void SetMovieName(std::string_view name) {
+    movieFileName = name;
+    movieName = name.substr(0, MOVIE_NAME_CAPACITY);
+}
+
+bool FileExists(std::string_view name) {
+    return DosFileOpenable(name, DosAccess::READ_ONLY);
 }
 
 void UsePlayerLook() {
@@ -122,8 +125,8 @@ void StartPlayer() {
 
     backBufferChoice = true;
     HandleArguments();
-    while (!FileExists(movieName)) StartDialog(JoinText("Unable to find ", movieName));
-    PlatformSetWindowTitle(std::string(AsText(movieName)).c_str());  // the name may come from the dialog
+    while (!FileExists(movieFileName)) StartDialog(JoinText("Unable to find ", ShortString(movieFileName)));
+    PlatformSetWindowTitle(movieFileName.c_str());  // the name may come from the dialog
 
     std::uint8_t coordinates[MAP_COORDINATES_SIZE];
     LoadPrologue(coordinates);
@@ -159,7 +162,7 @@ void StopPlayer() {
 }
 
 void ResetPlayerStart() {
-    movieName = DEFAULT_MOVIE_NAME;
+    SetMovieName(DEFAULT_MOVIE_NAME);
     movieRevision = ShortString();
     std::memset(raceNames, 0, sizeof raceNames);
     backBufferChoice = true;

@@ -65,7 +65,13 @@ Control* BuildDialogControls(ControlList& list) {
 }  // namespace
 
 Control helpExitLabel = {
-    nullptr, &helpExitText, nullptr, KEY_ENTER, 0, 30, 0, 70, 130, CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT, CK_LABEL,
+    .data = &helpExitText,
+    .hotkey = KEY_ENTER,
+    .extent = 30,
+    .x = 70,
+    .y = 130,
+    .flags = CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT,
+    .kind = CK_LABEL,
 };
 
 ShortString JoinText(const ShortString& first, const ShortString& second) {
@@ -105,14 +111,20 @@ void StartDialog(const ShortString& title) {
     DrawControlList(list);
     MouseShow();
 
+    const ShortString nameBefore = movieName;
     std::uint8_t pending = 0;
     for (bool done = false; !done;) {
         std::uint8_t code = RunEventLoop(pending, list);
         switch (code) {
             case KEY_DIALOG_YES:
             case KEY_ENTER:
-            case KEY_SPACE:
-            case KEY_DIALOG_FILE_FIELD: done = true; break;
+            case KEY_SPACE: done = true; break;
+            case KEY_DIALOG_FILE_FIELD:
+                // A name typed in the field replaces the whole name; one left
+                // as it was (or restored by Esc) keeps what the field could not show.
+                if (movieName.view() != nameBefore.view()) SetMovieName(movieName.view());
+                done = true;
+                break;
             case KEY_DIALOG_NEW_NAME:
                 fileNameField->flags &= static_cast<std::uint16_t>(~CF_HIDDEN);
                 pending = KEY_DIALOG_FILE_FIELD;
@@ -123,7 +135,7 @@ void StartDialog(const ShortString& title) {
                 break;
             case KEY_ESCAPE:
                 ToolkitStop();
-                ExitProgram(LEAVE_PROGRAM_EXIT_CODE);
+                ExitProgram(EXIT_HALT);
             default: pending = code; break;
         }
     }

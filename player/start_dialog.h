@@ -15,11 +15,10 @@ constexpr std::uint8_t KEY_DIALOG_NEW_NAME = 'L';
 constexpr std::uint8_t KEY_DIALOG_FILE_FIELD = '!';
 constexpr std::uint8_t KEY_ENTER = 13;
 constexpr std::uint8_t KEY_SPACE = 32;
-constexpr int LEAVE_PROGRAM_EXIT_CODE = 99;
 
 void ShowRevisionPanel(const ShortString& line);
 void ShowHelpScreen();
-// Returns when the user goes on; leaving the dialog ends the program (99).
+// Returns when the user goes on; leaving the dialog ends the program (EXIT_HALT).
 void StartDialog(const ShortString& title);
 
 // A short string made of two, cut to 255 characters.

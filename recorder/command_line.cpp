@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int EXIT_STOPPED = 99;
 
 void HandleWorkDirectory(const std::string& argument, RecorderSettings& settings) {
     std::string folder = argument.substr(2);
@@ -87,5 +86,5 @@ void PrintUsage() {
     ConsoleWrite("C:\\>ZAT /Wc:\\planets\\game1\\ /P /Mines movie1 \r\n\n");
     ConsoleWrite("Would make a movie called \"Movie1.ZAT\" based on the files in c:\\Planets\\game1\\\r\n");
     ConsoleWrite("storing only the Planet and Minefield changes.\r\n");
-    ExitProgram(EXIT_STOPPED);
+    ExitProgram(EXIT_HALT);
 }

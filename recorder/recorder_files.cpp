@@ -3,10 +3,6 @@
 #include "console.h"
 #include "program_exit.h"
 
-namespace {
-constexpr int EXIT_STOPPED = 99;
-}
-
 bool FileExists(std::string_view name) {
     return DosFileOpenable(name, DosAccess::READ_ONLY);
 }
@@ -18,7 +14,7 @@ void RequireFile(DosFile& file, std::string_view name) {
         ConsoleWrite(name);
         ConsoleEndLine();
         ConsoleWriteLine("Please refer to the the docs for more information.");
-        ExitProgram(EXIT_STOPPED);
+        ExitProgram(EXIT_HALT);
     }
     DosOpen(file, name, DosAccess::READ_ONLY);
 }
@@ -32,7 +28,7 @@ void OpenStateAt(DosFile& file, const std::string& movieName, std::uint32_t offs
         ConsoleWrite(movieName);
         ConsoleWrite(".tmp is missing!  Please find it!");
         ConsoleEndLine();
-        ExitProgram(EXIT_STOPPED);
+        ExitProgram(EXIT_HALT);
     }
     DosOpen(file, name, DosAccess::READ_WRITE);
     file.name = movieName + ".tmp";

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int EXIT_STOPPED = 99;
 int lockWaitMilliseconds = 10000;
 
 RecorderSettings settings;
@@ -67,7 +66,7 @@ std::string HostName(const char* name) {
 [[noreturn]] void Stop(const std::string& line) {
     ConsoleWrite(line);
     ConsoleEndLine();
-    ExitProgram(EXIT_STOPPED);
+    ExitProgram(EXIT_HALT);
 }
 
 void TestWorkDirectory() {
@@ -208,7 +207,7 @@ void TestMovieWhole() {
     ConsoleWrite("Nothing was recorded. \"zattool check " + MovieName() +
                  "\" tells more, and \"zattool salvage\" saves its whole turns.");
     ConsoleEndLine();
-    ExitProgram(EXIT_STOPPED);
+    ExitProgram(EXIT_HALT);
 }
 
 // A new movie's state: the options, then all-zero slots.
@@ -379,5 +378,5 @@ void RunRecorder(int argc, char** argv) {
     }
     // The turn is recorded: nothing after this point may report a failure,
     // or the host would record it once more.
-    ExitProgram(0);
+    ExitProgram(EXIT_OK);
 }

@@ -19,6 +19,7 @@ constexpr std::uint8_t CK_AREA = 6;
 // Flags.
 constexpr std::uint16_t CF_LEFT = 0x0001;
 constexpr std::uint16_t CF_RIGHT = 0x0002;
+constexpr std::uint16_t CF_WHEEL = 0x0004;  // a notch of the mouse wheel over it hits it
 constexpr std::uint16_t CF_CLICK = 0x0008;
 constexpr std::uint16_t CF_HOTKEY = 0x0010;
 constexpr std::uint16_t CF_SINK = 0x0020;
@@ -36,6 +37,7 @@ constexpr std::uint16_t CF_LINKED = 0x8000;
 // Input word bits (bits 0-2 are the mouse buttons).
 constexpr std::uint16_t INPUT_PRESS = 0x0008;
 constexpr std::uint16_t INPUT_KEY = 0x0010;
+constexpr std::uint16_t INPUT_WHEEL = 0x0020;  // one notch of the wheel, at the pointer
 
 struct Control {
     Control* next = nullptr;
@@ -89,6 +91,8 @@ void DrawControlInColour(Control* c, std::uint8_t colour);
 // Returns the hit control's hotkey (0 when nothing matched) and the control in hit.
 std::uint16_t HitTest(ControlList list, std::uint16_t input, std::uint8_t key, std::int16_t px, std::int16_t py,
                       Control*& hit);
+// Whether the key hits the control by its hotkey (letters in either case).
+bool KeyHitsControl(const Control& c, std::uint8_t key);
 void ControlAction(Control* c, std::int16_t px, std::int16_t py);
 void ActivateControl(Control* c, std::int16_t px, std::int16_t py);
 // The new control comes from the heap arena (run-time error 203 when it is exhausted).

@@ -1,5 +1,5 @@
 // The toolkit's one modal input loop: queued presses, the live mouse state,
-// keys and the idle default, matched against a control list.
+// the wheel, keys and the idle default, matched against a control list.
 #include "event_loop.h"
 
 #include "controls.h"
@@ -11,8 +11,15 @@ std::uint16_t idleTicks = 0;
 std::uint16_t pollTicks = 0;
 std::uint16_t lastIdleTick = 0;
 std::uint16_t lastPollTick = 0;
+std::uint16_t holdStartTick = 0;
+bool buttonsHeld = false;
+std::int16_t wheelNotches = 0;
+std::int8_t wheelTurn = 0;
+bool defaultKeyReturned = false;
 
 namespace {
+constexpr std::int16_t WHEEL_NOTCHES_KEPT = 127;  // as many as the driver counts between two looks
+
 // The BIOS tick count as the loop reads it: its low 16 bits, differences
 // taken modulo 65536 so that they survive the counter's wrap.
 std::uint16_t Ticks() {
@@ -28,6 +35,31 @@ void LetGoOfCurrent() {
     DrawControl(currentControl, false);
     currentControl = nullptr;
 }
+
+// The wheel's notches since the last look join those still waiting.
+void KeepWheelNotches(std::int8_t notches) {
+    int waiting = wheelNotches + notches;
+    if (waiting > WHEEL_NOTCHES_KEPT) waiting = WHEEL_NOTCHES_KEPT;
+    if (waiting < -WHEEL_NOTCHES_KEPT) waiting = -WHEEL_NOTCHES_KEPT;
+    wheelNotches = static_cast<std::int16_t>(waiting);
+}
+
+// One waiting notch, taken: -1, 1, or 0 when none waits.
+std::int8_t TakeWheelNotch() {
+    if (wheelNotches == 0) return 0;
+    const std::int8_t notch = wheelNotches > 0 ? 1 : -1;
+    wheelNotches = static_cast<std::int16_t>(wheelNotches - notch);
+    return notch;
+}
+
+// A held button on a repeating button or toggle, found at a look that is
+// neither its press nor the first look of its hold, before the repeat delay.
+bool RepeatWaits(const Control& hit, std::uint16_t input, std::uint8_t key, bool holdJustSeen) {
+    if (input & (INPUT_PRESS | INPUT_WHEEL)) return false;
+    if (hit.kind != CK_BUTTON && hit.kind != CK_TOGGLE) return false;
+    if ((input & INPUT_KEY) && KeyHitsControl(hit, key)) return false;
+    return !holdJustSeen && TicksSince(holdStartTick) < REPEAT_DELAY_TICKS;
+}
 }  // namespace
 
 std::uint8_t RunEventLoop(std::uint8_t defaultKey, ControlList list) {
@@ -38,6 +70,9 @@ std::uint8_t RunEventLoop(std::uint8_t defaultKey, ControlList list) {
         std::uint16_t input = 0;
         const std::uint16_t pollTickBefore = lastPollTick;
         bool looked = false;
+        bool holdJustSeen = false;
+        std::int8_t notch = 0;
+        bool idleFired = false;
 
         if (TicksSince(lastPollTick) >= pollTicks) {
             looked = true;
@@ -45,8 +80,17 @@ std::uint8_t RunEventLoop(std::uint8_t defaultKey, ControlList list) {
             std::uint16_t buttons = 0, mouseX = 0, mouseY = 0;
             if (NextMouseEvent(buttons, mouseX, mouseY)) {
                 input = static_cast<std::uint16_t>(buttons | INPUT_PRESS);
+                holdStartTick = lastPollTick;
+                buttonsHeld = true;
             } else {
-                input = MouseState(mouseX, mouseY);
+                const std::uint16_t state = MouseState(mouseX, mouseY);
+                input = MouseStateButtons(state);
+                holdJustSeen = input != 0 && !buttonsHeld;  // a hold whose press the queue did not bring
+                if (holdJustSeen) holdStartTick = lastPollTick;
+                buttonsHeld = input != 0;
+                KeepWheelNotches(MouseStateWheel(state));
+                notch = TakeWheelNotch();
+                if (notch != 0) input = INPUT_WHEEL;  // a notch comes alone; held buttons wait a look
             }
             x = static_cast<std::int16_t>(mouseX / 2);  // the driver counts 640 across
             y = static_cast<std::int16_t>(mouseY);
@@ -57,16 +101,26 @@ std::uint8_t RunEventLoop(std::uint8_t defaultKey, ControlList list) {
             input |= INPUT_KEY;
         }
 
-        if (TicksSince(lastIdleTick) >= idleTicks && !(input & (INPUT_PRESS | INPUT_KEY)) &&
+        if (TicksSince(lastIdleTick) >= idleTicks && !(input & (INPUT_PRESS | INPUT_KEY | INPUT_WHEEL)) &&
             (input == 0 || pollTickBefore > lastIdleTick)) {
             lastIdleTick = Ticks();
             key = defaultKey;
             input |= INPUT_KEY;
+            idleFired = true;
         }
 
+        Control* hit = nullptr;
+        bool hitByKey = false;
         if (input != 0) {
-            Control* hit = nullptr;
-            const std::uint16_t code = HitTest(list, input, key, x, y, hit);
+            std::uint16_t code = HitTest(list, input, key, x, y, hit);
+            if (code != 0 && RepeatWaits(*hit, input, key, holdJustSeen)) {
+                // The held button waits for its repeat: it stays highlighted
+                // and acts on nothing, and only a key that came along is tried.
+                input &= static_cast<std::uint16_t>(~MOUSE_BUTTONS);
+                if (input == 0) continue;
+                code = HitTest(list, input, key, x, y, hit);
+            }
+            hitByKey = hit != nullptr && (input & INPUT_KEY) && KeyHitsControl(*hit, key);
             if (code != 0 || currentControl != nullptr) {
                 WaitRetrace();
                 MouseHide();
@@ -87,6 +141,8 @@ std::uint8_t RunEventLoop(std::uint8_t defaultKey, ControlList list) {
             LetGoOfCurrent();
             MouseShow();
         }
+        wheelTurn = notch;
+        defaultKeyReturned = idleFired && (hit == nullptr || hitByKey);
     }
     return key;
 }

@@ -33,7 +33,7 @@ std::uint16_t MouseReset() {
 }
 
 void MouseShow() {
-    Present();
+    Present();  // where the back buffer's picture reaches the screen: the pointer comes back over it
     MouseDriverShow();
 }
 

@@ -21,7 +21,17 @@ extern std::uint8_t pendingScanCode;
 std::uint16_t MouseReset();
 void MouseShow();
 void MouseHide();
+// Function 3's word, as wheel mice's drivers give it: the buttons held in
+// the low byte, the wheel's notches since the last call in the high byte
+// (signed, positive towards the user).
 std::uint16_t MouseState(std::uint16_t& x, std::uint16_t& y);
+constexpr std::uint16_t MOUSE_BUTTONS = 0x0007;  // left, right, middle
+inline std::uint16_t MouseStateButtons(std::uint16_t state) {
+    return static_cast<std::uint16_t>(state & MOUSE_BUTTONS);
+}
+inline std::int8_t MouseStateWheel(std::uint16_t state) {
+    return static_cast<std::int8_t>(state >> 8);
+}
 // The handler the driver calls on a press; condition is the driver's event bits.
 void MouseHandler(std::uint16_t condition, std::uint16_t buttons, std::uint16_t x, std::uint16_t y);
 using MouseHandlerRoutine = void (*)(std::uint16_t condition, std::uint16_t buttons, std::uint16_t x,

@@ -12,8 +12,6 @@
 std::uint8_t toolkitStarted = 0;
 
 namespace {
-constexpr int MISSING_MOUSE_EXIT_CODE = 99;
-
 // The back buffer is taken from the heap as the three blocks the program has
 // always taken; the middle one holds the picture, the other two are never
 // used. None of them is ever freed.
@@ -33,7 +31,7 @@ std::uint8_t* TakeBackBuffer() {
 void ToolkitStart(std::uint16_t idle, std::uint16_t poll, bool backBuffer, bool showPointer) {
     if (MouseReset() == 0) {
         ConsoleWriteLine("Mouse not installed");
-        ExitProgram(MISSING_MOUSE_EXIT_CODE);
+        ExitProgram(EXIT_HALT);
     }
     useBackBuffer = backBuffer;
     InstallMouseHandler(MouseHandler, POINTER_EVENT_MASK);

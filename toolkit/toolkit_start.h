@@ -6,7 +6,7 @@
 
 extern std::uint8_t toolkitStarted;
 
-// Ends the program with "Mouse not installed" and exit code 99 when there is
+// Ends the program with "Mouse not installed" and EXIT_HALT (99) when there is
 // no mouse driver (on this system: when no display can be had).
 void ToolkitStart(std::uint16_t idleTicks, std::uint16_t pollTicks, bool backBuffer, bool showPointer);
 void ToolkitStop();

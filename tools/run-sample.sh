@@ -7,7 +7,8 @@
 # Everything goes into sample/ (not kept in git): sample/host/ holds the host
 # files of the turn being recorded, sample/game1.ZAT the movie and
 # sample/game1.TMP the recorder's state file, sample/zat-output.txt what zat
-# printed for every turn.
+# printed for every turn, sample/ZAT210.DOC the user guide that zatplay's
+# help screen points to.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 turns=${1:-30}
@@ -49,6 +50,10 @@ tr -d '\r' < sample/zat-output.txt |
        { print }'
 echo "== what the movie holds:"
 "$moviedump" sample/game1.ZAT --turns
+
+# The user guide beside the movie, where the player's help screen sends the user.
+cp doc/ZAT210.DOC sample/ZAT210.DOC
+echo "== the user guide: sample/ZAT210.DOC"
 
 # ---- Last step: play the movie back. ----
 zatplay="$PWD/$build/player/zatplay"

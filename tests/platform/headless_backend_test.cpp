@@ -81,6 +81,28 @@ TEST_F(HeadlessBackendTest, MouseStateThatChangedDoesNotCostTime) {
     EXPECT_EQ(HeadlessNowMs(), 6u);
 }
 
+TEST_F(HeadlessBackendTest, WheelNotchesComeInTheStatesHighByteOnceAndStopAtTheBytesEnds) {
+    std::uint16_t x, y;
+    HeadlessMousePress(1, 0);
+    HeadlessMouseWheel(2, -3);  // away from the user
+    HeadlessMouseWheel(3, 1);
+    HeadlessAdvance(5);
+    EXPECT_EQ(MouseDriverState(x, y), 0xFE01) << "-2 notches, the left button held";
+    EXPECT_EQ(HeadlessNowMs(), 5u) << "notches are news: the poll costs no time";
+    EXPECT_EQ(MouseDriverState(x, y), 0x0001) << "read once";
+    HeadlessMouseWheel(HeadlessNowMs() + 1, 200);
+    HeadlessMouseWheel(HeadlessNowMs() + 2, 100);
+    HeadlessAdvance(5);
+    EXPECT_EQ(MouseDriverState(x, y) >> 8, 127);
+    HeadlessMouseWheel(HeadlessNowMs() + 1, -300);
+    HeadlessAdvance(5);
+    EXPECT_EQ(MouseDriverState(x, y) >> 8, 0x80) << "-128";
+    HeadlessMouseWheel(HeadlessNowMs() + 1, 5);
+    HeadlessAdvance(5);
+    MouseDriverReset();
+    EXPECT_EQ(MouseDriverState(x, y) >> 8, 0) << "the reset forgets them";
+}
+
 TEST_F(HeadlessBackendTest, EventsApplyInTimeOrderAtTheirOwnTime) {
     InstallHandler(0x0A);
     // Given out of order; the press at 20 ms must see the move at 10 ms, not the one at 30 ms.

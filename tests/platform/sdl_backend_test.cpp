@@ -241,6 +241,28 @@ TEST(SdlBackendTest, MouseAndKeysFromTheWindowReachTheProgram) {
     BiosSetVideoMode(VIDEO_MODE_TEXT);
 }
 
+TEST(SdlBackendTest, TheWheelsNotchesComeInTheMouseStatesHighByte) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    UseSdlBackend("ZAT wheel test");
+    ASSERT_EQ(MouseDriverReset(), 0xFFFF);
+    BiosSetVideoMode(VIDEO_MODE_13H);
+    SdlBackendSetWindowSize(960, 720);
+    ASSERT_TRUE(PollUntil(SdlBackendWindowShown));
+    std::string window = std::to_string(SdlBackendX11Window());
+    XdoTool("mousemove --window " + window + " 483 363");
+    ASSERT_TRUE(PollUntil([] { return PointerAt(322, 100); }));
+    XdoTool("click --repeat 3 4");  // X's wheel up: away from the user
+    XdoTool("click 5");
+    int notches = 0;
+    EXPECT_TRUE(PollUntil([&notches] {
+        std::uint16_t x, y;
+        notches += static_cast<std::int8_t>(MouseDriverState(x, y) >> 8);
+        return notches == -2;
+    }));
+    EXPECT_EQ(notches, -2);
+    BiosSetVideoMode(VIDEO_MODE_TEXT);
+}
+
 TEST(SdlBackendTest, ClosingTheWindowEndsTheProgramWithCodeZero) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
     UseSdlBackend("ZAT close test");

@@ -65,6 +65,7 @@ TEST_F(ControlPanelTest, ThePanelListHoldsEveryControlInHitOrder) {
         {'8', CK_BUTTON, 280, 137, 8, HELD},
         {KEY_MAP_DRAG, CK_AREA, 0, 0, 42, CF_NOFILL | CF_NOFRAME | CF_RIGHT},
         {KEY_MAP_CLICK, CK_AREA, 0, 0, 42, CF_NOFILL | CF_NOFRAME | CF_CLICK | CF_LEFT},
+        {KEY_MAP_WHEEL, CK_AREA, 0, 0, 42, CF_NOFILL | CF_NOFRAME | CF_WHEEL},
         {KEY_STEPS, CK_HSLIDER, 269, 170, 42, CF_LEFT},
         {KEY_TURN, CK_BUTTON, 305, 117, 8, CF_LINKED | CF_STEP_DOWN | HELD},
         {KEY_TURN, CK_BUTTON, 305, 157, 13, CF_LINKED | CF_STEP_UP | HELD},
@@ -99,6 +100,9 @@ TEST_F(ControlPanelTest, ThePanelListHoldsEveryControlInHitOrder) {
     EXPECT_EQ(mapClickArea->target, &mapHit);
     EXPECT_EQ(mapClickArea->extent, 260);
     EXPECT_EQ(mapClickArea->limit, 199);
+    EXPECT_EQ(mapWheelArea->target, nullptr);
+    EXPECT_EQ(mapWheelArea->extent, 260);
+    EXPECT_EQ(mapWheelArea->limit, 199);
     EXPECT_EQ(stepsSlider.target, &motionSteps);
     EXPECT_EQ(stepsSlider.extent, 42);
     EXPECT_EQ(stepsSlider.limit, 84);
@@ -359,6 +363,133 @@ TEST_F(PlayerRunTest, HeldTurnButtonsStepTheTurnSliderAndTheStepperFollows) {
         EXPECT_EQ(turnSlider.value, c.turn);
         EXPECT_EQ(motionStep, c.motionStep);
     }
+}
+
+TEST_F(PlayerRunTest, APanelButtonActsOnceForAClickAndRepeatsOnlyWhenHeld) {
+    // The '6' button moves the view right by 8 pixels (320 quarter units) per action.
+    struct Case {
+        std::uint32_t heldMs;
+        int minActions, maxActions;
+    } cases[] = {{80, 1, 1}, {300, 1, 1}, {1000, 35, 46}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "held " << c.heldMs << " ms");
+        TearDown();
+        SetUp();
+        HeadlessMouseMove(AFTER_REVISION_MS, 291 + 3, 147 + 2);
+        HeadlessMousePress(AFTER_REVISION_MS + 1, 0);
+        HeadlessMouseRelease(AFTER_REVISION_MS + 1 + c.heldMs, 0);
+        HeadlessKey(AFTER_REVISION_MS + 1500, 27);
+        Run();
+        const int actions = (ViewX - 8000) / 320;
+        EXPECT_EQ((ViewX - 8000) % 320, 0);
+        EXPECT_GE(actions, c.minActions);
+        EXPECT_LE(actions, c.maxActions);
+    }
+}
+
+TEST_F(PlayerRunTest, QuickClicksOnTheTurnButtonsStepOneTurn) {
+    struct Case {
+        const char* name;
+        const char* before;  // typed first
+        int x, y;
+        std::uint16_t expectTurn;
+    } cases[] = {
+        {"one turn back", "e", 269 + 3, 137 + 2, 2},
+        {"the turn slider's down arrow", "", 305 + 3, 157 + 2, 2},
+        {"the turn slider's up arrow", "e", 305 + 3, 117 + 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        HeadlessType(AFTER_REVISION_MS, c.before);
+        HeadlessMouseMove(AFTER_REVISION_MS + 100, c.x, c.y);
+        HeadlessMousePress(AFTER_REVISION_MS + 101, 0);
+        HeadlessMouseRelease(AFTER_REVISION_MS + 181, 0);
+        HeadlessKey(AFTER_REVISION_MS + 1000, 27);
+        Run();
+        EXPECT_EQ(targetTurn, c.expectTurn);
+    }
+}
+
+// Twelve turns, each with a planet change.
+MovieWriter TwelveTurns() {
+    MovieWriter movie;
+    for (int turn = 1; turn <= 12; ++turn) movie.Planets({{turn, 1}}).EndTurn();
+    return movie;
+}
+
+TEST_F(PlayerRunTest, ReversePlayStepsBackOnceEveryMotionStepsPasses) {
+    struct Case {
+        const char* name;
+        bool tenSteps;       // the steps slider set to 10 first
+        bool handR;          // 'r' typed 100 ms into reverse play
+        std::uint32_t escMs;  // after the start of reverse play
+        std::uint16_t minTurn, maxTurn;
+    } cases[] = {
+        {"at once as it starts", false, false, 300, 11, 11},  // 42 passes at 70 a second: 0.6 s a turn
+        {"then after 42 passes", false, false, 900, 10, 10},
+        {"the steps slider sets the pace", true, false, 900, 4, 6},  // 10 passes: 0.14 s a turn
+        {"R by hand goes back at once", false, true, 300, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        TwelveTurns().Write(TEST_MOVIE);
+        HeadlessType(AFTER_REVISION_MS, "eo");
+        if (c.tenSteps) Click(AFTER_REVISION_MS + 20, 269 + 5, 171);
+        const std::uint32_t start = AFTER_REVISION_MS + 100;
+        HeadlessKey(start, 'S');
+        if (c.handR) HeadlessKey(start + 100, 'r');
+        HeadlessKey(start + c.escMs, 27);
+        Run();
+        EXPECT_EQ(motionSteps, c.tenSteps ? 10 : 42);
+        EXPECT_EQ(paused, 0);
+        EXPECT_GE(targetTurn, c.minTurn);
+        EXPECT_LE(targetTurn, c.maxTurn);
+    }
+}
+
+TEST_F(PlayerRunTest, StepsBackLeaveNoGhostsOfLaterTurns) {
+    // A minefield and a ship of race 7 (colour 4) in turns 2 and 3 only.
+    MovieWriter movie;
+    movie.Planets({{1, 1}}).EndTurn();
+    movie.Minefields({{1, MinefieldSlot{2000, 2000, 100, 7}}}).Ships({ShipAppears(1, 7, 2000, 2100)}).EndTurn();
+    movie.Planets({{2, 2}}).EndTurn();
+    struct Case {
+        const char* keys;
+        std::uint16_t turn;
+        bool raceSevenShown;
+    } cases[] = {{"er", 2, true}, {"err", 1, false}, {"fff", 2, true}, {"e", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TearDown();
+        SetUp();
+        movie.Write(TEST_MOVIE);
+        HeadlessType(AFTER_REVISION_MS, c.keys);
+        HeadlessKey(AFTER_REVISION_MS + 500, 27);
+        Run();
+        EXPECT_EQ(targetTurn, c.turn);
+        int raceSeven = 0;
+        for (int y = 0; y <= 199; ++y) {
+            for (int x = 0; x <= 260; ++x) raceSeven += ScreenPixel(x, y) == 4;
+        }
+        EXPECT_EQ(raceSeven > 0, c.raceSevenShown) << raceSeven << " pixels of race 7";
+    }
+}
+
+TEST_F(PlayerRunTest, TheWheelZoomsOneStepANotchOverTheMapOnly) {
+    HeadlessMouseMove(AFTER_REVISION_MS, 100, 100);
+    HeadlessMouseWheel(AFTER_REVISION_MS + 10, -2);  // away from the user: in, twice
+    HeadlessMouseWheel(AFTER_REVISION_MS + 100, 1);  // out, once
+    HeadlessMouseMove(AFTER_REVISION_MS + 200, 300, 50);
+    HeadlessMouseWheel(AFTER_REVISION_MS + 210, -3);  // over the side panel: nothing
+    HeadlessKey(AFTER_REVISION_MS + 500, 27);
+    Run();
+    EXPECT_EQ(ViewScale, 37);
+    EXPECT_EQ(ViewX, 8000);
+    EXPECT_EQ(ViewY, 8000);
 }
 
 TEST_F(PlayerRunTest, EscEndsThePlayEvenWhilePlaying) {

@@ -253,7 +253,7 @@ TEST_F(MapViewTest, OwnersGiveTheColours) {
     EXPECT_EQ(DrawnPixel(160, 150), 31);
 }
 
-TEST_F(MapViewTest, TheMapIsClearedOnlyWhenTheViewOrTheMotionStepChanges) {
+TEST_F(MapViewTest, TheMapIsClearedOnlyWhenTheViewTheMotionStepOrTheTurnChanges) {
     ClearObjects();
     Draw(40);
     drawSurface[50 * 320 + 50] = 77;
@@ -262,16 +262,19 @@ TEST_F(MapViewTest, TheMapIsClearedOnlyWhenTheViewOrTheMotionStepChanges) {
     struct Change {
         const char* name;
         std::int16_t viewX, viewY;
-        std::uint16_t scale, step;
+        std::uint16_t scale, step, turn;
     };
-    const Change changes[] = {{"x", CENTRE + 1, CENTRE, 40, 0}, {"y", CENTRE, CENTRE + 1, 40, 0},
-                              {"scale", CENTRE, CENTRE, 41, 0}, {"motion step", CENTRE, CENTRE, 40, 1}};
+    const Change changes[] = {{"x", CENTRE + 1, CENTRE, 40, 0, 1},     {"y", CENTRE, CENTRE + 1, 40, 0, 1},
+                              {"scale", CENTRE, CENTRE, 41, 0, 1},     {"motion step", CENTRE, CENTRE, 40, 1, 1},
+                              {"turn back", CENTRE, CENTRE, 40, 0, 0}, {"turn on", CENTRE, CENTRE, 40, 0, 2}};
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
         motionStep = 0;
+        targetTurn = 1;
         DrawMapView(CENTRE, CENTRE, 40);
         drawSurface[50 * 320 + 50] = 77;
         motionStep = c.step;
+        targetTurn = c.turn;
         DrawMapView(c.viewX, c.viewY, c.scale);
         EXPECT_EQ(DrawnPixel(50, 50), 0);
     }

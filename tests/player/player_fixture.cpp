@@ -27,6 +27,11 @@ void ResetToolkitForTest() {
     controlFont = romFont;
     lastIdleTick = 0;
     lastPollTick = 0;
+    holdStartTick = 0;
+    buttonsHeld = false;
+    wheelNotches = 0;
+    wheelTurn = 0;
+    defaultKeyReturned = false;
     ringHead = 0;
     ringTail = 0;
     pendingScanCode = 0;

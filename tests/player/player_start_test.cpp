@@ -97,15 +97,34 @@ TEST_F(PlayerStartTest, OptionFTurnsTheBackBufferOff) {
     }
 }
 
-TEST_F(PlayerStartTest, TheLastNameCountsAndIsCutTo50Characters) {
-    const std::string longName(60, 'm');
-    ThreeTurnsAroundTheCentre().Write(longName.substr(0, 50));
-    HeadlessKey(100, 13);
-    HeadlessKey(300, 27);
-    RunResult run = RunProgram({"missing.zat", longName});
-    EXPECT_EQ(run.exitCode, -1) << run.output;
-    EXPECT_EQ(movieName.view(), longName.substr(0, 50));
-    EXPECT_STREQ(HeadlessWindowTitle(), longName.substr(0, 50).c_str());
+TEST_F(PlayerStartTest, TheLastNameCountsAndIsOpenedWhole) {
+    const std::string deepFolder = "games/planets/season-3/a-folder-with-a-long-name";
+    std::filesystem::create_directories(deepFolder);
+    for (const std::string& name : {deepFolder + "/game1.ZAT", std::string(250, 'm') + ".zat"}) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        std::filesystem::create_directories(deepFolder);
+        ThreeTurnsAroundTheCentre().Write(name);
+        HeadlessKey(100, 13);
+        HeadlessKey(300, 27);
+        RunResult run = RunProgram({"missing.zat", name});
+        EXPECT_EQ(run.exitCode, -1) << run.output;
+        EXPECT_EQ(turnSlider.limit, 4);
+        EXPECT_EQ(movieFileName, name);
+        EXPECT_EQ(movieName.view(), name.substr(0, 50)) << "the name label's text";
+        EXPECT_STREQ(HeadlessWindowTitle(), name.c_str());
+        const char* const arguments[] = {name.c_str()};
+        EXPECT_EQ(MovieNameFromArguments(1, arguments), name);
+    }
+}
+
+TEST_F(PlayerStartTest, ANameBeyondTheSystemsLimitIsAMissingFile) {
+    const std::string tooLong(300, 'n');  // longer than a file name may be
+    HeadlessKey(100, 27);
+    RunResult run = RunProgram({tooLong});
+    EXPECT_EQ(run.exitCode, 99) << "left from the start dialog";
+    EXPECT_EQ(run.output, "");
 }
 
 TEST_F(PlayerStartTest, AMissingFileCanBeRenamedInTheDialog) {
@@ -190,11 +209,11 @@ TEST_F(PlayerStartTest, AnAbsoluteMovieNameIsNotAnOption) {
     EXPECT_EQ(run.exitCode, -1) << run.output;
     EXPECT_EQ(movieName.view(), absolute);
     EXPECT_EQ(turnSlider.limit, 4);
-    EXPECT_EQ(MovieNameFromArguments(0, nullptr).view(), "Zatreel.zat");
+    EXPECT_EQ(MovieNameFromArguments(0, nullptr), "Zatreel.zat");
     // No option holds a second "/": a path, whether its folder is there or not.
     const char* const arguments[] = {"/F", "/nowhere/game.zat", absolute.c_str()};
-    EXPECT_EQ(MovieNameFromArguments(3, arguments).view(), absolute);
-    EXPECT_EQ(MovieNameFromArguments(2, arguments).view(), "/nowhere/game.zat");
+    EXPECT_EQ(MovieNameFromArguments(3, arguments), absolute);
+    EXPECT_EQ(MovieNameFromArguments(2, arguments), "/nowhere/game.zat");
 
     TearDown();
     SetUp();

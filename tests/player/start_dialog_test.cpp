@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "controls.h"
 #include "fonts.h"
 #include "headless_backend.h"
@@ -50,6 +55,30 @@ TEST_F(StartDialogTest, TheDialogMatchesItsGoldenImage) {
     EXPECT_EQ(toolkitStarted, 1) << "the dialog leaves the toolkit started";
     EXPECT_FALSE(useBackBuffer);
     EXPECT_TRUE(ScreenMatchesGolden("start_dialog"));
+}
+
+TEST(UserGuideTest, TheGuideTheHelpScreenNamesIsADosTextThatFitsTheScreen) {
+    std::ifstream file(ZAT_USER_GUIDE, std::ios::binary);
+    ASSERT_TRUE(file) << ZAT_USER_GUIDE;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(text.size(), 1000u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        ASSERT_TRUE(c == '\r' || c == '\n' || (c >= 32 && c < 127)) << "byte " << i;
+        if (c == '\n') {
+            ASSERT_GT(i, 0u);
+            ASSERT_EQ(text[i - 1], '\r') << "a line end without CR at byte " << i;
+            EXPECT_LE(i - 1 - lineStart, 78u) << "the line from byte " << lineStart;
+            lineStart = i + 1;
+        }
+    }
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), std::count(text.begin(), text.end(), '\n'))
+        << "every CR ends a line";
+    for (const char* mention : {"zat [/W<path>]", "zatplay [/F] [/?] [<file name>]", "Wheel over the map"}) {
+        EXPECT_NE(text.find(mention), std::string::npos) << mention;
+    }
 }
 
 TEST_F(StartDialogTest, TheHelpScreenMatchesItsGoldenImage) {
@@ -136,6 +165,32 @@ TEST_F(StartDialogTest, ANewNameIsTypedIntoTheFileNameField) {
         RunResult run = Dialog();
         EXPECT_EQ(run.exitCode, -1);
         EXPECT_EQ(movieName.view(), c.movieName);
+        EXPECT_EQ(movieFileName, c.movieName) << "what is typed is the whole name";
+    }
+}
+
+TEST_F(StartDialogTest, ANameLongerThanTheFieldStaysWholeUnlessItIsEdited) {
+    const std::string longName = "/home/me/games/planets/season-3/with-a-long-folder-name/game1.ZAT";
+    struct Case {
+        const char* name;
+        void (*script)();
+        std::string expectWhole;
+    };
+    const Case cases[] = {
+        {"Enter without a change", [] { HeadlessKey(100, 'l'), HeadlessKey(400, 13); }, longName},
+        {"Esc after typing", [] { HeadlessKey(100, 'l'), HeadlessType(400, "x"), HeadlessKey(500, 27); }, longName},
+        {"a character typed", [] { HeadlessKey(100, 'l'), HeadlessType(400, "x\r"); }, "x" + longName.substr(0, 49)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SetMovieName(longName);
+        EXPECT_EQ(movieName.view(), longName.substr(0, 50)) << "the field and the label hold its start";
+        c.script();
+        RunResult run = Dialog();
+        EXPECT_EQ(run.exitCode, -1);
+        EXPECT_EQ(movieFileName, c.expectWhole);
     }
 }
 

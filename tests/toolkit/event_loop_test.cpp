@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "pc_scan_codes.h"
 #include "toolkit_fixture.h"
 
@@ -57,6 +59,7 @@ TEST_F(EventLoopTest, IdleDefaultActivatesItsControlOrComesBackAsIs) {
     std::uint16_t steps = 0;
     Control play = CountingButton('F', CF_HOTKEY | CF_SINK | CF_LEFT, 50, 50, &steps);
     EXPECT_EQ(RunEventLoop('F', &play), 'F');
+    EXPECT_TRUE(defaultKeyReturned);
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(currentControl, &play);
     EXPECT_EQ(ScreenAt(49, 49), 8) << "drawn sunken and presented";
@@ -83,6 +86,7 @@ TEST_F(EventLoopTest, TypedKeysComeBackAsTypedOrAsTheHotkeyTheyHit) {
     HeadlessExtendedKey(30, SCAN_UP);
     EXPECT_EQ(RunEventLoop(0, list), 'x');
     EXPECT_EQ(RunEventLoop(0, list), 'S');
+    EXPECT_FALSE(defaultKeyReturned) << "typed, not the idle default";
     EXPECT_EQ(currentControl, &pause);
     EXPECT_EQ(RunEventLoop(0, list), 'P') << "Down is scan code 50h";
     EXPECT_EQ(currentControl, &down);
@@ -99,7 +103,7 @@ TEST_F(EventLoopTest, AQueuedPressIsTakenBeforeTheLiveState) {
     HeadlessMouseMove(3, 152, 52);  // still held, now over B
     HeadlessAdvance(10);
     EXPECT_EQ(RunEventLoop(0, list), 'A');
-    EXPECT_EQ(RunEventLoop(0, list), 'B') << "the held button at the next look";
+    EXPECT_EQ(RunEventLoop(0, list), 'B') << "the button still held, once its repeat is due";
 }
 
 TEST_F(EventLoopTest, NinePressesComeOutOnePerCall) {
@@ -174,6 +178,64 @@ TEST_F(EventLoopTest, AHeldButtonDragsASliderAtEveryLook) {
     }
     EXPECT_EQ(place, 20);
     EXPECT_GE(calls, 15) << "every look at the held button acts again, one per display frame";
+}
+
+TEST_F(EventLoopTest, AHeldButtonActsOnceAtOnceAndRepeatsOnlyAfterTheDelay) {
+    struct Case {
+        std::uint32_t heldMs;
+        std::size_t minActions, maxActions;
+    } cases[] = {{80, 1, 1}, {300, 1, 1}, {1000, 35, 46}};  // repeats from 0.38-0.44 s on, 70 a second
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "held " << c.heldMs << " ms");
+        ResetToolkitState();
+        StartLoop(0, 0);
+        std::uint16_t count = 0;
+        Control held = CountingButton('H', CF_SINK | CF_LEFT, 50, 50, &count);
+        HeadlessMouseMove(1, 52, 52);
+        HeadlessMousePress(10, LEFT);
+        HeadlessMouseRelease(10 + c.heldMs, LEFT);
+        HeadlessType(1500, "q");
+        std::vector<std::uint32_t> actedAtMs;
+        while (RunEventLoop(0, &held) == 'H') actedAtMs.push_back(HeadlessNowMs());
+        EXPECT_EQ(count, actedAtMs.size());
+        EXPECT_GE(actedAtMs.size(), c.minActions);
+        EXPECT_LE(actedAtMs.size(), c.maxActions);
+        ASSERT_FALSE(actedAtMs.empty());
+        EXPECT_LT(actedAtMs[0], 30u) << "the press acts at once";
+        if (actedAtMs.size() > 1) {
+            EXPECT_GE(actedAtMs[1], 10u + 380u);
+            EXPECT_LE(actedAtMs[1], 10u + 460u);
+            EXPECT_LE(actedAtMs.back(), 10u + c.heldMs + 20u);
+        }
+        EXPECT_EQ(currentControl, nullptr) << "let go after the release";
+    }
+}
+
+TEST_F(EventLoopTest, WheelNotchesHitTheWheelControlUnderThePointerOneALook) {
+    StartLoop(0, 0);
+    Control button = Button('B', CF_HOTKEY | CF_LEFT | CF_RIGHT, 50, 50);  // under the pointer, but no wheel control
+    Control area;
+    area.kind = CK_AREA;
+    area.hotkey = 250;
+    area.flags = CF_NOFILL | CF_NOFRAME | CF_WHEEL;
+    area.extent = 100;
+    area.limit = 100;
+    ControlList list = Chain({&button, &area});
+    HeadlessMouseMove(1, 52, 52);
+    HeadlessMouseWheel(5, -2);
+    HeadlessMouseWheel(100, 1);
+    HeadlessMouseMove(200, 150, 150);  // off the area
+    HeadlessMouseWheel(210, 3);
+    HeadlessType(400, "q");
+    for (std::int8_t turn : {-1, -1, 1}) {
+        EXPECT_EQ(RunEventLoop(0, list), 250);
+        EXPECT_EQ(wheelTurn, turn);
+        EXPECT_EQ(currentControl, &area);
+    }
+    EXPECT_EQ(RunEventLoop(0, list), 'q') << "notches off the area hit nothing";
+    EXPECT_EQ(wheelTurn, 0);
+    EXPECT_EQ(wheelNotches, 0);
+    EXPECT_EQ(currentControl, nullptr);
 }
 
 TEST_F(EventLoopTest, KeysWaitWhileAButtonIsHeld) {

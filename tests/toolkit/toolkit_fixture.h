@@ -34,6 +34,11 @@ inline void ResetToolkitState() {
     controlFont = romFont;
     toolkitStarted = 0;
     idleTicks = pollTicks = lastIdleTick = lastPollTick = 0;
+    holdStartTick = 0;
+    buttonsHeld = false;
+    wheelNotches = 0;
+    wheelTurn = 0;
+    defaultKeyReturned = false;
 }
 
 class ToolkitTest : public ::testing::Test {
