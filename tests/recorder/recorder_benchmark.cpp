@@ -2,6 +2,8 @@
 // the largest turn (every planet, ship and minefield changed, 11010 bytes)
 // and on a turn without changes. Console output is collected in memory.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -36,7 +38,6 @@ void BM_RecorderRunLargestTurn(benchmark::State& state) {
     ScratchFolder scratch;
     PrepareLargestTurns();
     if (Run("/Wa") != 0) state.SkipWithError("first run failed");
-    const std::uintmax_t oneTurn = MOVIE_PROLOGUE_SIZE + MAX_TURN_SIZE;
     long runs = 0;
     for (auto _ : state) {
         // Phases b and a in turn: every run changes every object.
@@ -45,8 +46,12 @@ void BM_RecorderRunLargestTurn(benchmark::State& state) {
             break;
         }
         if (runs % 1000 == 0) {
+            // Back to a movie of one turn, phase a, that the state file seals.
             state.PauseTiming();
-            fs::resize_file("Zatreel.ZAT", oneTurn);  // still agrees with the state file: phase a
+            fs::remove("Zatreel.ZAT");
+            fs::remove("Zatreel.TMP");
+            Run("/Wa");
+            runs = 0;
             state.ResumeTiming();
         }
     }
@@ -69,6 +74,32 @@ void BM_RecorderRunWithoutChanges(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RecorderRunWithoutChanges)->Unit(benchmark::kMicrosecond);
+
+// What making a run durable costs by itself: the syncs of a run that
+// appends the largest turn (the movie, the new state file, the folder).
+void BM_SyncsOfARun(benchmark::State& state) {
+    ScratchFolder scratch;
+    const std::string turn(MAX_TURN_SIZE, '\x55');
+    const std::string stateBytes(8538, '\x33');
+    int movie = open("movie", O_RDWR | O_CREAT | O_TRUNC, 0644);
+    for (auto _ : state) {
+        if (write(movie, turn.data(), turn.size()) != static_cast<ssize_t>(turn.size()) || fsync(movie) != 0) {
+            state.SkipWithError("movie");
+            break;
+        }
+        int next = open("state~", O_RDWR | O_CREAT | O_TRUNC, 0644);
+        bool written = write(next, stateBytes.data(), stateBytes.size()) == static_cast<ssize_t>(stateBytes.size());
+        if (!written || fsync(next) != 0 || close(next) != 0 || rename("state~", "state") != 0) {
+            state.SkipWithError("state");
+            break;
+        }
+        int folder = open(".", O_RDONLY | O_DIRECTORY);
+        fsync(folder);
+        close(folder);
+    }
+    close(movie);
+}
+BENCHMARK(BM_SyncsOfARun)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
