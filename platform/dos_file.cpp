@@ -229,26 +229,27 @@ void DosOpen(DosFile& file, std::string_view dosName, DosAccess access) {
     if (file.fd < 0) Fail(errno, "open", dosName);
 }
 
-bool DosTryCreate(DosFile& file, std::string_view dosName) {
+namespace {
+
+bool CreateWithFlags(DosFile& file, std::string_view dosName, int flags) {
     file.name = std::string(dosName);
     file.position = 0;
     file.fd = -1;
     ResetBuffer(file);
     if (Faulted("create", dosName)) return false;
     std::string path = DosHostPath(dosName);
-    file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | flags, 0644);
     return file.fd >= 0;
 }
 
+}  // namespace
+
+bool DosTryCreate(DosFile& file, std::string_view dosName) {
+    return CreateWithFlags(file, dosName, O_TRUNC);
+}
+
 bool DosTryCreateNew(DosFile& file, std::string_view dosName) {
-    file.name = std::string(dosName);
-    file.position = 0;
-    file.fd = -1;
-    ResetBuffer(file);
-    if (Faulted("create", dosName)) return false;
-    std::string path = DosHostPath(dosName);
-    file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    return file.fd >= 0;
+    return CreateWithFlags(file, dosName, O_EXCL | O_NOFOLLOW);
 }
 
 void DosCreate(DosFile& file, std::string_view dosName) {
