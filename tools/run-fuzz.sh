@@ -14,6 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+# A new target: its name here, its seeds below (tests/fuzz/fuzz_targets.h).
 targets=(fuzz_player_movie fuzz_recorder_run)
 
 bash tools/install-deps.sh

@@ -7,7 +7,8 @@
 // The same functions run under libFuzzer (one program per target, in the
 // fuzz build) and in the replay driver that ctest runs on every input kept
 // in tests/fuzz/crashers/<target>/. A new target is a function here, a line
-// in FUZZ_TARGETS and a line in CMakeLists.txt.
+// in FUZZ_TARGETS, a line in CMakeLists.txt and its name and seeds in
+// tools/run-fuzz.sh.
 #pragma once
 
 #include <cstddef>
