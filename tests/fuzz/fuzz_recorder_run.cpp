@@ -2,14 +2,17 @@
 // recorder_fuzz_input.h describes) through one whole run of zat in-process,
 // as "zat /Whost [options] game1". Besides crashes and sanitizer reports it
 // checks what a host relies on: a run that stops leaves every file exactly
-// as it was.
+// as it was, and a run that records a turn onto a movie of whole turns (or
+// onto none) leaves a movie of whole turns.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzz_folder.h"
 #include "fuzz_targets.h"
+#include "movie_reader.h"
 #include "recorder_fuzz_input.h"
 #include "recorder_run.h"
 #include "test_support.h"
@@ -24,6 +27,15 @@ FolderContents ReadFolder() {
         if (entry.is_regular_file()) contents[entry.path().generic_string()] = ReadWholeFile(entry.path());
     }
     return contents;
+}
+
+bool WholeMovie(const std::string& bytes) {
+    static MovieReader reader;
+    if (!StartMovieReader(reader, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) return false;
+    MovieReadResult result;
+    while ((result = ReadMovieTurn(reader)) == MOVIE_TURN_READ) {
+    }
+    return result == MOVIE_ENDED && !reader.turnPending;
 }
 
 std::vector<std::string> Arguments(std::uint8_t options) {
@@ -55,6 +67,11 @@ int FuzzRecorderRun(const std::uint8_t* data, std::size_t size) {
     if (run.exitCode != 0 && ReadFolder() != before) {
         FuzzFinding("zat stopped with exit code " + std::to_string(run.exitCode) +
                     " and changed its files: " + run.output);
+    }
+    const std::optional<std::string>& movieBefore = input.files[RECORDER_FUZZ_MOVIE_FILE];
+    if (run.exitCode == 0 && (!movieBefore || WholeMovie(*movieBefore)) &&
+        !WholeMovie(ReadWholeFile(RECORDER_FUZZ_FILES[RECORDER_FUZZ_MOVIE_FILE]))) {
+        FuzzFinding("zat recorded a turn that does not read back whole: " + run.output);
     }
     return 0;
 }
