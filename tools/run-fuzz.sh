@@ -27,8 +27,13 @@ zat="$PWD/$build/recorder/zat"
 samplegame="$PWD/$build/tools/zat-samplegame"
 seedpack="$PWD/$build/tests/fuzz/zat-fuzz-seed"
 # The targets write their files for every input: into memory where there is
-# a tmpfs, which doubles the recorder's speed.
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+# a tmpfs, which doubles the recorder's speed; a target that crashed leaves
+# its folder behind, so all of them go when the script ends.
+scratch=${TMPDIR:-/tmp}
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch=/dev/shm; fi
+TMPDIR=$(mktemp -d "$scratch/zat-fuzz-run.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp}
 
