@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-          xvfb xauth xdotool x11-apps imagemagick zlib1g-dev strace)
+          xvfb xauth xdotool x11-apps imagemagick zlib1g-dev strace
+          clang libclang-rt-14-dev llvm)
 
 missing=()
 for p in "${packages[@]}"; do

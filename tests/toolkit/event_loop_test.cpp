@@ -37,7 +37,6 @@ ControlList Chain(std::initializer_list<Control*> controls) {
 
 // Panel-look buttons at (x, y) have bodies x .. x+6 by y .. y+5.
 constexpr int LEFT = 0;
-constexpr int RIGHT = 1;
 }  // namespace
 
 class EventLoopTest : public ToolkitTest {
