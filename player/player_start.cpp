@@ -105,7 +105,7 @@ void SetMovieName(std::string_view name) {
     movieName = name.substr(0, MOVIE_NAME_CAPACITY);
 }
 
-bool FileExists(std::string_view name) {
+bool FileExists(const std::string& name) {
     return DosFileOpenable(name, DosAccess::READ_ONLY);
 }
 

@@ -34,7 +34,7 @@ void SetMovieName(std::string_view name);
 // The small font, and the look of all the player's controls.
 void UsePlayerLook();
 
-bool FileExists(std::string_view name);
+bool FileExists(const std::string& name);
 void StartPlayer();
 void StopPlayer();
 
