@@ -98,11 +98,50 @@ bool DisplayFailed(const char* what) {
     return false;
 }
 
+// SDL falls back to these when no display can be opened: they "succeed"
+// without showing anything, and the program would run for ever in a window
+// nobody sees. They serve only when SDL_VIDEODRIVER names one.
+constexpr const char* INVISIBLE_VIDEO_DRIVERS[] = {"offscreen", "dummy", "evdev"};
+
+bool InvisibleVideoDriver(const char* name) {
+    for (const char* invisible : INVISIBLE_VIDEO_DRIVERS) {
+        if (SDL_strcasecmp(name, invisible) == 0) return true;
+    }
+    return false;
+}
+
+// Starts SDL's video on the first driver, in SDL's order, that reaches a
+// display a person can see.
+bool InitVideo() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') {
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 || DisplayFailed("Cannot open the display");
+    }
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (InvisibleVideoDriver(name)) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    if (!drivers.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    }
+    const char* display = std::getenv("DISPLAY");
+    std::string where = display != nullptr && *display != '\0' ? std::string("DISPLAY is ") + display
+                                                                 : std::string("DISPLAY is not set");
+    std::fprintf(stderr, "Cannot open the display: no display could be opened (%s; tried %s)\n", where.c_str(),
+                 drivers.empty() ? "no driver" : drivers.c_str());
+    CloseDisplay();
+    return false;
+}
+
 // Opens the display: SDL, a hidden window, its renderer and texture. After a
 // failure the next call tries again.
 bool OpenDisplay() {
     if (state.displayOpen) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return DisplayFailed("Cannot open the display");
+    if (!InitVideo()) return false;
     static bool quitAtExit = false;
     if (!quitAtExit) {
         quitAtExit = true;

@@ -4,7 +4,9 @@
 // How it behaves:
 // - The display is opened by the first MouseDriverReset (or mode set): a
 //   hidden, resizable 960 x 720 window. When that fails, MouseDriverReset
-//   returns 0 and SDL's reason goes to standard error. Mode 13h shows the
+//   returns 0 and the reason goes to standard error. SDL's drivers that
+//   show nothing (offscreen, dummy) are used only when SDL_VIDEODRIVER
+//   names one; otherwise no display is no display. Mode 13h shows the
 //   window (clearing the screen memory and loading the default VGA palette,
 //   as the headless backend does); text mode hides it.
 // - The screen memory is shown through the 256-entry palette, each 6-bit

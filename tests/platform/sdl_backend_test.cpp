@@ -4,6 +4,8 @@
 #include "sdl_backend.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -114,7 +116,26 @@ std::string WaitForPicture(const Image& expected, int wantWidth, int wantHeight)
     return failure;
 }
 
-// Runs first: a failed attempt must not keep the next one from opening the display.
+// SDL's drivers that show nothing serve when asked for by name (a test rig,
+// a screenshot job), never as a silent fallback. Each runs in a child
+// process, so that this process's SDL stays untouched.
+TEST(SdlBackendTest, AnInvisibleVideoDriverServesWhenAskedForByName) {
+    for (const char* driver : {"offscreen", "dummy"}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            unsetenv("DISPLAY");
+            setenv("SDL_VIDEODRIVER", driver, 1);
+            UseSdlBackend("ZAT window test");
+            _exit(MouseDriverReset() == 0xFFFF ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << driver;
+    }
+}
+
+// Runs early: a failed attempt must not keep the next one from opening the display.
 TEST(SdlBackendTest, WithoutADisplayTheMouseDriverIsMissing) {
     const char* display = std::getenv("DISPLAY");
     std::string savedDisplay = display != nullptr ? display : "";
