@@ -29,25 +29,40 @@ constexpr int INITIAL_HEIGHT = 720;
 // (input came, or it waited for a retrace to animate, within the last
 // quarter second), longer once it has only been waiting for input.
 constexpr Uint32 IDLE_SLEEP_MS = 2;
-constexpr Uint32 LONG_IDLE_SLEEP_MS = 5;
+constexpr Uint32 LONG_IDLE_SLEEP_MS = 20;
 constexpr std::uint64_t LONG_IDLE_AFTER_US = 250000;
 constexpr std::uint64_t PUMP_INTERVAL_US = 1000;
 constexpr std::uint16_t DRIVER_PRESENT = 0xFFFF;
 
 using Clock = std::chrono::steady_clock;
 
+// The picture as it lies in the window's own pixels: where, and which
+// window pixels each picture column and row covers (nearest-neighbour:
+// window column c shows picture column c * 320 / width, likewise rows).
+struct WindowPicture {
+    SDL_Surface* surface = nullptr;  // the window's pixels; SDL renews it when the window's size changes
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    Uint32 format = 0;
+    SDL_Rect rect = {};
+    int columnStart[PICTURE_WIDTH + 1] = {};
+    int rowStart[PICTURE_HEIGHT + 1] = {};
+    Uint32 palette[VGA_PALETTE_ENTRIES] = {};  // in the window's pixel format
+};
+
 struct SdlState {
     std::string title;
     Clock::time_point origin;
     bool displayOpen = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    WindowPicture picture;
     std::uint8_t videoMode = VIDEO_MODE_TEXT;
     std::uint8_t screen[PICTURE_WIDTH * PICTURE_HEIGHT] = {};
     std::uint8_t shownScreen[PICTURE_WIDTH * PICTURE_HEIGHT] = {};
     Uint32 colours[VGA_PALETTE_ENTRIES] = {};  // ARGB8888
-    bool pictureStale = true;                  // palette or window changed since the last refresh
+    bool pictureStale = true;                  // the window (or the whole palette) changed since the last refresh
+    bool entryChanged[VGA_PALETTE_ENTRIES] = {};  // palette entries set to a new colour since then
+    bool paletteChanged = false;                  // any of them
     std::uint64_t refreshedFrame = 0;
     std::uint64_t lastPumpUs = 0;
     std::uint64_t lastActivityUs = 0;  // the last input event or retrace wait
@@ -83,12 +98,9 @@ void ReportSdlFailure(const char* what) {
 }
 
 void CloseDisplay() {
-    if (state.texture != nullptr) SDL_DestroyTexture(state.texture);
-    if (state.renderer != nullptr) SDL_DestroyRenderer(state.renderer);
     if (state.window != nullptr) SDL_DestroyWindow(state.window);
-    state.texture = nullptr;
-    state.renderer = nullptr;
     state.window = nullptr;
+    state.picture = WindowPicture();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -147,21 +159,14 @@ bool OpenDisplay() {
         quitAtExit = true;
         std::atexit(SDL_Quit);
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    // A 320 x 200 picture needs no GPU: SDL's own software renderer keeps
-    // Mesa and LLVM out of the process (about 13 MB resident instead of 100).
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // A 320 x 200 picture needs no GPU: the picture is drawn straight into
+    // the window's own pixels (shared with the X server), which keeps Mesa
+    // and LLVM out of the process, and draws only the rows that changed.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     INITIAL_WIDTH, INITIAL_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (state.window == nullptr) return DisplayFailed("Cannot open a window");
     SDL_SetWindowMinimumSize(state.window, PICTURE_WIDTH, SHOWN_HEIGHT);
-    state.renderer = SDL_CreateRenderer(state.window, -1, 0);
-    if (state.renderer == nullptr) return DisplayFailed("Cannot draw in the window");
-    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      PICTURE_WIDTH, PICTURE_HEIGHT);
-    if (state.texture == nullptr) return DisplayFailed("Cannot draw in the window");
-    SDL_SetTextureScaleMode(state.texture, SDL_ScaleModeNearest);
     SDL_StartTextInput();
     state.displayOpen = true;
     return true;
@@ -187,27 +192,135 @@ SDL_Rect PictureRect(int width, int height) {
     return rect;
 }
 
-void Refresh() {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(state.texture, nullptr, &pixels, &pitch) == 0) {
-        for (int row = 0; row < PICTURE_HEIGHT; ++row) {
-            auto* out = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + row * pitch);
-            const std::uint8_t* in = state.screen + row * PICTURE_WIDTH;
-            for (int column = 0; column < PICTURE_WIDTH; ++column) out[column] = state.colours[in[column]];
-        }
-        SDL_UnlockTexture(state.texture);
+// Takes up the window's pixels after a change of the window: where the
+// picture lies, the palette in the window's format, the bars in black.
+bool TakeUpSurface() {
+    WindowPicture& picture = state.picture;
+    picture.surface = SDL_GetWindowSurface(state.window);
+    if (picture.surface == nullptr) return false;
+    int bytes = picture.surface->format->BytesPerPixel;
+    if (bytes != 1 && bytes != 2 && bytes != 4) return false;
+    picture.surfaceWidth = picture.surface->w;
+    picture.surfaceHeight = picture.surface->h;
+    picture.format = picture.surface->format->format;
+    picture.rect = PictureRect(picture.surfaceWidth, picture.surfaceHeight);
+    for (int column = 0; column <= PICTURE_WIDTH; ++column) {
+        picture.columnStart[column] = (column * picture.rect.w + PICTURE_WIDTH - 1) / PICTURE_WIDTH;
     }
+    for (int row = 0; row <= PICTURE_HEIGHT; ++row) {
+        picture.rowStart[row] = (row * picture.rect.h + PICTURE_HEIGHT - 1) / PICTURE_HEIGHT;
+    }
+    const SDL_Rect& r = picture.rect;
+    const SDL_Rect bars[] = {{0, 0, picture.surfaceWidth, r.y},
+                             {0, r.y + r.h, picture.surfaceWidth, picture.surfaceHeight - r.y - r.h},
+                             {0, r.y, r.x, r.h},
+                             {r.x + r.w, r.y, picture.surfaceWidth - r.x - r.w, r.h}};
+    SDL_FillRects(picture.surface, bars, 4, SDL_MapRGB(picture.surface->format, 0, 0, 0));
+    return true;
+}
+
+void MapPalette() {
+    for (int i = 0; i < VGA_PALETTE_ENTRIES; ++i) {
+        Uint32 colour = state.colours[i];
+        state.picture.palette[i] = SDL_MapRGB(state.picture.surface->format, static_cast<Uint8>(colour >> 16),
+                                             static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour));
+    }
+}
+
+// Draws picture rows [first, end) into the window's pixels: each picture
+// pixel once through the palette into its window columns, then the window
+// row copied to the other window rows of the same picture row.
+template <typename Pixel>
+void DrawRows(int first, int end) {
+    const WindowPicture& picture = state.picture;
+    auto* base = static_cast<std::uint8_t*>(picture.surface->pixels);
+    int pitch = picture.surface->pitch;
+    std::size_t rowBytes = static_cast<std::size_t>(picture.rect.w) * sizeof(Pixel);
+    for (int row = first; row < end; ++row) {
+        int top = picture.rect.y + picture.rowStart[row];
+        int bottom = picture.rect.y + picture.rowStart[row + 1];
+        if (top == bottom) continue;
+        Pixel* out = reinterpret_cast<Pixel*>(base + static_cast<std::ptrdiff_t>(top) * pitch) + picture.rect.x;
+        const std::uint8_t* in = state.screen + row * PICTURE_WIDTH;
+        for (int column = 0; column < PICTURE_WIDTH; ++column) {
+            auto pixel = static_cast<Pixel>(picture.palette[in[column]]);
+            for (int x = picture.columnStart[column]; x < picture.columnStart[column + 1]; ++x) out[x] = pixel;
+        }
+        for (int y = top + 1; y < bottom; ++y) {
+            std::memcpy(base + static_cast<std::ptrdiff_t>(y) * pitch + picture.rect.x * sizeof(Pixel), out, rowBytes);
+        }
+    }
+}
+
+void DrawPictureRows(int first, int end) {
+    switch (state.picture.surface->format->BytesPerPixel) {
+        case 1: DrawRows<Uint8>(first, end); break;
+        case 2: DrawRows<Uint16>(first, end); break;
+        default: DrawRows<Uint32>(first, end); break;
+    }
+}
+
+// Shows the screen memory in the window. After a change of the palette or
+// the window the whole window is drawn; otherwise only the picture rows that
+// changed since the last refresh are drawn and handed to the window system.
+void Refresh() {
+    WindowPicture& picture = state.picture;
+    SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+    bool whole = state.pictureStale || surface != picture.surface || surface == nullptr ||
+                 surface->w != picture.surfaceWidth || surface->h != picture.surfaceHeight ||
+                 surface->format->format != picture.format;
+    if (whole) {
+        if (!TakeUpSurface()) {
+            ReportSdlFailure("Cannot draw in the window");
+            return;
+        }
+        MapPalette();
+    }
+    if (SDL_MUSTLOCK(picture.surface) && SDL_LockSurface(picture.surface) != 0) return;
+    SDL_Rect bands[PICTURE_HEIGHT];
+    int bandCount = 0;
+    if (whole) {
+        DrawPictureRows(0, PICTURE_HEIGHT);
+    } else {
+        // A row is drawn again when its pixels changed, or it shows a
+        // palette entry that did (the blinking colours lie on few rows).
+        bool rowChanged[PICTURE_HEIGHT];
+        for (int row = 0; row < PICTURE_HEIGHT; ++row) {
+            const std::uint8_t* shown = state.shownScreen + row * PICTURE_WIDTH;
+            rowChanged[row] = std::memcmp(state.screen + row * PICTURE_WIDTH, shown, PICTURE_WIDTH) != 0;
+            for (int column = 0; state.paletteChanged && !rowChanged[row] && column < PICTURE_WIDTH; ++column) {
+                rowChanged[row] = state.entryChanged[shown[column]];
+            }
+        }
+        if (state.paletteChanged) MapPalette();
+        for (int row = 0; row < PICTURE_HEIGHT;) {
+            if (!rowChanged[row]) {
+                ++row;
+                continue;
+            }
+            int end = row + 1;
+            while (end < PICTURE_HEIGHT && rowChanged[end]) ++end;
+            DrawPictureRows(row, end);
+            int top = picture.rect.y + picture.rowStart[row];
+            bands[bandCount++] = {picture.rect.x, top, picture.rect.w, picture.rect.y + picture.rowStart[end] - top};
+            row = end;
+        }
+    }
+    if (SDL_MUSTLOCK(picture.surface)) SDL_UnlockSurface(picture.surface);
     std::memcpy(state.shownScreen, state.screen, sizeof state.screen);
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(state.renderer, &width, &height);
-    SDL_Rect target = PictureRect(width, height);
-    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(state.renderer);
-    SDL_RenderCopy(state.renderer, state.texture, nullptr, &target);
-    SDL_RenderPresent(state.renderer);
+    if (whole) {
+        SDL_UpdateWindowSurface(state.window);
+    } else if (bandCount > 0) {
+        SDL_UpdateWindowSurfaceRects(state.window, bands, bandCount);
+    }
     state.pictureStale = false;
+    state.paletteChanged = false;
+    std::memset(state.entryChanged, 0, sizeof state.entryChanged);
+}
+
+bool PictureChanged() {
+    return state.pictureStale || state.paletteChanged ||
+           std::memcmp(state.screen, state.shownScreen, sizeof state.screen) != 0;
 }
 
 void RefreshIfDue() {
@@ -215,7 +328,14 @@ void RefreshIfDue() {
     std::uint64_t frame = NowUs() * VGA_FRAMES_PER_SECOND / 1000000;
     if (frame <= state.refreshedFrame) return;
     state.refreshedFrame = frame;
-    if (state.pictureStale || std::memcmp(state.screen, state.shownScreen, sizeof state.screen) != 0) Refresh();
+    if (PictureChanged()) Refresh();
+}
+
+// The program is about to wait (for input or the retrace): what it has drawn
+// so far is its picture, so it goes to the screen now rather than at the next
+// frame.
+void RefreshBeforeWaiting() {
+    if (WindowShown() && PictureChanged()) Refresh();
 }
 
 void UpdateCursor() {
@@ -348,22 +468,24 @@ void WindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+void TakeEvent(const SDL_Event& event) {
+    state.lastActivityUs = NowUs();
+    switch (event.type) {
+        case SDL_QUIT: ExitProgram(0);
+        case SDL_WINDOWEVENT: WindowEvent(event.window); break;
+        case SDL_MOUSEMOTION: MovePointer(event.motion.x, event.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN: MouseButton(event.button, true); break;
+        case SDL_MOUSEBUTTONUP: MouseButton(event.button, false); break;
+        case SDL_KEYDOWN: KeyDown(event.key); break;
+        case SDL_TEXTINPUT: TextInput(event.text); break;
+        default: break;
+    }
+}
+
 void PumpEvents() {
     if (!state.displayOpen) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        state.lastActivityUs = NowUs();
-        switch (event.type) {
-            case SDL_QUIT: ExitProgram(0);
-            case SDL_WINDOWEVENT: WindowEvent(event.window); break;
-            case SDL_MOUSEMOTION: MovePointer(event.motion.x, event.motion.y); break;
-            case SDL_MOUSEBUTTONDOWN: MouseButton(event.button, true); break;
-            case SDL_MOUSEBUTTONUP: MouseButton(event.button, false); break;
-            case SDL_KEYDOWN: KeyDown(event.key); break;
-            case SDL_TEXTINPUT: TextInput(event.text); break;
-            default: break;
-        }
-    }
+    while (SDL_PollEvent(&event) != 0) TakeEvent(event);
 }
 
 // What every service call does first: the display keeps up with the
@@ -379,13 +501,21 @@ void KeepUp() {
     RefreshIfDue();
 }
 
-// A poll found nothing new: give the processor away for a moment, then
-// look again.
+// A poll found nothing new: the picture drawn so far goes to the screen,
+// then the processor is given away for a moment, or until the window system
+// has something for the program, and the program looks again.
 void IdleSleep() {
+    RefreshBeforeWaiting();
     bool longIdle = NowUs() - state.lastActivityUs > LONG_IDLE_AFTER_US;
-    SDL_Delay(longIdle ? LONG_IDLE_SLEEP_MS : IDLE_SLEEP_MS);
-    state.lastPumpUs = NowUs();
-    PumpEvents();
+    Uint32 sleepMs = longIdle ? LONG_IDLE_SLEEP_MS : IDLE_SLEEP_MS;
+    SDL_Event event;
+    if (!state.displayOpen) {
+        SDL_Delay(sleepMs);
+    } else if (SDL_WaitEventTimeout(&event, static_cast<int>(sleepMs)) != 0) {
+        TakeEvent(event);
+        PumpEvents();
+    }
+    state.lastPumpUs = NowUs();  // the wait has just asked the window system
     RefreshIfDue();
 }
 
@@ -409,14 +539,22 @@ std::uint8_t* Memory() {
 }
 
 void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    state.colours[index] = ColourOf(red & 0x3F, green & 0x3F, blue & 0x3F);
-    state.pictureStale = true;
+    Uint32 colour = ColourOf(red & 0x3F, green & 0x3F, blue & 0x3F);
+    if (colour != state.colours[index]) {
+        state.colours[index] = colour;
+        state.entryChanged[index] = true;
+        state.paletteChanged = true;
+    }
     KeepUp();
 }
 
+// Before the window shows there is no retrace to wait for: the program's
+// start-up does not lose a frame to it.
 void WaitRetrace() {
     KeepUp();
+    if (!WindowShown()) return;
     state.lastActivityUs = NowUs();
+    RefreshBeforeWaiting();
     std::this_thread::sleep_until(state.origin + std::chrono::microseconds(VgaNextFrameStart(NowUs())));
     KeepUp();
 }
