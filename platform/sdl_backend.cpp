@@ -528,7 +528,10 @@ void SetVideoMode(std::uint8_t mode) {
         LoadDefaultPalette();
         SDL_ShowWindow(state.window);
         SDL_RaiseWindow(state.window);
-        Refresh();
+        // The first picture is the one the program has drawn when it first
+        // waits (or at the next frame): a cleared screen shown before it
+        // would only cost start-up time.
+        state.refreshedFrame = NowUs() * VGA_FRAMES_PER_SECOND / 1000000;
     } else {
         SDL_HideWindow(state.window);
     }

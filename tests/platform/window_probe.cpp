@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
         Stop(probe);
         Report("key press to its first picture, ms", first);
         Report("key press to its last picture, ms", last);
-    } else if (mode == "cpu" && argc >= 7) {
+    } else if (mode == "cpu" && argc >= 6) {
         double seconds = std::atof(argv[2]);
         Launch(probe, argv + 5);
         Clock::time_point drawnAt;
