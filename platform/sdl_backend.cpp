@@ -25,9 +25,10 @@ constexpr int PICTURE_HEIGHT = 200;
 constexpr int SHOWN_HEIGHT = 240;  // the 4:3 monitor's shape
 constexpr int INITIAL_WIDTH = 960;
 constexpr int INITIAL_HEIGHT = 720;
-// A poll that finds nothing new sleeps: briefly while the program is busy
-// (input came, or it waited for a retrace to animate, within the last
-// quarter second), longer once it has only been waiting for input.
+// A poll that finds nothing new sleeps until the window system has an
+// event, at most briefly while the program is busy (input came, or it
+// waited for a retrace to animate, within the last quarter second), longer
+// once it has only been waiting for input: input ends the sleep anyway.
 constexpr Uint32 IDLE_SLEEP_MS = 2;
 constexpr Uint32 LONG_IDLE_SLEEP_MS = 20;
 constexpr std::uint64_t LONG_IDLE_AFTER_US = 250000;
