@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-          xvfb xauth xdotool x11-apps imagemagick libxdamage-dev libxtst-dev)
+          xvfb xauth xdotool x11-apps imagemagick libxdamage-dev libxtst-dev
+          man-db desktop-file-utils shared-mime-info)
 
 missing=()
 for p in "${packages[@]}"; do
