@@ -111,6 +111,8 @@ bool DisplayFailed(const char* what) {
     return false;
 }
 
+bool TakeUpSurface();
+
 // SDL falls back to these when no display can be opened: they "succeed"
 // without showing anything, and the program would run for ever in a window
 // nobody sees. They serve only when SDL_VIDEODRIVER names one.
@@ -150,8 +152,8 @@ bool InitVideo() {
     return false;
 }
 
-// Opens the display: SDL, a hidden window, its renderer and texture. After a
-// failure the next call tries again.
+// Opens the display: SDL and a hidden window whose pixels can be drawn in.
+// After a failure the next call tries again.
 bool OpenDisplay() {
     if (state.displayOpen) return true;
     if (!InitVideo()) return false;
@@ -168,6 +170,7 @@ bool OpenDisplay() {
                                     INITIAL_WIDTH, INITIAL_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (state.window == nullptr) return DisplayFailed("Cannot open a window");
     SDL_SetWindowMinimumSize(state.window, PICTURE_WIDTH, SHOWN_HEIGHT);
+    if (!TakeUpSurface()) return DisplayFailed("Cannot draw in the window");
     SDL_StartTextInput();
     state.displayOpen = true;
     return true;
@@ -194,7 +197,8 @@ SDL_Rect PictureRect(int width, int height) {
 }
 
 // Takes up the window's pixels after a change of the window: where the
-// picture lies, the palette in the window's format, the bars in black.
+// picture lies and the bars in black. Pixels of 1, 2 or 4 bytes are drawn;
+// other windows cannot be drawn in.
 bool TakeUpSurface() {
     WindowPicture& picture = state.picture;
     picture.surface = SDL_GetWindowSurface(state.window);
@@ -261,9 +265,10 @@ void DrawPictureRows(int first, int end) {
     }
 }
 
-// Shows the screen memory in the window. After a change of the palette or
-// the window the whole window is drawn; otherwise only the picture rows that
-// changed since the last refresh are drawn and handed to the window system.
+// Shows the screen memory in the window. After a change of the window (or
+// of the whole palette) the whole window is drawn; otherwise only the picture
+// rows that changed since the last refresh, or that show a palette entry that
+// changed, are drawn and handed to the window system.
 void Refresh() {
     WindowPicture& picture = state.picture;
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
@@ -272,7 +277,9 @@ void Refresh() {
                  surface->format->format != picture.format;
     if (whole) {
         if (!TakeUpSurface()) {
-            ReportSdlFailure("Cannot draw in the window");
+            static bool reported = false;
+            if (!reported) ReportSdlFailure("Cannot draw in the window");
+            reported = true;
             return;
         }
         MapPalette();
@@ -283,8 +290,7 @@ void Refresh() {
     if (whole) {
         DrawPictureRows(0, PICTURE_HEIGHT);
     } else {
-        // A row is drawn again when its pixels changed, or it shows a
-        // palette entry that did (the blinking colours lie on few rows).
+        // The blinking colours lie on few rows.
         bool rowChanged[PICTURE_HEIGHT];
         for (int row = 0; row < PICTURE_HEIGHT; ++row) {
             const std::uint8_t* shown = state.shownScreen + row * PICTURE_WIDTH;
