@@ -90,6 +90,8 @@ TEST_F(InstallTest, ADoubleClickedMovieOpensInZatplay) {
     std::string desktop = ReadWholeFile(entry);
     EXPECT_NE(desktop.find("\nExec=zatplay %f\n"), std::string::npos) << "zatplay takes the movie's file name";
     EXPECT_NE(desktop.find("\nMimeType=application/x-zat-movie;\n"), std::string::npos);
+    EXPECT_NE(desktop.find("\nIcon=zatplay\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(prefix / "share" / "icons" / "hicolor" / "scalable" / "apps" / "zatplay.svg"));
     EXPECT_NE(ReadWholeFile(mime).find("<mime-type type=\"application/x-zat-movie\">"), std::string::npos);
 
     if (Available("desktop-file-validate")) {
@@ -123,6 +125,7 @@ TEST(PackageTest, CpackBuildsADebianPackage) {
     for (const char* file : {"./usr/bin/zat\n", "./usr/bin/zatplay\n", "./usr/bin/zat-samplegame\n",
                              "./usr/share/doc/zat/ZAT210.DOC\n", "./usr/share/man/man1/zat.1.gz\n",
                              "./usr/share/man/man1/zatplay.1.gz\n", "./usr/share/applications/zatplay.desktop\n",
+                             "./usr/share/icons/hicolor/scalable/apps/zatplay.svg\n",
                              "./usr/share/mime/packages/zat-movie.xml\n"}) {
         EXPECT_NE(contents.find(file), std::string::npos) << file << contents;
     }
