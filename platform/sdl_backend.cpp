@@ -65,6 +65,8 @@ struct SdlState {
     bool entryChanged[VGA_PALETTE_ENTRIES] = {};  // palette entries set to a new colour since then
     bool paletteChanged = false;                  // any of them
     std::uint64_t refreshedFrame = 0;
+    bool retraceMet = false;         // a retrace wait has returned since the window showed
+    std::uint64_t lastRetraceUs = 0;  // the start of the frame that the last retrace wait met
     std::uint64_t lastPumpUs = 0;
     std::uint64_t lastActivityUs = 0;  // the last input event or retrace wait
     bool cursorShown = true;
@@ -558,14 +560,26 @@ void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::
     KeepUp();
 }
 
-// Before the window shows there is no retrace to wait for: the program's
-// start-up does not lose a frame to it.
+// The window has no retrace of its own; its frames keep the program's
+// animation at 70 a second. A wait that comes within a frame of the last
+// retrace met sleeps until the next frame; one that comes later (the program
+// was waiting for input, or its pass took longer than a frame) meets a
+// retrace at once, and the frames are counted from there: a key's picture
+// does not wait for a frame boundary that nothing else depends on. Before the
+// window shows there is no retrace to wait for.
 void WaitRetrace() {
     KeepUp();
     if (!WindowShown()) return;
-    state.lastActivityUs = NowUs();
+    std::uint64_t now = NowUs();
+    state.lastActivityUs = now;
     RefreshBeforeWaiting();
-    std::this_thread::sleep_until(state.origin + std::chrono::microseconds(VgaNextFrameStart(NowUs())));
+    if (!state.retraceMet || now - state.lastRetraceUs >= VgaFrameStart(1)) {
+        state.retraceMet = true;
+        state.lastRetraceUs = now;
+    } else {
+        state.lastRetraceUs += VgaFrameStart(1);
+        std::this_thread::sleep_until(state.origin + std::chrono::microseconds(state.lastRetraceUs));
+    }
     KeepUp();
 }
 

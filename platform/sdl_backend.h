@@ -19,10 +19,12 @@
 //   most once per 70 Hz frame of the monotonic clock. The picture is drawn
 //   straight into the window's own pixels, and only its rows that changed
 //   (or that show a palette entry that changed) are drawn and handed on.
-// - VgaWaitRetrace sleeps until the start of the next 70 Hz frame (frame k
-//   at k * 1000000 / 70 us after UseSdlBackend), and returns at once while
-//   the window is not shown; BiosTickCount counts 18.2065 ticks a second
-//   from UseSdlBackend.
+// - VgaWaitRetrace keeps an animation at 70 frames a second: a wait within
+//   a frame of the last retrace met sleeps until the next frame (one frame,
+//   1000000 / 70 us, after it); a later one (after waiting for input, or a
+//   pass longer than a frame) meets a retrace at once, and the frames are
+//   counted from there. It returns at once while the window is not shown.
+//   BiosTickCount counts 18.2065 ticks a second from UseSdlBackend.
 // - Mouse: window positions map back to the picture and are clamped to it;
 //   the driver reports x = 2 * column, y = row. Presses and releases call
 //   the installed handler for the events of its mask, as the headless
