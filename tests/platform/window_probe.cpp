@@ -57,7 +57,6 @@ struct Probe {
     Damage damage = 0;
     pid_t child = 0;
     Window window = 0;
-    Clock::time_point lastPicture;
 };
 
 double Milliseconds(Clock::duration duration) {
@@ -169,10 +168,10 @@ void Stop(Probe& probe) {
 }
 
 // Waits until the program's window shows a picture and nothing more comes for
-// a second; gives the picture and when it was drawn.
-std::vector<std::uint32_t> SettledPicture(Probe& probe, Clock::time_point& drawnAt) {
+// a second; gives the picture.
+std::vector<std::uint32_t> SettledPicture(Probe& probe) {
     auto giveUp = Clock::now() + GIVE_UP;
-    drawnAt = Clock::now();
+    auto drawnAt = Clock::now();
     XEvent event;
     while (Clock::now() < giveUp) {
         if (NextEvent(probe, event, std::min(giveUp, drawnAt + QUIET))) {
@@ -271,8 +270,7 @@ void Report(const char* what, std::vector<double> figures) {
 void PressUnlessDash(Probe& probe, const char* key) {
     if (std::strcmp(key, "-") == 0) return;
     PressKey(probe, key);
-    Clock::time_point drawnAt;
-    SettledPicture(probe, drawnAt);
+    SettledPicture(probe);
 }
 }  // namespace
 
@@ -294,9 +292,8 @@ int main(int argc, char** argv) {
     if (mode == "startup") {
         int runs = std::atoi(argv[2]);
         char** program = argv + 3;
-        Clock::time_point drawnAt;
         Launch(probe, program);
-        std::vector<std::uint32_t> settled = SettledPicture(probe, drawnAt);
+        std::vector<std::uint32_t> settled = SettledPicture(probe);
         Stop(probe);
         std::vector<double> figures;
         for (int run = 0; run < runs; ++run) figures.push_back(StartupMilliseconds(probe, program, settled));
@@ -304,8 +301,7 @@ int main(int argc, char** argv) {
     } else if (mode == "keys" && argc >= 7) {
         int count = std::atoi(argv[2]);
         Launch(probe, argv + 6);
-        Clock::time_point drawnAt;
-        SettledPicture(probe, drawnAt);
+        SettledPicture(probe);
         PressUnlessDash(probe, argv[3]);
         std::vector<double> first;
         std::vector<double> last;
@@ -321,8 +317,7 @@ int main(int argc, char** argv) {
     } else if (mode == "cpu" && argc >= 6) {
         double seconds = std::atof(argv[2]);
         Launch(probe, argv + 5);
-        Clock::time_point drawnAt;
-        SettledPicture(probe, drawnAt);
+        SettledPicture(probe);
         PressUnlessDash(probe, argv[3]);
         if (std::strcmp(argv[4], "-") != 0) PressKey(probe, argv[4]);
         usleep(500000);
