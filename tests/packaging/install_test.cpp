@@ -74,7 +74,8 @@ TEST_F(InstallTest, InstallsTheProgramsTheGuideAndThePages) {
         Command shown = Shell("MANWIDTH=80 man -l " + Quoted(path));
         EXPECT_EQ(shown.exitCode, 0) << shown.output;
         for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "FILES", "SEE ALSO"}) {
-            EXPECT_NE(shown.output.find(std::string("\n") + section + "\n"), std::string::npos) << page << ": " << section;
+            EXPECT_NE(shown.output.find(std::string("\n") + section + "\n"), std::string::npos)
+                << page << ": " << section;
         }
         // groff's own warnings (bad requests, lines it cannot set) go to standard error.
         Command warnings = Shell("MANWIDTH=80 man --warnings -l " + Quoted(path) + " 2>&1 >/dev/null");
@@ -112,8 +113,8 @@ TEST_F(InstallTest, ADoubleClickedMovieOpensInZatplay) {
 TEST(PackageTest, CpackBuildsADebianPackage) {
     if (!Available("dpkg-deb")) GTEST_SKIP() << "no dpkg-deb";
     ScratchFolder scratch;
-    Command pack = Shell(std::string(ZAT_CPACK) + " -G DEB --config " + Quoted(fs::path(ZAT_BUILD_DIR) / "CPackConfig.cmake") +
-                       " -B " + Quoted(scratch.path()));
+    fs::path config = fs::path(ZAT_BUILD_DIR) / "CPackConfig.cmake";
+    Command pack = Shell(std::string(ZAT_CPACK) + " -G DEB --config " + Quoted(config) + " -B " + Quoted(scratch.path()));
     ASSERT_EQ(pack.exitCode, 0) << pack.output;
     fs::path package;
     for (const fs::directory_entry& file : fs::directory_iterator(scratch.path())) {

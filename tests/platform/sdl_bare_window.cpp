@@ -25,13 +25,16 @@ struct Bare {
 };
 
 void Present(Bare& bare, int picture) {
-    for (int i = 0; i < WIDTH * HEIGHT; ++i) bare.screen[i] = static_cast<std::uint8_t>(i / WIDTH + i % WIDTH + picture);
+    for (int i = 0; i < WIDTH * HEIGHT; ++i) {
+        bare.screen[i] = static_cast<std::uint8_t>(i / WIDTH + i % WIDTH + picture);
+    }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(bare.texture, nullptr, &pixels, &pitch) == 0) {
         for (int row = 0; row < HEIGHT; ++row) {
             auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + row * pitch);
-            for (int column = 0; column < WIDTH; ++column) out[column] = bare.colours[bare.screen[row * WIDTH + column]];
+            const std::uint8_t* in = bare.screen + row * WIDTH;
+            for (int column = 0; column < WIDTH; ++column) out[column] = bare.colours[in[column]];
         }
         SDL_UnlockTexture(bare.texture);
     }
@@ -73,7 +76,8 @@ int main(int argc, char** argv) {
                 nextFrame += frameTicks;
                 continue;
             }
-            got = SDL_WaitEventTimeout(&event, static_cast<int>((nextFrame - now) * 1000 / SDL_GetPerformanceFrequency()) + 1) != 0;
+            auto waitMs = static_cast<int>((nextFrame - now) * 1000 / SDL_GetPerformanceFrequency()) + 1;
+            got = SDL_WaitEventTimeout(&event, waitMs) != 0;
         } else {
             got = SDL_WaitEvent(&event) != 0;
         }

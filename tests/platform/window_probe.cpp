@@ -154,7 +154,9 @@ void Launch(Probe& probe, char** program) {
         XNextEvent(probe.display, &event);
         if (event.type == probe.damageEvent + XDamageNotify) XDamageSubtract(probe.display, probe.damage, None, None);
     }
-    if (posix_spawn(&probe.child, program[0], nullptr, nullptr, program, environ) != 0) Fail("cannot start the program");
+    if (posix_spawn(&probe.child, program[0], nullptr, nullptr, program, environ) != 0) {
+        Fail("cannot start the program");
+    }
 }
 
 void Stop(Probe& probe) {
@@ -324,7 +326,8 @@ int main(int argc, char** argv) {
         double cpuStart = CpuSeconds(probe.child);
         auto wallStart = Clock::now();
         usleep(static_cast<useconds_t>(seconds * 1e6));
-        double share = (CpuSeconds(probe.child) - cpuStart) / std::chrono::duration<double>(Clock::now() - wallStart).count();
+        double wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+        double share = (CpuSeconds(probe.child) - cpuStart) / wallSeconds;
         Stop(probe);
         std::printf("share of a core: %.1f%%\n", share * 100);
     } else {
