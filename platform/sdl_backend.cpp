@@ -165,9 +165,14 @@ bool OpenDisplay() {
         std::atexit(SDL_Quit);
     }
     // A 320 x 200 picture needs no GPU: the picture is drawn straight into
-    // the window's own pixels (shared with the X server), which keeps Mesa
-    // and LLVM out of the process, and draws only the rows that changed.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // the window's own pixels, which X shares with the program; that keeps
+    // Mesa and LLVM out of the process. Elsewhere (Wayland) SDL provides the
+    // pixels its own way.
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else {
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
     state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     INITIAL_WIDTH, INITIAL_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (state.window == nullptr) return DisplayFailed("Cannot open a window");
