@@ -82,12 +82,14 @@ BENCHMARK(BM_SdlServiceCall);
 // A program that plays, shaped as zatplay's pass: a back buffer in which
 // twenty ships move, the blinking colours set every third tick, one poll of
 // the mouse and the keyboard, a wait for the retrace, and the back buffer
-// shown. Aim: at most 3% of a core (core_share).
+// shown. Aim: at most 3% of a core (core_share), at 70 passes a second
+// (passes_per_second).
 void BM_SdlPlaying(benchmark::State& state) {
     if (!OpenWindow(state)) return;
     static std::uint8_t backBuffer[64000];
     for (int i = 0; i < 64000; ++i) backBuffer[i] = static_cast<std::uint8_t>(i % 7 == 0 ? 3 : 0);
     double share = 0;
+    int passes = 0;
     for (auto _ : state) {
         int pass = 0;
         std::uint32_t lastBlink = BiosTickCount();
@@ -113,8 +115,10 @@ void BM_SdlPlaying(benchmark::State& state) {
             std::memcpy(VgaMemory(), backBuffer, sizeof backBuffer);
             MouseDriverShow();
         });
+        passes += pass;
     }
     state.counters["core_share"] = share / static_cast<double>(state.iterations());
+    state.counters["passes_per_second"] = passes / (2.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SdlPlaying)->Unit(benchmark::kMillisecond)->Iterations(3);
 
