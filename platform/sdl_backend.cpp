@@ -25,30 +25,48 @@ constexpr int PICTURE_HEIGHT = 200;
 constexpr int SHOWN_HEIGHT = 240;  // the 4:3 monitor's shape
 constexpr int INITIAL_WIDTH = 960;
 constexpr int INITIAL_HEIGHT = 720;
-// A poll that finds nothing new sleeps: briefly while the program is busy
-// (input came, or it waited for a retrace to animate, within the last
-// quarter second), longer once it has only been waiting for input.
+// A poll that finds nothing new sleeps until the window system has an
+// event, at most briefly while the program is busy (input came, or it
+// waited for a retrace to animate, within the last quarter second), longer
+// once it has only been waiting for input: input ends the sleep anyway.
 constexpr Uint32 IDLE_SLEEP_MS = 2;
-constexpr Uint32 LONG_IDLE_SLEEP_MS = 5;
+constexpr Uint32 LONG_IDLE_SLEEP_MS = 20;
 constexpr std::uint64_t LONG_IDLE_AFTER_US = 250000;
 constexpr std::uint64_t PUMP_INTERVAL_US = 1000;
 constexpr std::uint16_t DRIVER_PRESENT = 0xFFFF;
 
 using Clock = std::chrono::steady_clock;
 
+// The picture as it lies in the window's own pixels: where, and which
+// window pixels each picture column and row covers (nearest-neighbour:
+// window column c shows picture column c * 320 / width, likewise rows).
+struct WindowPicture {
+    SDL_Surface* surface = nullptr;  // the window's pixels; SDL renews it when the window's size changes
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    Uint32 format = 0;
+    SDL_Rect rect = {};
+    int columnStart[PICTURE_WIDTH + 1] = {};
+    int rowStart[PICTURE_HEIGHT + 1] = {};
+    Uint32 palette[VGA_PALETTE_ENTRIES] = {};  // in the window's pixel format
+};
+
 struct SdlState {
     std::string title;
     Clock::time_point origin;
     bool displayOpen = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    WindowPicture picture;
     std::uint8_t videoMode = VIDEO_MODE_TEXT;
     std::uint8_t screen[PICTURE_WIDTH * PICTURE_HEIGHT] = {};
     std::uint8_t shownScreen[PICTURE_WIDTH * PICTURE_HEIGHT] = {};
     Uint32 colours[VGA_PALETTE_ENTRIES] = {};  // ARGB8888
-    bool pictureStale = true;                  // palette or window changed since the last refresh
+    bool pictureStale = true;                  // the window (or the whole palette) changed since the last refresh
+    bool entryChanged[VGA_PALETTE_ENTRIES] = {};  // palette entries set to a new colour since then
+    bool paletteChanged = false;                  // any of them
     std::uint64_t refreshedFrame = 0;
+    bool retraceMet = false;         // a retrace wait has returned since the window showed
+    std::uint64_t lastRetraceUs = 0;  // the start of the frame that the last retrace wait met
     std::uint64_t lastPumpUs = 0;
     std::uint64_t lastActivityUs = 0;  // the last input event or retrace wait
     bool cursorShown = true;
@@ -83,12 +101,9 @@ void ReportSdlFailure(const char* what) {
 }
 
 void CloseDisplay() {
-    if (state.texture != nullptr) SDL_DestroyTexture(state.texture);
-    if (state.renderer != nullptr) SDL_DestroyRenderer(state.renderer);
     if (state.window != nullptr) SDL_DestroyWindow(state.window);
-    state.texture = nullptr;
-    state.renderer = nullptr;
     state.window = nullptr;
+    state.picture = WindowPicture();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -98,31 +113,71 @@ bool DisplayFailed(const char* what) {
     return false;
 }
 
-// Opens the display: SDL, a hidden window, its renderer and texture. After a
-// failure the next call tries again.
+bool TakeUpSurface();
+
+// SDL falls back to these when no display can be opened: they "succeed"
+// without showing anything, and the program would run for ever in a window
+// nobody sees. They serve only when SDL_VIDEODRIVER names one.
+constexpr const char* INVISIBLE_VIDEO_DRIVERS[] = {"offscreen", "dummy", "evdev"};
+
+bool InvisibleVideoDriver(const char* name) {
+    for (const char* invisible : INVISIBLE_VIDEO_DRIVERS) {
+        if (SDL_strcasecmp(name, invisible) == 0) return true;
+    }
+    return false;
+}
+
+// Starts SDL's video on the first driver, in SDL's order, that reaches a
+// display a person can see.
+bool InitVideo() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') {
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 || DisplayFailed("Cannot open the display");
+    }
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (InvisibleVideoDriver(name)) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    if (!drivers.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    }
+    const char* display = std::getenv("DISPLAY");
+    std::string where = display != nullptr && *display != '\0' ? std::string("DISPLAY is ") + display
+                                                                 : std::string("DISPLAY is not set");
+    std::fprintf(stderr, "Cannot open the display: no display could be opened (%s; tried %s)\n", where.c_str(),
+                 drivers.empty() ? "no driver" : drivers.c_str());
+    CloseDisplay();
+    return false;
+}
+
+// Opens the display: SDL and a hidden window whose pixels can be drawn in.
+// After a failure the next call tries again.
 bool OpenDisplay() {
     if (state.displayOpen) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return DisplayFailed("Cannot open the display");
+    if (!InitVideo()) return false;
     static bool quitAtExit = false;
     if (!quitAtExit) {
         quitAtExit = true;
         std::atexit(SDL_Quit);
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    // A 320 x 200 picture needs no GPU: SDL's own software renderer keeps
-    // Mesa and LLVM out of the process (about 13 MB resident instead of 100).
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A 320 x 200 picture needs no GPU: the picture is drawn straight into
+    // the window's own pixels, which X shares with the program; that keeps
+    // Mesa and LLVM out of the process. Elsewhere (Wayland) SDL provides the
+    // pixels its own way.
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else {
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
     state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     INITIAL_WIDTH, INITIAL_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (state.window == nullptr) return DisplayFailed("Cannot open a window");
     SDL_SetWindowMinimumSize(state.window, PICTURE_WIDTH, SHOWN_HEIGHT);
-    state.renderer = SDL_CreateRenderer(state.window, -1, 0);
-    if (state.renderer == nullptr) return DisplayFailed("Cannot draw in the window");
-    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      PICTURE_WIDTH, PICTURE_HEIGHT);
-    if (state.texture == nullptr) return DisplayFailed("Cannot draw in the window");
-    SDL_SetTextureScaleMode(state.texture, SDL_ScaleModeNearest);
+    if (!TakeUpSurface()) return DisplayFailed("Cannot draw in the window");
     SDL_StartTextInput();
     state.displayOpen = true;
     return true;
@@ -148,27 +203,138 @@ SDL_Rect PictureRect(int width, int height) {
     return rect;
 }
 
-void Refresh() {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(state.texture, nullptr, &pixels, &pitch) == 0) {
-        for (int row = 0; row < PICTURE_HEIGHT; ++row) {
-            auto* out = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + row * pitch);
-            const std::uint8_t* in = state.screen + row * PICTURE_WIDTH;
-            for (int column = 0; column < PICTURE_WIDTH; ++column) out[column] = state.colours[in[column]];
-        }
-        SDL_UnlockTexture(state.texture);
+// Takes up the window's pixels after a change of the window: where the
+// picture lies and the bars in black. Pixels of 1, 2 or 4 bytes are drawn;
+// other windows cannot be drawn in.
+bool TakeUpSurface() {
+    WindowPicture& picture = state.picture;
+    picture.surface = SDL_GetWindowSurface(state.window);
+    if (picture.surface == nullptr) return false;
+    int bytes = picture.surface->format->BytesPerPixel;
+    if (bytes != 1 && bytes != 2 && bytes != 4) return false;
+    picture.surfaceWidth = picture.surface->w;
+    picture.surfaceHeight = picture.surface->h;
+    picture.format = picture.surface->format->format;
+    picture.rect = PictureRect(picture.surfaceWidth, picture.surfaceHeight);
+    for (int column = 0; column <= PICTURE_WIDTH; ++column) {
+        picture.columnStart[column] = (column * picture.rect.w + PICTURE_WIDTH - 1) / PICTURE_WIDTH;
     }
+    for (int row = 0; row <= PICTURE_HEIGHT; ++row) {
+        picture.rowStart[row] = (row * picture.rect.h + PICTURE_HEIGHT - 1) / PICTURE_HEIGHT;
+    }
+    const SDL_Rect& r = picture.rect;
+    const SDL_Rect bars[] = {{0, 0, picture.surfaceWidth, r.y},
+                             {0, r.y + r.h, picture.surfaceWidth, picture.surfaceHeight - r.y - r.h},
+                             {0, r.y, r.x, r.h},
+                             {r.x + r.w, r.y, picture.surfaceWidth - r.x - r.w, r.h}};
+    SDL_FillRects(picture.surface, bars, 4, SDL_MapRGB(picture.surface->format, 0, 0, 0));
+    return true;
+}
+
+void MapPalette() {
+    for (int i = 0; i < VGA_PALETTE_ENTRIES; ++i) {
+        Uint32 colour = state.colours[i];
+        state.picture.palette[i] = SDL_MapRGB(state.picture.surface->format, static_cast<Uint8>(colour >> 16),
+                                             static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour));
+    }
+}
+
+// Draws picture rows [first, end) into the window's pixels: each picture
+// pixel once through the palette into its window columns, then the window
+// row copied to the other window rows of the same picture row.
+template <typename Pixel>
+void DrawRows(int first, int end) {
+    const WindowPicture& picture = state.picture;
+    auto* base = static_cast<std::uint8_t*>(picture.surface->pixels);
+    int pitch = picture.surface->pitch;
+    std::size_t rowBytes = static_cast<std::size_t>(picture.rect.w) * sizeof(Pixel);
+    for (int row = first; row < end; ++row) {
+        int top = picture.rect.y + picture.rowStart[row];
+        int bottom = picture.rect.y + picture.rowStart[row + 1];
+        if (top == bottom) continue;
+        Pixel* out = reinterpret_cast<Pixel*>(base + static_cast<std::ptrdiff_t>(top) * pitch) + picture.rect.x;
+        const std::uint8_t* in = state.screen + row * PICTURE_WIDTH;
+        for (int column = 0; column < PICTURE_WIDTH; ++column) {
+            auto pixel = static_cast<Pixel>(picture.palette[in[column]]);
+            for (int x = picture.columnStart[column]; x < picture.columnStart[column + 1]; ++x) out[x] = pixel;
+        }
+        for (int y = top + 1; y < bottom; ++y) {
+            std::memcpy(base + static_cast<std::ptrdiff_t>(y) * pitch + picture.rect.x * sizeof(Pixel), out, rowBytes);
+        }
+    }
+}
+
+void DrawPictureRows(int first, int end) {
+    switch (state.picture.surface->format->BytesPerPixel) {
+        case 1: DrawRows<Uint8>(first, end); break;
+        case 2: DrawRows<Uint16>(first, end); break;
+        default: DrawRows<Uint32>(first, end); break;
+    }
+}
+
+// Shows the screen memory in the window. After a change of the window (or
+// of the whole palette) the whole window is drawn; otherwise only the picture
+// rows that changed since the last refresh, or that show a palette entry that
+// changed, are drawn and handed to the window system.
+void Refresh() {
+    WindowPicture& picture = state.picture;
+    SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+    bool whole = state.pictureStale || surface != picture.surface || surface == nullptr ||
+                 surface->w != picture.surfaceWidth || surface->h != picture.surfaceHeight ||
+                 surface->format->format != picture.format;
+    if (whole) {
+        if (!TakeUpSurface()) {
+            static bool reported = false;
+            if (!reported) ReportSdlFailure("Cannot draw in the window");
+            reported = true;
+            return;
+        }
+        MapPalette();
+    }
+    if (SDL_MUSTLOCK(picture.surface) && SDL_LockSurface(picture.surface) != 0) return;
+    SDL_Rect bands[PICTURE_HEIGHT];
+    int bandCount = 0;
+    if (whole) {
+        DrawPictureRows(0, PICTURE_HEIGHT);
+    } else {
+        // The blinking colours lie on few rows.
+        bool rowChanged[PICTURE_HEIGHT];
+        for (int row = 0; row < PICTURE_HEIGHT; ++row) {
+            const std::uint8_t* shown = state.shownScreen + row * PICTURE_WIDTH;
+            rowChanged[row] = std::memcmp(state.screen + row * PICTURE_WIDTH, shown, PICTURE_WIDTH) != 0;
+            for (int column = 0; state.paletteChanged && !rowChanged[row] && column < PICTURE_WIDTH; ++column) {
+                rowChanged[row] = state.entryChanged[shown[column]];
+            }
+        }
+        if (state.paletteChanged) MapPalette();
+        for (int row = 0; row < PICTURE_HEIGHT;) {
+            if (!rowChanged[row]) {
+                ++row;
+                continue;
+            }
+            int end = row + 1;
+            while (end < PICTURE_HEIGHT && rowChanged[end]) ++end;
+            DrawPictureRows(row, end);
+            int top = picture.rect.y + picture.rowStart[row];
+            bands[bandCount++] = {picture.rect.x, top, picture.rect.w, picture.rect.y + picture.rowStart[end] - top};
+            row = end;
+        }
+    }
+    if (SDL_MUSTLOCK(picture.surface)) SDL_UnlockSurface(picture.surface);
     std::memcpy(state.shownScreen, state.screen, sizeof state.screen);
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(state.renderer, &width, &height);
-    SDL_Rect target = PictureRect(width, height);
-    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(state.renderer);
-    SDL_RenderCopy(state.renderer, state.texture, nullptr, &target);
-    SDL_RenderPresent(state.renderer);
+    if (whole) {
+        SDL_UpdateWindowSurface(state.window);
+    } else if (bandCount > 0) {
+        SDL_UpdateWindowSurfaceRects(state.window, bands, bandCount);
+    }
     state.pictureStale = false;
+    state.paletteChanged = false;
+    std::memset(state.entryChanged, 0, sizeof state.entryChanged);
+}
+
+bool PictureChanged() {
+    return state.pictureStale || state.paletteChanged ||
+           std::memcmp(state.screen, state.shownScreen, sizeof state.screen) != 0;
 }
 
 void RefreshIfDue() {
@@ -176,7 +342,14 @@ void RefreshIfDue() {
     std::uint64_t frame = NowUs() * VGA_FRAMES_PER_SECOND / 1000000;
     if (frame <= state.refreshedFrame) return;
     state.refreshedFrame = frame;
-    if (state.pictureStale || std::memcmp(state.screen, state.shownScreen, sizeof state.screen) != 0) Refresh();
+    if (PictureChanged()) Refresh();
+}
+
+// The program is about to wait (for input or the retrace): what it has drawn
+// so far is its picture, so it goes to the screen now rather than at the next
+// frame.
+void RefreshBeforeWaiting() {
+    if (WindowShown() && PictureChanged()) Refresh();
 }
 
 void UpdateCursor() {
@@ -302,7 +475,7 @@ void TextInput(const SDL_TextInputEvent& event) {
 
 void WindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE: ExitProgram(0);
+        case SDL_WINDOWEVENT_CLOSE: ExitProgram(EXIT_OK);
         case SDL_WINDOWEVENT_LEAVE:
             state.overPicture = false;
             UpdateCursor();
@@ -315,23 +488,25 @@ void WindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+void TakeEvent(const SDL_Event& event) {
+    state.lastActivityUs = NowUs();
+    switch (event.type) {
+        case SDL_QUIT: ExitProgram(EXIT_OK);
+        case SDL_WINDOWEVENT: WindowEvent(event.window); break;
+        case SDL_MOUSEMOTION: MovePointer(event.motion.x, event.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN: MouseButton(event.button, true); break;
+        case SDL_MOUSEBUTTONUP: MouseButton(event.button, false); break;
+        case SDL_MOUSEWHEEL: MouseWheel(event.wheel); break;
+        case SDL_KEYDOWN: KeyDown(event.key); break;
+        case SDL_TEXTINPUT: TextInput(event.text); break;
+        default: break;
+    }
+}
+
 void PumpEvents() {
     if (!state.displayOpen) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        state.lastActivityUs = NowUs();
-        switch (event.type) {
-            case SDL_QUIT: ExitProgram(0);
-            case SDL_WINDOWEVENT: WindowEvent(event.window); break;
-            case SDL_MOUSEMOTION: MovePointer(event.motion.x, event.motion.y); break;
-            case SDL_MOUSEBUTTONDOWN: MouseButton(event.button, true); break;
-            case SDL_MOUSEBUTTONUP: MouseButton(event.button, false); break;
-            case SDL_MOUSEWHEEL: MouseWheel(event.wheel); break;
-            case SDL_KEYDOWN: KeyDown(event.key); break;
-            case SDL_TEXTINPUT: TextInput(event.text); break;
-            default: break;
-        }
-    }
+    while (SDL_PollEvent(&event) != 0) TakeEvent(event);
 }
 
 // What every service call does first: the display keeps up with the
@@ -347,13 +522,21 @@ void KeepUp() {
     RefreshIfDue();
 }
 
-// A poll found nothing new: give the processor away for a moment, then
-// look again.
+// A poll found nothing new: the picture drawn so far goes to the screen,
+// then the processor is given away for a moment, or until the window system
+// has something for the program, and the program looks again.
 void IdleSleep() {
+    RefreshBeforeWaiting();
     bool longIdle = NowUs() - state.lastActivityUs > LONG_IDLE_AFTER_US;
-    SDL_Delay(longIdle ? LONG_IDLE_SLEEP_MS : IDLE_SLEEP_MS);
-    state.lastPumpUs = NowUs();
-    PumpEvents();
+    Uint32 sleepMs = longIdle ? LONG_IDLE_SLEEP_MS : IDLE_SLEEP_MS;
+    SDL_Event event;
+    if (!state.displayOpen) {
+        SDL_Delay(sleepMs);
+    } else if (SDL_WaitEventTimeout(&event, static_cast<int>(sleepMs)) != 0) {
+        TakeEvent(event);
+        PumpEvents();
+    }
+    state.lastPumpUs = NowUs();  // the wait has just asked the window system
     RefreshIfDue();
 }
 
@@ -366,7 +549,10 @@ void SetVideoMode(std::uint8_t mode) {
         LoadDefaultPalette();
         SDL_ShowWindow(state.window);
         SDL_RaiseWindow(state.window);
-        Refresh();
+        // The first picture is the one the program has drawn when it first
+        // waits (or at the next frame): a cleared screen shown before it
+        // would only cost start-up time.
+        state.refreshedFrame = NowUs() * VGA_FRAMES_PER_SECOND / 1000000;
     } else {
         SDL_HideWindow(state.window);
     }
@@ -377,15 +563,35 @@ std::uint8_t* Memory() {
 }
 
 void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    state.colours[index] = ColourOf(red & 0x3F, green & 0x3F, blue & 0x3F);
-    state.pictureStale = true;
+    Uint32 colour = ColourOf(red & 0x3F, green & 0x3F, blue & 0x3F);
+    if (colour != state.colours[index]) {
+        state.colours[index] = colour;
+        state.entryChanged[index] = true;
+        state.paletteChanged = true;
+    }
     KeepUp();
 }
 
+// The window has no retrace of its own; its frames keep the program's
+// animation at 70 a second. A wait that comes within a frame of the last
+// retrace met sleeps until the next frame; one that comes later (the program
+// was waiting for input, or its pass took longer than a frame) meets a
+// retrace at once, and the frames are counted from there: a key's picture
+// does not wait for a frame boundary that nothing else depends on. Before the
+// window shows there is no retrace to wait for.
 void WaitRetrace() {
     KeepUp();
-    state.lastActivityUs = NowUs();
-    std::this_thread::sleep_until(state.origin + std::chrono::microseconds(VgaNextFrameStart(NowUs())));
+    if (!WindowShown()) return;
+    std::uint64_t now = NowUs();
+    state.lastActivityUs = now;
+    RefreshBeforeWaiting();
+    if (!state.retraceMet || now - state.lastRetraceUs >= VgaFrameStart(1)) {
+        state.retraceMet = true;
+        state.lastRetraceUs = now;
+    } else {
+        state.lastRetraceUs += VgaFrameStart(1);
+        std::this_thread::sleep_until(state.origin + std::chrono::microseconds(state.lastRetraceUs));
+    }
     KeepUp();
 }
 

@@ -4,6 +4,8 @@
 #include "sdl_backend.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -43,9 +45,19 @@ void DrawKnownPicture() {
     }
 }
 
-Image HeadlessPicture() {
+// Changes after the first picture, as a program's later passes make them:
+// one palette entry (its pixels lie all over), a row, a single pixel.
+void ChangeKnownPicture() {
+    VgaSetDacEntry(5, 63, 0, 31);
+    std::uint8_t* screen = VgaMemory();
+    for (int x = 0; x < WIDTH; ++x) screen[150 * WIDTH + x] = static_cast<std::uint8_t>(x);
+    screen[77 * WIDTH + 201] = 254;
+}
+
+Image HeadlessPicture(bool changed = false) {
     UseHeadlessBackend();
     DrawKnownPicture();
+    if (changed) ChangeKnownPicture();
     Image image{WIDTH, HEIGHT, std::vector<std::uint8_t>(WIDTH * HEIGHT * 3)};
     for (int i = 0; i < WIDTH * HEIGHT; ++i) {
         const std::uint8_t* entry = HeadlessPalette() + HeadlessScreen()[i] * 3;
@@ -114,7 +126,26 @@ std::string WaitForPicture(const Image& expected, int wantWidth, int wantHeight)
     return failure;
 }
 
-// Runs first: a failed attempt must not keep the next one from opening the display.
+// SDL's drivers that show nothing serve when asked for by name (a test rig,
+// a screenshot job), never as a silent fallback. Each runs in a child
+// process, so that this process's SDL stays untouched.
+TEST(SdlBackendTest, AnInvisibleVideoDriverServesWhenAskedForByName) {
+    for (const char* driver : {"offscreen", "dummy"}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            unsetenv("DISPLAY");
+            setenv("SDL_VIDEODRIVER", driver, 1);
+            UseSdlBackend("ZAT window test");
+            _exit(MouseDriverReset() == 0xFFFF ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << driver;
+    }
+}
+
+// Runs early: a failed attempt must not keep the next one from opening the display.
 TEST(SdlBackendTest, WithoutADisplayTheMouseDriverIsMissing) {
     const char* display = std::getenv("DISPLAY");
     std::string savedDisplay = display != nullptr ? display : "";
@@ -147,6 +178,23 @@ TEST(SdlBackendTest, WindowShowsTheHeadlessPictureScaledAndLetterboxed) {
 
     BiosSetVideoMode(VIDEO_MODE_TEXT);
     EXPECT_FALSE(SdlBackendWindowShown());
+}
+
+// The window redraws only what changed: every pixel that shows a changed
+// palette entry or lies in a changed row must follow, the rest stay right.
+TEST(SdlBackendTest, ChangedPaletteEntriesAndRowsReachTheWindow) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    Image first = HeadlessPicture();
+    Image changed = HeadlessPicture(true);
+
+    UseSdlBackend("ZAT window test");
+    ASSERT_EQ(MouseDriverReset(), 0xFFFF);
+    DrawKnownPicture();
+    SdlBackendSetWindowSize(960, 720);
+    ASSERT_EQ(WaitForPicture(first, 960, 720), "");
+    ChangeKnownPicture();
+    EXPECT_EQ(WaitForPicture(changed, 960, 720), "");
+    BiosSetVideoMode(VIDEO_MODE_TEXT);
 }
 
 struct HandlerCall {
