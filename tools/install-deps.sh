@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-          xvfb xauth xdotool x11-apps imagemagick)
+          xvfb xauth xdotool x11-apps imagemagick
+          libcli11-dev nlohmann-json3-dev)
 
 missing=()
 for p in "${packages[@]}"; do
