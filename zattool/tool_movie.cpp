@@ -46,3 +46,35 @@ ToolMovie ReadToolMovie(const std::string& name) {
     }
     return movie;
 }
+
+std::string DamageReport(const ToolDecoding& decoding) {
+    return "damaged at byte " + std::to_string(decoding.damage.offset) + ": " +
+           MovieDamageText(decoding.damage.kind) + ", after " + std::to_string(decoding.wholeTurns) +
+           (decoding.wholeTurns == 1 ? " whole turn" : " whole turns");
+}
+
+void FailWhenDamaged(const ToolMovie& movie, const ToolDecoding& decoding) {
+    if (!decoding.Whole()) ToolFail(movie.name, DamageReport(decoding));
+}
+
+namespace {
+
+std::string PlainText(const std::uint8_t* bytes, std::size_t size) {
+    std::string text;
+    for (std::size_t i = 0; i < size && bytes[i] != 0; ++i) {
+        text.push_back(bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '?');
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::string MovieRevision(const ToolMovie& movie) {
+    return PlainText(movie.bytes.data(), MOVIE_HEADER_SIZE);
+}
+
+std::string MovieRaceLabel(const ToolMovie& movie, int race) {
+    return PlainText(movie.bytes.data() + RACE_NAME_ARRAY_OFFSET + RACE_LABELS_OFFSET + (race - 1) * RACE_LABEL_SIZE,
+                     RACE_LABEL_SIZE);
+}

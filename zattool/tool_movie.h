@@ -10,6 +10,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "movie_decoder.h"
+
 struct ToolMovie {
     std::string name;      // as given on the command line, for messages
     std::string hostPath;  // the file it was found as
@@ -29,3 +31,56 @@ CLI::Option* AddMovieArgument(CLI::App& command, std::string& movieName);
 // Reads the movie whole; fails the command when it cannot be read or is
 // shorter than a movie's prologue.
 ToolMovie ReadToolMovie(const std::string& name);
+
+// Where decoding the whole movie ended: the first damage (a last turn
+// without its end-of-turn byte included), or none for a whole movie; the
+// whole turns before it and the byte where they end.
+struct ToolDecoding {
+    MovieDamage damage;
+    std::uint32_t wholeTurns = 0;
+    std::uint32_t wholeEnd = 0;
+    bool Whole() const { return damage.kind == MOVIE_NO_DAMAGE; }
+};
+
+// A sink for what only needs the turns and the damage.
+struct TurnsOnlySink {
+    void Planet(unsigned, std::uint8_t) {}
+    void Ship(unsigned, unsigned, const ShipSlot&) {}
+    void Minefield(unsigned, const MinefieldSlot&) {}
+    void MinefieldResize(unsigned, std::uint16_t) {}
+    bool EndOfTurn() { return true; }
+};
+
+// Decodes every turn into sink (whose EndOfTurn returns true) under the
+// check's rules: unknown section types and object numbers outside 1 to 500
+// are damage. A sink that wants to know where the decoder stands is given
+// the decoder, which this starts.
+template <typename Sink>
+ToolDecoding DecodeToolMovie(const ToolMovie& movie, MovieDecoder& decoder, Sink& sink) {
+    StartMovieDecoder(decoder, movie.bytes.data(), movie.bytes.size(), MOVIE_CHECK_RULES);
+    ToolDecoding result;
+    if (DecodeMovie(decoder, sink) == MOVIE_DECODE_DAMAGED) {
+        result.damage = decoder.damage;
+    } else if (decoder.turnPending) {
+        result.damage = {MOVIE_TURN_UNENDED, static_cast<std::uint32_t>(movie.bytes.size())};
+    }
+    result.wholeTurns = decoder.turns;
+    result.wholeEnd = decoder.turnStart;
+    return result;
+}
+template <typename Sink>
+ToolDecoding DecodeToolMovie(const ToolMovie& movie, Sink& sink) {
+    MovieDecoder decoder;
+    return DecodeToolMovie(movie, decoder, sink);
+}
+
+// "damaged at byte 12345: a record cut off, after 17 whole turns"
+std::string DamageReport(const ToolDecoding& decoding);
+// Fails the command on a damaged movie (after what it printed of the whole turns).
+void FailWhenDamaged(const ToolMovie& movie, const ToolDecoding& decoding);
+
+// The revision text of the header, up to its first zero byte.
+std::string MovieRevision(const ToolMovie& movie);
+// Race r's label (1 to 11) without its trailing blanks; characters outside
+// plain ASCII shown as '?'.
+std::string MovieRaceLabel(const ToolMovie& movie, int race);
