@@ -54,7 +54,8 @@ std::string OptionsInWords(const RecorderOptions& options) {
     return words;
 }
 
-// <name>.TMP beside the movie: the movie's name without its extension.
+// <name>.TMP beside the movie: the movie's name as found, without its
+// extension. An existing state file of that name in any case is the one.
 std::string StateFileName(const std::string& movieName) {
     std::size_t folderEnd = movieName.find_last_of("/\\");
     std::size_t dot = movieName.rfind('.');
@@ -101,7 +102,7 @@ void WriteState(const std::string& stateName, const std::uint8_t (&state)[STATE_
 
 void RunRestoreState(const RestoreRequest& request) {
     ToolMovie movie = ReadToolMovie(request.movie);
-    std::string stateName = StateFileName(request.movie);
+    std::string stateName = StateFileName(movie.hostPath);
     if (DosFileThere(stateName) && !request.force) {
         ToolFail(stateName, "is there already; restore-state replaces a state file only with --force");
     }

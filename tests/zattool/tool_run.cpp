@@ -5,16 +5,36 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "sample_game.h"
 #include "test_support.h"
+
+namespace {
+
+int ExitCodeOf(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
 
 ToolRun RunTool(const std::string& arguments) {
     std::string command = std::string("'") + ZATTOOL_PROGRAM + "' " + arguments + " > tool-out.txt 2> tool-err.txt";
-    int status = std::system(command.c_str());
     ToolRun run;
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.exitCode = ExitCodeOf(std::system(command.c_str()));
     run.out = ReadWholeFile("tool-out.txt");
     run.err = ReadWholeFile("tool-err.txt");
     std::filesystem::remove("tool-out.txt");
     std::filesystem::remove("tool-err.txt");
     return run;
+}
+
+bool RecordSampleTurns(const std::string& name, int first, int last) {
+    static SampleGame game;
+    SampleGameAtTurn(game, 1, first);
+    for (int turn = first; turn <= last; ++turn) {
+        if (turn > first) AdvanceSampleGame(game);
+        if (!WriteSampleHostFiles(game, "host")) return false;
+        std::string command = std::string("'") + ZAT_PROGRAM + "' /Whost " + name + " > /dev/null";
+        if (ExitCodeOf(std::system(command.c_str())) != 0) return false;
+    }
+    return true;
 }
