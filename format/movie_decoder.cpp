@@ -24,6 +24,16 @@ void StartMovieDecoder(MovieDecoder& d, const std::uint8_t* bytes, std::size_t s
     d.turnStart = d.pieceOffset;
 }
 
+void StartMovieDecoderAt(MovieDecoder& d, std::uint32_t offset, MovieReadRules rules, MovieRefill refill,
+                         void* context) {
+    d = MovieDecoder{};
+    d.rules = rules;
+    d.pieceOffset = offset;
+    d.turnStart = offset;
+    d.refill = refill;
+    d.context = context;
+}
+
 namespace movie_decoding {
 
 std::size_t RecordLength(std::uint8_t section, std::uint16_t w) {

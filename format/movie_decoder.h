@@ -94,6 +94,11 @@ inline std::uint32_t MovieDecoderOffset(const MovieDecoder& d) {
 // first turn.
 void StartMovieDecoder(MovieDecoder& decoder, const std::uint8_t* bytes, std::size_t size, MovieReadRules rules);
 
+// A movie read piece by piece through refill, from the file offset given
+// (the first turn, or where an earlier decoding stopped).
+void StartMovieDecoderAt(MovieDecoder& decoder, std::uint32_t offset, MovieReadRules rules, MovieRefill refill,
+                         void* context);
+
 // Reads on until the sink stops, the file ends or damage is found.
 template <typename Sink>
 MovieDecodeResult DecodeMovie(MovieDecoder& decoder, Sink& sink);

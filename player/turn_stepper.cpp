@@ -155,10 +155,7 @@ bool NextMoviePiece(MovieDecoder& d) {
 // that ends inside a section is a read error.
 void ReadToTarget() {
     MovieDecoder decoder;
-    decoder.rules = MOVIE_PLAYER_RULES;
-    decoder.refill = NextMoviePiece;
-    decoder.pieceOffset = movieFile.position;
-    NextMoviePiece(decoder);
+    StartMovieDecoderAt(decoder, movieFile.position, MOVIE_PLAYER_RULES, NextMoviePiece, nullptr);
     StepperSink sink;
     MovieDecodeResult result = DecodeMovie(decoder, sink);
     SyncMoviePosition(decoder);

@@ -10,7 +10,7 @@
 namespace {
 
 void RunCheck(const std::string& movieName) {
-    ToolMovie movie = ReadToolMovie(movieName);
+    ToolMovie movie = OpenToolMovie(movieName);
     TurnsOnlySink sink;
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
     if (decoding.Whole()) {

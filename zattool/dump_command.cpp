@@ -128,7 +128,7 @@ struct DumpSink {
 };
 
 void RunDump(const DumpRequest& request) {
-    ToolMovie movie = ReadToolMovie(request.movie);
+    ToolMovie movie = OpenToolMovie(request.movie);
     MovieDecoder decoder;
     DumpSink sink;
     sink.decoder = &decoder;

@@ -172,7 +172,7 @@ void MinefieldEvents(unsigned n, const MinefieldSlot& was, const MinefieldSlot& 
 }
 
 void RunEvents(const EventsRequest& request) {
-    ToolMovie movie = ReadToolMovie(request.movie);
+    ToolMovie movie = OpenToolMovie(request.movie);
     EventWriter writer(movie, request.json);
     static MovieObjects objects, before;
     objects = before = MovieObjects{};

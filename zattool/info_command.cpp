@@ -33,7 +33,7 @@ struct InfoSink {
 };
 
 void RunInfo(const std::string& movieName) {
-    ToolMovie movie = ReadToolMovie(movieName);
+    ToolMovie movie = OpenToolMovie(movieName);
     MovieDecoder decoder;
     InfoSink sink;
     sink.decoder = &decoder;
@@ -41,7 +41,7 @@ void RunInfo(const std::string& movieName) {
 
     std::cout << "Movie:      " << movie.name << "\n"
               << "Revision:   " << MovieRevision(movie) << "\n"
-              << "Size:       " << movie.bytes.size() << " bytes\n"
+              << "Size:       " << movie.size << " bytes\n"
               << "Turns:      " << decoding.wholeTurns << "\n";
     if (sink.largestBytes > 0) {
         std::cout << "Largest:    turn " << sink.largestTurn << ", " << sink.largestBytes << " bytes\n";

@@ -101,7 +101,7 @@ void WriteState(const std::string& stateName, const std::uint8_t (&state)[STATE_
 }
 
 void RunRestoreState(const RestoreRequest& request) {
-    ToolMovie movie = ReadToolMovie(request.movie);
+    ToolMovie movie = OpenToolMovie(request.movie);
     std::string stateName = StateFileName(movie.hostPath);
     if (DosFileThere(stateName) && !request.force) {
         ToolFail(stateName, "is there already; restore-state replaces a state file only with --force");

@@ -1,6 +1,8 @@
 // zattool salvage: a copy of the movie cut after its last whole turn, for a
 // movie that check finds damaged. MOVIE itself is never changed.
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,20 +20,31 @@ struct SalvageRequest {
     std::string out;
 };
 
-// Written beside OUT first and renamed over it, so that OUT is either the
-// old file or the whole copy.
-void WriteCopy(const std::string& out, const std::string& outPath, const std::uint8_t* bytes, std::size_t size) {
+// The movie's first size bytes, written beside OUT first and renamed over
+// it, so that OUT is either the old file or the whole copy.
+void WriteCopy(ToolMovie& movie, const std::string& out, const std::string& outPath, std::uint32_t size) {
     namespace fs = std::filesystem;
     fs::path target(outPath);
     fs::path partial = target;
     partial += ".partial";
+    std::error_code ignored;
     {
         std::ofstream file(partial, std::ios::binary | std::ios::trunc);
         if (!file) ToolFail(out, std::string("cannot write: ") + std::strerror(errno));
-        file.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+        std::FILE* in = movie.file.get();
+        if (std::fseek(in, 0, SEEK_SET) != 0) ToolFail(movie.name, std::strerror(errno));
+        static char buffer[1 << 16];
+        for (std::uint32_t left = size; left > 0 && file;) {
+            std::size_t count = std::fread(buffer, 1, std::min<std::size_t>(left, sizeof buffer), in);
+            if (count == 0) {
+                fs::remove(partial, ignored);
+                ToolFail(movie.name, "cannot read it again: it changed while it was copied");
+            }
+            file.write(buffer, static_cast<std::streamsize>(count));
+            left -= static_cast<std::uint32_t>(count);
+        }
         file.close();
         if (!file) {
-            std::error_code ignored;
             fs::remove(partial, ignored);
             ToolFail(out, "cannot write: the copy is incomplete");
         }
@@ -39,14 +52,13 @@ void WriteCopy(const std::string& out, const std::string& outPath, const std::ui
     std::error_code error;
     fs::rename(partial, target, error);
     if (error) {
-        std::error_code ignored;
         fs::remove(partial, ignored);
         ToolFail(out, "cannot write: " + error.message());
     }
 }
 
 void RunSalvage(const SalvageRequest& request) {
-    ToolMovie movie = ReadToolMovie(request.movie);
+    ToolMovie movie = OpenToolMovie(request.movie);
     // OUT is named as the movie is: an existing file of that name in any case is the one meant.
     std::string outPath = DosHostPath(request.out);
     std::error_code error;
@@ -55,13 +67,13 @@ void RunSalvage(const SalvageRequest& request) {
     }
     TurnsOnlySink sink;
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
-    WriteCopy(request.out, outPath, movie.bytes.data(), decoding.wholeEnd);
+    WriteCopy(movie, request.out, outPath, decoding.wholeEnd);
     std::cout << request.out << ": " << decoding.wholeTurns << (decoding.wholeTurns == 1 ? " turn, " : " turns, ")
               << decoding.wholeEnd << " bytes";
     if (decoding.Whole()) {
         std::cout << " (the movie is whole: an exact copy)\n";
     } else {
-        std::cout << " (" << movie.bytes.size() - decoding.wholeEnd << " bytes cut; the movie was "
+        std::cout << " (" << movie.size - decoding.wholeEnd << " bytes cut; the movie was "
                   << DamageReport(decoding) << ")\n";
     }
 }

@@ -72,7 +72,7 @@ void WriteChart(const StatsRequest& request, const ToolMovie& movie, const std::
 }
 
 void RunStats(const StatsRequest& request) {
-    ToolMovie movie = ReadToolMovie(request.movie);
+    ToolMovie movie = OpenToolMovie(request.movie);
     std::string names[RACE_COUNT + 1];
     for (int r = 1; r <= RACE_COUNT; ++r) names[r] = MovieRaceLabel(movie, r);
     if (request.csv) std::cout << "turn,race,race_name,planets,starbases,ships,minefields,mine_units\n";

@@ -1,12 +1,14 @@
 // What every zattool command does with its movie: finds MOVIE whatever the
-// case of its name (as the DOS file layer does), reads it whole, and reports
-// failures as "zattool: <file>: <what>" on standard error.
+// case of its name (as the DOS file layer does), reads its prologue, decodes
+// its turns piece by piece through the movie decoder, and reports failures
+// as "zattool: <file>: <what>" on standard error.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -15,7 +17,9 @@
 struct ToolMovie {
     std::string name;      // as given on the command line, for messages
     std::string hostPath;  // the file it was found as
-    std::vector<std::uint8_t> bytes;
+    std::uint32_t size = 0;  // when it was opened
+    std::uint8_t prologue[MOVIE_PROLOGUE_SIZE] = {};
+    std::shared_ptr<std::FILE> file;
 };
 
 // "zattool: <file>: <what>" on standard error.
@@ -28,9 +32,9 @@ void ToolMessage(std::string_view file, std::string_view what);
 // The MOVIE argument every command takes.
 CLI::Option* AddMovieArgument(CLI::App& command, std::string& movieName);
 
-// Reads the movie whole; fails the command when it cannot be read or is
-// shorter than a movie's prologue.
-ToolMovie ReadToolMovie(const std::string& name);
+// Opens the movie and reads its prologue; fails the command when it cannot
+// be read or is shorter than a movie's prologue.
+ToolMovie OpenToolMovie(const std::string& name);
 
 // Where decoding the whole movie ended: the first damage (a last turn
 // without its end-of-turn byte included), or none for a whole movie; the
@@ -51,25 +55,30 @@ struct TurnsOnlySink {
     bool EndOfTurn() { return true; }
 };
 
+// The movie's turns read in pieces into one buffer, for the decoder.
+struct ToolMoviePieces {
+    ToolMovie* movie = nullptr;
+    std::uint8_t buffer[1 << 16];
+};
+
+// Positions the decoder at the movie's first turn, its bytes to come from pieces.
+void StartToolDecoder(ToolMovie& movie, MovieDecoder& decoder, ToolMoviePieces& pieces);
+// The outcome once DecodeMovie has returned.
+ToolDecoding FinishToolDecoder(ToolMovie& movie, const MovieDecoder& decoder, MovieDecodeResult result);
+
 // Decodes every turn into sink (whose EndOfTurn returns true) under the
 // check's rules: unknown section types and object numbers outside 1 to 500
 // are damage. A sink that wants to know where the decoder stands is given
 // the decoder, which this starts.
 template <typename Sink>
-ToolDecoding DecodeToolMovie(const ToolMovie& movie, MovieDecoder& decoder, Sink& sink) {
-    StartMovieDecoder(decoder, movie.bytes.data(), movie.bytes.size(), MOVIE_CHECK_RULES);
-    ToolDecoding result;
-    if (DecodeMovie(decoder, sink) == MOVIE_DECODE_DAMAGED) {
-        result.damage = decoder.damage;
-    } else if (decoder.turnPending) {
-        result.damage = {MOVIE_TURN_UNENDED, static_cast<std::uint32_t>(movie.bytes.size())};
-    }
-    result.wholeTurns = decoder.turns;
-    result.wholeEnd = decoder.turnStart;
-    return result;
+ToolDecoding DecodeToolMovie(ToolMovie& movie, MovieDecoder& decoder, Sink& sink) {
+    static ToolMoviePieces pieces;
+    StartToolDecoder(movie, decoder, pieces);
+    MovieDecodeResult result = DecodeMovie(decoder, sink);
+    return FinishToolDecoder(movie, decoder, result);
 }
 template <typename Sink>
-ToolDecoding DecodeToolMovie(const ToolMovie& movie, Sink& sink) {
+ToolDecoding DecodeToolMovie(ToolMovie& movie, Sink& sink) {
     MovieDecoder decoder;
     return DecodeToolMovie(movie, decoder, sink);
 }

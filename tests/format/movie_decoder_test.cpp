@@ -68,12 +68,11 @@ bool NextPiece(MovieDecoder& d) {
 Outcome Decode(const std::string& movie, MovieReadRules rules, std::size_t pieceSize = 0) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(movie.data());
     MovieDecoder d;
-    StartMovieDecoder(d, bytes, movie.size(), rules);
     Pieces pieces{bytes, movie.size(), pieceSize, MOVIE_PROLOGUE_SIZE};
-    if (pieceSize != 0) {
-        d.end = d.next;  // nothing yet: every byte comes through the refill
-        d.refill = NextPiece;
-        d.context = &pieces;
+    if (pieceSize == 0) {
+        StartMovieDecoder(d, bytes, movie.size(), rules);
+    } else {
+        StartMovieDecoderAt(d, MOVIE_PROLOGUE_SIZE, rules, NextPiece, &pieces);
     }
     LogSink sink;
     Outcome o;
