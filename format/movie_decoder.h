@@ -197,7 +197,7 @@ template <typename Sink>
         p += 4;
         if (use == NUMBER_USED) sink.MinefieldResize(number, radius);
     } else {
-        MinefieldSlot field{LoadWord(p + 2), LoadWord(p + 4), LoadWord(p + 6), p[8]};
+        MinefieldSlot field = LoadMinefieldSlot(p + 2);
         p += 2 + MINEFIELD_SLOT_SIZE;
         if (use == NUMBER_USED) sink.Minefield(number, field);
     }

@@ -106,5 +106,7 @@ inline void ApplyShipChange(ShipSlot& ship, unsigned mask, const ShipSlot& field
 // Slot <-> file bytes, in the layouts the movie and the state file use.
 ShipSlot LoadShipSlot(const std::uint8_t* p);
 void StoreShipSlot(std::uint8_t* p, const ShipSlot& s);
-MinefieldSlot LoadMinefieldSlot(const std::uint8_t* p);
+inline MinefieldSlot LoadMinefieldSlot(const std::uint8_t* p) {
+    return {LoadWord(p), LoadWord(p + 2), LoadWord(p + 4), p[6]};
+}
 void StoreMinefieldSlot(std::uint8_t* p, const MinefieldSlot& m);

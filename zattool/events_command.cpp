@@ -190,10 +190,7 @@ void RunEvents(const EventsRequest& request) {
         before = now;
     });
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
-    if (request.turn > decoding.wholeTurns && decoding.Whole()) {
-        ToolFail(movie.name, "has no turn " + std::to_string(request.turn) + " (it has " +
-                                 std::to_string(decoding.wholeTurns) + ")");
-    }
+    FailWhenTurnMissing(movie, decoding, request.turn);
     FailWhenDamaged(movie, decoding);
 }
 

@@ -5,18 +5,14 @@
 // whose owner became 0 held fields that the movie never got; the rebuilt
 // one holds what the movie last said, so a later record for that ship names
 // every field that differs from what a player of the movie shows.
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <system_error>
 
 #include "commands.h"
 #include "dos_file.h"
 #include "movie_history.h"
 #include "recorder_options.h"
 #include "tool_movie.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -74,32 +70,6 @@ void BuildState(const RecorderOptions& options, const MovieObjects& objects, std
     }
 }
 
-// Written beside the state file first and renamed over it, so that a
-// failure leaves no half state file behind.
-void WriteState(const std::string& stateName, const std::uint8_t (&state)[STATE_FILE_SIZE]) {
-    namespace fs = std::filesystem;
-    fs::path target(DosHostPath(stateName));
-    fs::path partial = target;
-    partial += ".partial";
-    std::error_code ignored;
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        if (!file) ToolFail(stateName, std::string("cannot write: ") + std::strerror(errno));
-        file.write(reinterpret_cast<const char*>(state), sizeof state);
-        file.close();
-        if (!file) {
-            fs::remove(partial, ignored);
-            ToolFail(stateName, "cannot write: the state file is incomplete");
-        }
-    }
-    std::error_code error;
-    fs::rename(partial, target, error);
-    if (error) {
-        fs::remove(partial, ignored);
-        ToolFail(stateName, "cannot write: " + error.message());
-    }
-}
-
 void RunRestoreState(const RestoreRequest& request) {
     ToolMovie movie = OpenToolMovie(request.movie);
     std::string stateName = StateFileName(movie.hostPath);
@@ -117,7 +87,7 @@ void RunRestoreState(const RestoreRequest& request) {
     RecorderOptions options = OptionsFromLetters(request.options);
     static std::uint8_t state[STATE_FILE_SIZE];
     BuildState(options, objects, state);
-    WriteState(stateName, state);
+    WriteToolFile(stateName, [](std::ostream& out) { out.write(reinterpret_cast<const char*>(state), sizeof state); });
     std::cout << stateName << ": rebuilt from the " << decoding.wholeTurns
               << (decoding.wholeTurns == 1 ? " turn of " : " turns of ") << movie.name << ", recording "
               << OptionsInWords(options) << "\n";

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <system_error>
 
 #include "commands.h"
 #include "dos_file.h"
 #include "tool_movie.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -20,40 +20,16 @@ struct SalvageRequest {
     std::string out;
 };
 
-// The movie's first size bytes, written beside OUT first and renamed over
-// it, so that OUT is either the old file or the whole copy.
-void WriteCopy(ToolMovie& movie, const std::string& out, const std::string& outPath, std::uint32_t size) {
-    namespace fs = std::filesystem;
-    fs::path target(outPath);
-    fs::path partial = target;
-    partial += ".partial";
-    std::error_code ignored;
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        if (!file) ToolFail(out, std::string("cannot write: ") + std::strerror(errno));
-        std::FILE* in = movie.file.get();
-        if (std::fseek(in, 0, SEEK_SET) != 0) ToolFail(movie.name, std::strerror(errno));
-        static char buffer[1 << 16];
-        for (std::uint32_t left = size; left > 0 && file;) {
-            std::size_t count = std::fread(buffer, 1, std::min<std::size_t>(left, sizeof buffer), in);
-            if (count == 0) {
-                fs::remove(partial, ignored);
-                ToolFail(movie.name, "cannot read it again: it changed while it was copied");
-            }
-            file.write(buffer, static_cast<std::streamsize>(count));
-            left -= static_cast<std::uint32_t>(count);
-        }
-        file.close();
-        if (!file) {
-            fs::remove(partial, ignored);
-            ToolFail(out, "cannot write: the copy is incomplete");
-        }
-    }
-    std::error_code error;
-    fs::rename(partial, target, error);
-    if (error) {
-        fs::remove(partial, ignored);
-        ToolFail(out, "cannot write: " + error.message());
+// The movie's first size bytes into out.
+void CopyStart(ToolMovie& movie, std::uint32_t size, std::ostream& out) {
+    std::FILE* in = movie.file.get();
+    if (std::fseek(in, 0, SEEK_SET) != 0) ToolFail(movie.name, std::strerror(errno));
+    static char buffer[1 << 16];
+    for (std::uint32_t left = size; left > 0 && out;) {
+        std::size_t count = std::fread(buffer, 1, std::min<std::size_t>(left, sizeof buffer), in);
+        if (count == 0) ToolFail(movie.name, "cannot read it again: it changed while it was copied");
+        out.write(buffer, static_cast<std::streamsize>(count));
+        left -= static_cast<std::uint32_t>(count);
     }
 }
 
@@ -67,7 +43,7 @@ void RunSalvage(const SalvageRequest& request) {
     }
     TurnsOnlySink sink;
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
-    WriteCopy(movie, request.out, outPath, decoding.wholeEnd);
+    WriteToolFile(request.out, [&](std::ostream& out) { CopyStart(movie, decoding.wholeEnd, out); });
     std::cout << request.out << ": " << decoding.wholeTurns << (decoding.wholeTurns == 1 ? " turn, " : " turns, ")
               << decoding.wholeEnd << " bytes";
     if (decoding.Whole()) {

@@ -2,16 +2,15 @@
 // minefields and mine units the movie shows; as a table, CSV or JSON Lines,
 // and as an SVG chart.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "commands.h"
-#include "dos_file.h"
 #include "stats_chart.h"
 #include "tool_movie.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -65,10 +64,7 @@ void WriteChart(const StatsRequest& request, const ToolMovie& movie, const std::
                 const std::string (&names)[RACE_COUNT + 1]) {
     std::string title = movie.name + ": " + StatsValueName(request.chartValue) + " per race";
     std::string svg = StatsChartSvg(turns, request.chartValue, title, names);
-    std::ofstream out(DosHostPath(request.chart), std::ios::binary | std::ios::trunc);
-    out << svg;
-    out.close();
-    if (!out) ToolFail(request.chart, "cannot write the chart");
+    WriteToolFile(request.chart, [&](std::ostream& out) { out << svg; });
 }
 
 void RunStats(const StatsRequest& request) {
@@ -93,10 +89,7 @@ void RunStats(const StatsRequest& request) {
     });
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
     std::cout.flush();
-    if (request.turn > decoding.wholeTurns && decoding.Whole()) {
-        ToolFail(movie.name, "has no turn " + std::to_string(request.turn) + " (it has " +
-                                 std::to_string(decoding.wholeTurns) + ")");
-    }
+    FailWhenTurnMissing(movie, decoding, request.turn);
     if (!request.chart.empty()) WriteChart(request, movie, turns, names);
     FailWhenDamaged(movie, decoding);
 }

@@ -93,6 +93,13 @@ void FailWhenDamaged(const ToolMovie& movie, const ToolDecoding& decoding) {
     if (!decoding.Whole()) ToolFail(movie.name, DamageReport(decoding));
 }
 
+void FailWhenTurnMissing(const ToolMovie& movie, const ToolDecoding& decoding, std::uint32_t turn) {
+    if (turn > decoding.wholeTurns && decoding.Whole()) {
+        ToolFail(movie.name, "has no turn " + std::to_string(turn) + " (it has " +
+                                 std::to_string(decoding.wholeTurns) + ")");
+    }
+}
+
 namespace {
 
 std::string PlainText(const std::uint8_t* bytes, std::size_t size) {

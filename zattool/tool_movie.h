@@ -88,6 +88,9 @@ std::string DamageReport(const ToolDecoding& decoding);
 // Fails the command on a damaged movie (after what it printed of the whole turns).
 void FailWhenDamaged(const ToolMovie& movie, const ToolDecoding& decoding);
 
+// Fails the command when a whole movie has no turn number turn (0: every turn asked for).
+void FailWhenTurnMissing(const ToolMovie& movie, const ToolDecoding& decoding, std::uint32_t turn);
+
 // The revision text of the header, up to its first zero byte.
 std::string MovieRevision(const ToolMovie& movie);
 // Race r's label (1 to 11) without its trailing blanks; characters outside
