@@ -11,10 +11,12 @@
 #include "control_panel.h"
 #include "headless_backend.h"
 #include "map_view.h"
+#include "movie_reader.h"
 #include "player_fixture.h"
 #include "player_start.h"
 #include "player_state.h"
 #include "recorder_options.h"
+#include "sample_game.h"
 #include "screen_image.h"
 #include "tool_run.h"
 #include "turn_stepper.h"
@@ -85,6 +87,46 @@ TEST_F(RestoreStateTest, TheRestoredMovieGoesOnAsAnUninterruptedRecording) {
     for (std::size_t i = 0; i < continued.size(); ++i) {
         ASSERT_EQ(continued[i], uninterrupted[i]) << "picture " << i;
     }
+}
+
+// A ship that moved in the turn its owner became 0 leaves fields in the
+// lost state file that the movie never got. When its slot holds a ship
+// again at that very place, the uninterrupted recording records no move
+// and its players show the ship where the movie last had it; the restored
+// state holds what the movie said, so the move is recorded.
+TEST_F(RestoreStateTest, AShipBackInItsSlotIsShownWhereItIs) {
+    static SampleGame game;
+    ASSERT_TRUE(RecordSampleTurns("whole", 1, 3));
+    ASSERT_TRUE(RecordSampleTurns("game1", 1, 3));
+    SampleGameAtTurn(game, 1, 3);
+    int n = 1;
+    while (game.ships[n].owner == 0) ++n;
+    const SampleShip ship = game.ships[n];  // as the movie has it after turn 3
+    AdvanceSampleGame(game);
+    game.ships[n] = ship;
+    game.ships[n].owner = 0;
+    game.ships[n].x = static_cast<std::uint16_t>(ship.x + 100);  // moved as it was lost
+    ASSERT_TRUE(WriteSampleHostFiles(game, "host"));
+    ASSERT_TRUE(RecordHostTurn("whole") && RecordHostTurn("game1"));
+    fs::remove("game1.TMP");
+    ASSERT_EQ(RunTool("restore-state game1.ZAT").exitCode, 0);
+    game.ships[n] = ship;
+    game.ships[n].x = static_cast<std::uint16_t>(ship.x + 100);  // a ship in the slot again, there
+    ASSERT_TRUE(WriteSampleHostFiles(game, "host"));
+    ASSERT_TRUE(RecordHostTurn("whole") && RecordHostTurn("game1"));
+
+    auto shownX = [&](const std::string& movie) {
+        std::string bytes = ReadWholeFile(movie);
+        static MovieReader reader;
+        EXPECT_TRUE(StartMovieReader(reader, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        while (ReadMovieTurn(reader) == MOVIE_TURN_READ) {
+        }
+        EXPECT_EQ(reader.turns, 5);
+        EXPECT_EQ(reader.tables.ships[n].ownerEngines & 0x0F, ship.owner);
+        return reader.tables.ships[n].x;
+    };
+    EXPECT_EQ(shownX("game1.ZAT"), ship.x + 100);
+    EXPECT_EQ(shownX("whole.ZAT"), ship.x);
 }
 
 TEST_F(RestoreStateTest, AStateFileThereIsReplacedOnlyWithForce) {

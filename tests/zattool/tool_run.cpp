@@ -32,9 +32,12 @@ bool RecordSampleTurns(const std::string& name, int first, int last) {
     SampleGameAtTurn(game, 1, first);
     for (int turn = first; turn <= last; ++turn) {
         if (turn > first) AdvanceSampleGame(game);
-        if (!WriteSampleHostFiles(game, "host")) return false;
-        std::string command = std::string("'") + ZAT_PROGRAM + "' /Whost " + name + " > /dev/null";
-        if (ExitCodeOf(std::system(command.c_str())) != 0) return false;
+        if (!WriteSampleHostFiles(game, "host") || !RecordHostTurn(name)) return false;
     }
     return true;
+}
+
+bool RecordHostTurn(const std::string& name) {
+    std::string command = std::string("'") + ZAT_PROGRAM + "' /Whost " + name + " > /dev/null";
+    return ExitCodeOf(std::system(command.c_str())) == 0;
 }

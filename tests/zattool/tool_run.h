@@ -18,3 +18,5 @@ ToolRun RunTool(const std::string& arguments);
 // <name>.ZAT in the current folder, as a host's batch file runs it after
 // every turn; false when a run failed.
 bool RecordSampleTurns(const std::string& name, int first, int last);
+// One zat run on the host files in the folder host.
+bool RecordHostTurn(const std::string& name);
