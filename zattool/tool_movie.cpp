@@ -71,7 +71,7 @@ void StartToolDecoder(ToolMovie& movie, MovieDecoder& decoder, ToolMoviePieces& 
     StartMovieDecoderAt(decoder, MOVIE_PROLOGUE_SIZE, MOVIE_CHECK_RULES, NextToolPiece, &pieces);
 }
 
-ToolDecoding FinishToolDecoder(ToolMovie&, const MovieDecoder& decoder, MovieDecodeResult result) {
+ToolDecoding FinishToolDecoder(const MovieDecoder& decoder, MovieDecodeResult result) {
     ToolDecoding decoding;
     if (result == MOVIE_DECODE_DAMAGED) {
         decoding.damage = decoder.damage;

@@ -64,7 +64,7 @@ struct ToolMoviePieces {
 // Positions the decoder at the movie's first turn, its bytes to come from pieces.
 void StartToolDecoder(ToolMovie& movie, MovieDecoder& decoder, ToolMoviePieces& pieces);
 // The outcome once DecodeMovie has returned.
-ToolDecoding FinishToolDecoder(ToolMovie& movie, const MovieDecoder& decoder, MovieDecodeResult result);
+ToolDecoding FinishToolDecoder(const MovieDecoder& decoder, MovieDecodeResult result);
 
 // Decodes every turn into sink (whose EndOfTurn returns true) under the
 // check's rules: unknown section types and object numbers outside 1 to 500
@@ -75,7 +75,7 @@ ToolDecoding DecodeToolMovie(ToolMovie& movie, MovieDecoder& decoder, Sink& sink
     static ToolMoviePieces pieces;
     StartToolDecoder(movie, decoder, pieces);
     MovieDecodeResult result = DecodeMovie(decoder, sink);
-    return FinishToolDecoder(movie, decoder, result);
+    return FinishToolDecoder(decoder, result);
 }
 template <typename Sink>
 ToolDecoding DecodeToolMovie(ToolMovie& movie, Sink& sink) {
