@@ -5,8 +5,11 @@
 
 #include <vector>
 
+#include "movie_decoder.h"
 #include "movie_writer.h"
+#include "sample_game.h"
 #include "test_support.h"
+#include "tool_movie.h"
 #include "tool_run.h"
 
 namespace {
@@ -101,6 +104,36 @@ TEST(CheckSalvageTest, DamageInTheFirstAndTheLastTurn) {
             EXPECT_EQ(again.out, "salvaged.ZAT: whole, " + std::to_string(damagedTurn) +
                                      (damagedTurn == 1 ? " turn\n" : " turns\n"));
         }
+    }
+}
+
+TEST(CheckSalvageTest, AMovieLongerThanOneReadIsReadAcrossItsPieces) {
+    ScratchFolder folder;
+    static SampleGame game;
+    for (int turn = 0; turn < 8; ++turn) {
+        LargestTurnGame(game, turn % 2);
+        ASSERT_TRUE(WriteSampleHostFiles(game, "host"));
+        ASSERT_TRUE(RecordHostTurn("big"));
+    }
+    const std::string movie = ReadWholeFile("big.ZAT");
+    ASSERT_EQ(movie.size(), MOVIE_PROLOGUE_SIZE + 8 * MAX_TURN_SIZE);
+    EXPECT_EQ(RunTool("check big.ZAT").out, "big.ZAT: whole, 8 turns\n");
+    // Cut inside records after the first piece the tool reads, as a reader of
+    // the whole file in memory finds them.
+    for (std::size_t cut : {std::size_t{65536 + 3}, std::size_t{70001}, movie.size() - 7}) {
+        SCOPED_TRACE(cut);
+        WriteWholeFile("cut.ZAT", movie.substr(0, cut));
+        MovieDecoder decoder;
+        StartMovieDecoder(decoder, reinterpret_cast<const std::uint8_t*>(movie.data()), cut, MOVIE_CHECK_RULES);
+        TurnsOnlySink sink;
+        ASSERT_EQ(DecodeMovie(decoder, sink), MOVIE_DECODE_DAMAGED);
+        ToolRun check = RunTool("check cut.ZAT");
+        EXPECT_EQ(check.exitCode, 1);
+        EXPECT_EQ(check.out, "cut.ZAT: damaged at byte " + std::to_string(decoder.damage.offset) + ": " +
+                                 MovieDamageText(decoder.damage.kind) + ", after " + std::to_string(decoder.turns) +
+                                 " whole turns\n");
+        ASSERT_EQ(RunTool("salvage cut.ZAT salvaged.ZAT").exitCode, 0);
+        EXPECT_EQ(ReadWholeFile("salvaged.ZAT"), movie.substr(0, decoder.turnStart));
     }
 }
 
