@@ -10,7 +10,6 @@ void SetUpZattool(CLI::App& app) {
     app.name("zattool");
     app.set_version_flag("--version", ZATTOOL_VERSION);
     app.require_subcommand(1, 1);
-    app.fallthrough(false);
 }
 
 int RunZattool(CLI::App& app, int argc, char** argv) {
