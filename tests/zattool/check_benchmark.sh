@@ -7,6 +7,7 @@
 #   tests/zattool/check_benchmark.sh [build folder] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source tests/support/process_timing.sh
 build=${1:-build}
 runs=${2:-50}
 zat="$PWD/$build/recorder/zat"
@@ -24,17 +25,6 @@ for ((turn = 0; turn < 500; ++turn)); do
 done
 "$zattool" check big.ZAT
 
-now() { date +%s%N; }
-
-# Mean microseconds per call of the command, over $runs calls.
-measure() {
-  local start end
-  start=$(now)
-  for ((i = 0; i < runs; ++i)); do "$@"; done
-  end=$(now)
-  echo $(( (end - start) / runs / 1000 ))
-}
-
 check() { "$zattool" check big.ZAT > /dev/null; }
 read_it() { cat big.ZAT > /dev/null; }
 check; read_it  # warm the page cache
@@ -42,6 +32,5 @@ check; read_it  # warm the page cache
 check_us=$(measure check)
 cat_us=$(measure read_it)
 size=$(stat -c %s big.ZAT)
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 printf 'movie of %d bytes:  zattool check %6d us   cat %6d us   ratio %s\n' \
   "$size" "$check_us" "$cat_us" "$(ratio "$check_us" "$cat_us")"
