@@ -24,15 +24,6 @@ void StoreShipSlot(std::uint8_t* p, const ShipSlot& s) {
     p[8] = s.damage;
 }
 
-MinefieldSlot LoadMinefieldSlot(const std::uint8_t* p) {
-    MinefieldSlot m;
-    m.x = LoadWord(p);
-    m.y = LoadWord(p + 2);
-    m.radius = LoadWord(p + 4);
-    m.ownerWeb = p[6];
-    return m;
-}
-
 void StoreMinefieldSlot(std::uint8_t* p, const MinefieldSlot& m) {
     StoreWord(p, m.x);
     StoreWord(p + 2, m.y);

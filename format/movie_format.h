@@ -92,8 +92,21 @@ inline std::int32_t LoadLong(const std::uint8_t* p) {
                                      (static_cast<std::uint32_t>(p[3]) << 24));
 }
 
+// A ShipChange record's fields (those its mask names) over a ship's slot.
+inline void ApplyShipChange(ShipSlot& ship, unsigned mask, const ShipSlot& fields) {
+    if (mask & SHIP_HULL) ship.hull = fields.hull;
+    if (mask & SHIP_OWNER_ENGINES) ship.ownerEngines = fields.ownerEngines;
+    if (mask & SHIP_BEAMS) ship.beams = fields.beams;
+    if (mask & SHIP_TUBES) ship.tubes = fields.tubes;
+    if (mask & SHIP_DAMAGE) ship.damage = fields.damage;
+    if (mask & SHIP_X) ship.x = fields.x;
+    if (mask & SHIP_Y) ship.y = fields.y;
+}
+
 // Slot <-> file bytes, in the layouts the movie and the state file use.
 ShipSlot LoadShipSlot(const std::uint8_t* p);
 void StoreShipSlot(std::uint8_t* p, const ShipSlot& s);
-MinefieldSlot LoadMinefieldSlot(const std::uint8_t* p);
+inline MinefieldSlot LoadMinefieldSlot(const std::uint8_t* p) {
+    return {LoadWord(p), LoadWord(p + 2), LoadWord(p + 4), p[6]};
+}
 void StoreMinefieldSlot(std::uint8_t* p, const MinefieldSlot& m);

@@ -4,80 +4,32 @@
 
 namespace {
 
-bool TakeByte(MovieReader& r, std::uint8_t& value) {
-    if (r.offset >= r.size) return false;
-    value = r.bytes[r.offset++];
-    return true;
-}
-
-bool TakeWord(MovieReader& r, std::uint16_t& value) {
-    if (r.size - r.offset < 2) return false;
-    value = LoadWord(r.bytes + r.offset);
-    r.offset += 2;
-    return true;
-}
-
-bool ValidNumber(unsigned n) {
-    return n >= 1 && n <= OBJECT_COUNT;
-}
-
-bool ReadPlanets(MovieReader& r) {
-    for (;;) {
-        std::uint16_t w;
-        if (!TakeWord(r, w)) return false;
-        if (w == 0) return true;
-        unsigned n = w & 0x1FF;
-        if (!ValidNumber(n)) return false;
-        r.tables.planets[n].state = static_cast<std::uint8_t>(w >> 9);
+// Applies every record to the tables and counts it; stops after each turn.
+struct TableSink {
+    MovieReader& r;
+    void Planet(unsigned number, std::uint8_t state) {
+        r.tables.planets[number].state = state;
         ++r.planetRecords;
     }
-}
-
-bool ReadShips(MovieReader& r) {
-    for (;;) {
-        std::uint16_t w;
-        if (!TakeWord(r, w)) return false;
-        if (w == 0) return true;
-        unsigned n = w >> 7;
-        if (!ValidNumber(n)) return false;
-        ShipSlot& s = r.tables.ships[n];
-        unsigned mask = w & SHIP_MASK_ALL;
-        if ((mask & SHIP_HULL) && !TakeByte(r, s.hull)) return false;
-        if ((mask & SHIP_OWNER_ENGINES) && !TakeByte(r, s.ownerEngines)) return false;
-        if ((mask & SHIP_BEAMS) && !TakeByte(r, s.beams)) return false;
-        if ((mask & SHIP_TUBES) && !TakeByte(r, s.tubes)) return false;
-        if ((mask & SHIP_DAMAGE) && !TakeByte(r, s.damage)) return false;
-        if ((mask & SHIP_X) && !TakeWord(r, s.x)) return false;
-        if ((mask & SHIP_Y) && !TakeWord(r, s.y)) return false;
+    void Ship(unsigned number, unsigned mask, const ShipSlot& fields) {
+        ApplyShipChange(r.tables.ships[number], mask, fields);
         ++r.shipRecords;
     }
-}
-
-bool ReadMinefields(MovieReader& r) {
-    for (;;) {
-        std::uint16_t w;
-        if (!TakeWord(r, w)) return false;
-        if (w == 0) return true;
-        unsigned n = w & 0x1FF;
-        if (!ValidNumber(n)) return false;
-        MinefieldSlot& m = r.tables.minefields[n];
-        if (w & MINEFIELD_RESIZE) {
-            if (!TakeWord(r, m.radius)) return false;
-        } else {
-            if (r.size - r.offset < MINEFIELD_SLOT_SIZE) return false;
-            m = LoadMinefieldSlot(r.bytes + r.offset);
-            r.offset += MINEFIELD_SLOT_SIZE;
-        }
+    void Minefield(unsigned number, const MinefieldSlot& field) {
+        r.tables.minefields[number] = field;
         ++r.minefieldRecords;
     }
-}
+    void MinefieldResize(unsigned number, std::uint16_t radius) {
+        r.tables.minefields[number].radius = radius;
+        ++r.minefieldRecords;
+    }
+    bool EndOfTurn() { return false; }
+};
 
 }  // namespace
 
 bool StartMovieReader(MovieReader& r, const std::uint8_t* bytes, std::size_t size) {
     r = MovieReader{};
-    r.bytes = bytes;
-    r.size = size;
     if (size < MOVIE_PROLOGUE_SIZE) return false;
     std::memcpy(r.tables.header, bytes, MOVIE_HEADER_SIZE);
     for (int n = 1; n <= OBJECT_COUNT; ++n) {
@@ -86,43 +38,29 @@ bool StartMovieReader(MovieReader& r, const std::uint8_t* bytes, std::size_t siz
         r.tables.mapY[n] = LoadWord(entry + 2);
     }
     std::memcpy(r.tables.raceNames, bytes + RACE_NAME_ARRAY_OFFSET, RACE_NAME_ARRAY_SIZE);
-    r.offset = MOVIE_PROLOGUE_SIZE;
-    r.turnStart = r.offset;
+    StartMovieDecoder(r.decoder, bytes, size, MovieReadRules{});
+    r.turnStart = r.decoder.turnStart;
     return true;
 }
 
 MovieReadResult ReadMovieTurn(MovieReader& r) {
-    bool fresh = !r.turnPending;
-    for (;;) {
-        std::size_t start = r.offset;
-        std::uint8_t type;
-        if (!TakeByte(r, type)) return MOVIE_ENDED;
-        if (fresh) {
-            // The counts of the turn before stay until a new turn begins.
-            r.turnStart = start;
-            r.planetRecords = r.shipRecords = r.minefieldRecords = 0;
-            fresh = false;
-        }
-        bool whole = true;
-        switch (type) {
-            case SECTION_END_OF_TURN:
-                ++r.turns;
-                r.turnPending = false;
-                r.turnBytes = r.offset - r.turnStart;
-                return MOVIE_TURN_READ;
-            case SECTION_PLANETS:
-                whole = ReadPlanets(r);
-                break;
-            case SECTION_SHIPS:
-                whole = ReadShips(r);
-                break;
-            case SECTION_MINEFIELDS:
-                whole = ReadMinefields(r);
-                break;
-            default:
-                break;  // unknown section types are skipped
-        }
-        r.turnPending = true;
-        if (!whole) return MOVIE_DAMAGED;
+    if (!r.turnPending && r.decoder.next != r.decoder.end) {
+        // The counts of the turn before stay until a new turn begins.
+        r.planetRecords = r.shipRecords = r.minefieldRecords = 0;
+        r.turnStart = r.decoder.turnStart;
     }
+    TableSink sink{r};
+    MovieDecodeResult result = DecodeMovie(r.decoder, sink);
+    r.turns = static_cast<int>(r.decoder.turns);
+    r.turnPending = r.decoder.turnPending;
+    switch (result) {
+        case MOVIE_DECODE_STOPPED:
+            r.turnBytes = r.decoder.turnStart - r.turnStart;
+            return MOVIE_TURN_READ;
+        case MOVIE_DECODE_ENDED: return MOVIE_ENDED;
+        case MOVIE_DECODE_DAMAGED: break;
+    }
+    // Damage inside a section comes after the section began.
+    r.turnPending = true;
+    return MOVIE_DAMAGED;
 }

@@ -1,12 +1,13 @@
-// Reading a movie file from its start, turn by turn, as every reader of the
-// file must: the prologue, then each turn's self-delimited sections applied
-// to per-object slots that start out all zero. Works on the file's bytes in
-// memory.
+// A movie file read from its start, turn by turn: the prologue, then each
+// turn's records (through the movie decoder) applied to per-object slots
+// that start out all zero. Works on the file's bytes in memory. Unknown
+// section types are skipped; records for object 0 or above 500 are damage.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "movie_decoder.h"
 #include "movie_format.h"
 
 struct MovieTables {
@@ -26,9 +27,7 @@ enum MovieReadResult {
 };
 
 struct MovieReader {
-    const std::uint8_t* bytes = nullptr;
-    std::size_t size = 0;
-    std::size_t offset = 0;
+    MovieDecoder decoder;
     int turns = 0;             // complete turns read so far
     bool turnPending = false;  // sections read after the last end-of-turn byte
     // Records of the turn read last (a pending turn's records count towards the next).

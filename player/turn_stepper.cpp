@@ -4,10 +4,10 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <type_traits>
 
 #include "control_panel.h"
 #include "controls.h"
+#include "movie_decoder.h"
 #include "program_exit.h"
 
 DosFile movieFile;
@@ -27,73 +27,9 @@ bool motionReady = false;
 
 namespace {
 
-// Where the records of object numbers 501 to 511 go: the record words have
-// room for them, the tables do not, so a damaged movie's records for them
-// are read and dropped.
-MapPlanet strayPlanet;
-MapShip strayShip;
-MapMinefield strayMinefield;
-MapPoint strayPoint;
-
 [[noreturn]] void MovieReadFailed() {
     RuntimeError(RUNTIME_READ_ERROR, "read " + movieFile.name);
 }
-
-// Reads the movie straight out of the file's read-ahead: the replay of a
-// long movie goes through millions of records, and a call per byte would be
-// most of its cost. The file's position is brought up to date before the
-// file itself is asked (end test, next read-ahead) and when reading ends.
-class MovieCursor {
-public:
-    MovieCursor() { Load(); }
-    ~MovieCursor() { Store(); }
-    MovieCursor(const MovieCursor&) = delete;
-    MovieCursor& operator=(const MovieCursor&) = delete;
-
-    bool AtEnd() {
-        if (next_ != end_) return false;
-        Store();
-        return DosEof(movieFile);
-    }
-    std::uint8_t Byte() {
-        if (next_ == end_) Refill();
-        return *next_++;
-    }
-    std::uint16_t Word() {
-        if (end_ - next_ >= 2) {
-            std::uint16_t w = LoadWord(next_);
-            next_ += 2;
-            return w;
-        }
-        std::uint8_t low = Byte();
-        std::uint8_t high = Byte();
-        return static_cast<std::uint16_t>(low | (high << 8));
-    }
-    std::ptrdiff_t Available() const { return end_ - next_; }
-    const std::uint8_t* Next() const { return next_; }
-    const std::uint8_t* End() const { return end_; }
-    void MoveTo(const std::uint8_t* next) { next_ = next; }
-    void Store() {
-        DosSkip(movieFile, static_cast<std::size_t>(next_ - start_));
-        start_ = next_;
-    }
-
-private:
-    void Load() {
-        std::size_t count = DosBuffered(movieFile, start_);
-        next_ = start_;
-        end_ = start_ + count;
-    }
-    void Refill() {
-        Store();
-        Load();
-        if (next_ == end_) MovieReadFailed();
-    }
-
-    const std::uint8_t* start_ = nullptr;  // the file's position
-    const std::uint8_t* next_ = nullptr;
-    const std::uint8_t* end_ = nullptr;
-};
 
 inline std::uint16_t Quarter(std::uint16_t mapValue) {
     return static_cast<std::uint16_t>(mapValue << 2);
@@ -154,146 +90,81 @@ inline bool FarMove(std::uint16_t oldValue, std::uint16_t newValue) {
     return static_cast<std::uint16_t>(oldValue - newValue + FAR_MOVE_LIMIT) > 2 * FAR_MOVE_LIMIT;
 }
 
-struct BufferedBytes {
-    const std::uint8_t* next;
-    std::uint8_t Byte() { return *next++; }
-    std::uint16_t Word() {
-        std::uint16_t w = LoadWord(next);
-        next += 2;
-        return w;
+// The stepper's sink for the movie decoder: every record into the tables,
+// positions in quarter units, and the counting of turns up to the target.
+struct StepperSink {
+    void Planet(unsigned number, std::uint8_t state) { planets[number].state = state; }
+
+    // The new position, the far-move mark, and for a ship that appeared,
+    // vanished or changed hands (hull or owner recorded) the end of its
+    // motion, so that it stands at its new place from the first step. The
+    // position is kept in locals: reading it back right after its two
+    // halves were stored would stall the processor on every record.
+    [[gnu::always_inline]] void Ship(unsigned number, unsigned mask, const ShipSlot& fields) {
+        MapShip& ship = ships[number];
+        if (mask & SHIP_HULL) ship.hull = fields.hull;
+        if (mask & SHIP_OWNER_ENGINES) ship.ownerEngines = fields.ownerEngines;
+        if (mask & SHIP_BEAMS) ship.beams = fields.beams;
+        if (mask & SHIP_TUBES) ship.tubes = fields.tubes;
+        if (mask & SHIP_DAMAGE) ship.damage = fields.damage;
+        std::uint16_t x = mask & SHIP_X ? Quarter(fields.x) : ship.x;
+        std::uint16_t y = mask & SHIP_Y ? Quarter(fields.y) : ship.y;
+        if (mask & (SHIP_X | SHIP_Y)) {
+            bool far = FarMove(ship.x, x) || FarMove(ship.y, y);
+            ship.status = static_cast<std::uint8_t>((ship.status & ~SHIP_FAR_MOVE) | (far ? SHIP_FAR_MOVE : 0));
+            ship.x = x;
+            ship.y = y;
+        }
+        if (mask & (SHIP_HULL | SHIP_OWNER_ENGINES)) {
+            moveTo[number].x = x;
+            moveTo[number].y = y;
+        }
+    }
+
+    void Minefield(unsigned number, const MinefieldSlot& field) {
+        minefields[number] = {Quarter(field.x), Quarter(field.y), field.radius, field.ownerWeb};
+    }
+    void MinefieldResize(unsigned number, std::uint16_t radius) { minefields[number].radius = radius; }
+
+    bool EndOfTurn() {
+        ::EndOfTurn();
+        return turnsRead != targetTurn;
     }
 };
 
-// The records, each read from a source of bytes: the cursor, which checks
-// for the end of the read-ahead at every byte, or, while a whole record of
-// the longest kind is buffered, a plain pointer that the compiler keeps in
-// a register. Each returns false for the section's closing word.
-
-template <typename Source>
-[[gnu::always_inline]] inline bool ReadPlanetRecord(Source& in) {
-    std::uint16_t w = in.Word();
-    unsigned number = w & 0x1FF;
-    MapPlanet& planet = number <= OBJECT_COUNT ? planets[number] : strayPlanet;
-    planet.state = static_cast<std::uint16_t>(w >> 9);
-    return w != 0;
+// The decoder reads straight out of the file's read-ahead: the replay of a
+// long movie goes through millions of records, and a call per byte would be
+// most of its cost. The file's position is brought up to date before the
+// next read-ahead and when decoding ends.
+void SyncMoviePosition(MovieDecoder& d) {
+    DosSkip(movieFile, static_cast<std::size_t>(d.next - d.pieceStart));
+    d.pieceStart = d.next;
+    d.pieceOffset = movieFile.position;
 }
 
-// The end of a ship record: the new position, the far-move mark, and for a
-// ship that appeared, vanished or changed hands (hull or owner recorded) the
-// end of its motion, so that it stands at its new place from the first step.
-// The position comes in locals: reading it back right after its two halves
-// were stored would stall the processor on every record.
-[[gnu::always_inline]] inline void PlaceShip(MapShip& ship, MapPoint& to, unsigned mask, std::uint16_t x,
-                                             std::uint16_t y) {
-    if (mask & (SHIP_X | SHIP_Y)) {
-        bool far = FarMove(ship.x, x) || FarMove(ship.y, y);
-        ship.status = static_cast<std::uint8_t>((ship.status & ~SHIP_FAR_MOVE) | (far ? SHIP_FAR_MOVE : 0));
-        ship.x = x;
-        ship.y = y;
-    }
-    if (mask & (SHIP_HULL | SHIP_OWNER_ENGINES)) {
-        to.x = x;
-        to.y = y;
-    }
+bool NextMoviePiece(MovieDecoder& d) {
+    SyncMoviePosition(d);
+    const std::uint8_t* bytes = nullptr;
+    std::size_t count = DosBuffered(movieFile, bytes);
+    d.pieceStart = d.next = bytes;
+    d.end = bytes + count;
+    return count > 0;
 }
 
-template <typename Source>
-[[gnu::always_inline]] inline bool ReadShipRecord(Source& in) {
-    std::uint16_t w = in.Word();
-    if (w == 0) return false;
-    unsigned number = w >> 7;
-    unsigned mask = w & SHIP_MASK_ALL;
-    bool inTable = number <= OBJECT_COUNT;
-    MapShip& ship = inTable ? ships[number] : strayShip;
-    MapPoint& to = inTable ? moveTo[number] : strayPoint;
-    if constexpr (std::is_same_v<Source, BufferedBytes>) {
-        // Every field at once, as every record of a largest turn has them:
-        // one test instead of seven.
-        if (mask == SHIP_MASK_ALL) {
-            const std::uint8_t* p = in.next;
-            in.next += 9;
-            ship.hull = p[0];
-            ship.ownerEngines = p[1];
-            ship.beams = p[2];
-            ship.tubes = p[3];
-            ship.damage = p[4];
-            PlaceShip(ship, to, mask, Quarter(LoadWord(p + 5)), Quarter(LoadWord(p + 7)));
-            return true;
-        }
-    }
-    if (mask & SHIP_HULL) ship.hull = in.Byte();
-    if (mask & SHIP_OWNER_ENGINES) ship.ownerEngines = in.Byte();
-    if (mask & SHIP_BEAMS) ship.beams = in.Byte();
-    if (mask & SHIP_TUBES) ship.tubes = in.Byte();
-    if (mask & SHIP_DAMAGE) ship.damage = in.Byte();
-    std::uint16_t x = mask & SHIP_X ? Quarter(in.Word()) : ship.x;
-    std::uint16_t y = mask & SHIP_Y ? Quarter(in.Word()) : ship.y;
-    PlaceShip(ship, to, mask, x, y);
-    return true;
-}
-
-template <typename Source>
-[[gnu::always_inline]] inline bool ReadMinefieldRecord(Source& in) {
-    std::uint16_t w = in.Word();
-    if (w == 0) return false;
-    unsigned number = w & 0x1FF;
-    MapMinefield& field = number <= OBJECT_COUNT ? minefields[number] : strayMinefield;
-    if (w & MINEFIELD_RESIZE) {
-        field.radius = in.Word();
-    } else {
-        field.x = Quarter(in.Word());
-        field.y = Quarter(in.Word());
-        field.radius = in.Word();
-        field.ownerWeb = in.Byte();
-    }
-    return true;
-}
-
-constexpr std::ptrdiff_t LONGEST_PLANET_RECORD = 2;
-constexpr std::ptrdiff_t LONGEST_SHIP_RECORD = 11;
-constexpr std::ptrdiff_t LONGEST_MINEFIELD_RECORD = 9;
-
-template <std::ptrdiff_t LONGEST, bool (*READ_FAST)(BufferedBytes&), bool (*READ_CHECKED)(MovieCursor&)>
-void ReadSection(MovieCursor& in) {
-    for (;;) {
-        BufferedBytes fast{in.Next()};
-        const std::uint8_t* end = in.End();
-        bool more = true;
-        while (end - fast.next >= LONGEST && (more = READ_FAST(fast))) {
-        }
-        in.MoveTo(fast.next);
-        if (!more || !READ_CHECKED(in)) return;
-    }
-}
-
-void ReadPlanetSection(MovieCursor& in) {
-    ReadSection<LONGEST_PLANET_RECORD, ReadPlanetRecord<BufferedBytes>, ReadPlanetRecord<MovieCursor>>(in);
-}
-void ReadShipSection(MovieCursor& in) {
-    ReadSection<LONGEST_SHIP_RECORD, ReadShipRecord<BufferedBytes>, ReadShipRecord<MovieCursor>>(in);
-}
-void ReadMinefieldSection(MovieCursor& in) {
-    ReadSection<LONGEST_MINEFIELD_RECORD, ReadMinefieldRecord<BufferedBytes>, ReadMinefieldRecord<MovieCursor>>(in);
-}
-
-// Reads sections until turnsRead reaches targetTurn or the file ends.
+// Reads on until turnsRead reaches targetTurn or the file ends; a movie
+// that ends inside a section is a read error.
 void ReadToTarget() {
-    MovieCursor in;
-    do {
-        if (in.AtEnd()) {
-            targetTurn = turnsRead;
-            motionStep = motionSteps;
-            PausePlay();
-            return;
-        }
-        switch (in.Byte()) {
-            case SECTION_END_OF_TURN: EndOfTurn(); break;
-            case SECTION_PLANETS: ReadPlanetSection(in); break;
-            case SECTION_SHIPS: ReadShipSection(in); break;
-            case SECTION_MINEFIELDS: ReadMinefieldSection(in); break;
-            default: break;  // unknown section types are skipped byte by byte
-        }
-    } while (turnsRead != targetTurn);
+    MovieDecoder decoder;
+    StartMovieDecoderAt(decoder, movieFile.position, MOVIE_PLAYER_RULES, NextMoviePiece, nullptr);
+    StepperSink sink;
+    MovieDecodeResult result = DecodeMovie(decoder, sink);
+    SyncMoviePosition(decoder);
+    if (result == MOVIE_DECODE_DAMAGED) MovieReadFailed();
+    if (result == MOVIE_DECODE_ENDED) {
+        targetTurn = turnsRead;
+        motionStep = motionSteps;
+        PausePlay();
+    }
 }
 
 }  // namespace

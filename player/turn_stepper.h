@@ -71,7 +71,7 @@ void StepTo(std::uint16_t turn);
 void InterpolateShips(std::uint16_t step);
 // One byte, and one little-endian word, of the movie at its current
 // position; a read past the end is run-time error 100. StepTo itself reads
-// the same bytes straight out of the file's read-ahead, for speed.
+// through the movie decoder, straight out of the file's read-ahead.
 std::uint16_t ReadMovieByte();
 std::uint16_t ReadMovieWord();
 

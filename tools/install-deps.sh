@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
           xvfb xauth xdotool x11-apps imagemagick zlib1g-dev strace
           clang libclang-rt-14-dev llvm
-          libxdamage-dev libxtst-dev man-db desktop-file-utils shared-mime-info)
+          libxdamage-dev libxtst-dev man-db desktop-file-utils shared-mime-info
+          libcli11-dev nlohmann-json3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

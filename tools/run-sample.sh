@@ -17,7 +17,7 @@ bash tools/install-deps.sh
 build=$(bash tools/build.sh | tail -n 1)
 zat="$PWD/$build/recorder/zat"
 samplegame="$PWD/$build/tools/zat-samplegame"
-moviedump="$PWD/$build/tools/zat-moviedump"
+zattool="$PWD/$build/zattool/zattool"
 
 rm -rf sample
 mkdir -p sample
@@ -49,7 +49,11 @@ tr -d '\r' < sample/zat-output.txt |
        /^Saving/ { if (skipped) print "(" skipped " more lines)"; skipped = 0 }
        { print }'
 echo "== what the movie holds:"
-"$moviedump" sample/game1.ZAT --turns
+"$zattool" info sample/game1.ZAT
+"$zattool" check sample/game1.ZAT
+echo "== what happened in the last turn, and where the races stand after it:"
+"$zattool" events --turn "$turns" sample/game1.ZAT
+"$zattool" stats --turn "$turns" sample/game1.ZAT
 
 # The user guide beside the movie, where the player's help screen sends the user.
 cp doc/ZAT210.DOC sample/ZAT210.DOC

@@ -7,6 +7,7 @@
 #   tests/recorder/process_benchmark.sh [build folder] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source tests/support/process_timing.sh
 build=${1:-build}
 runs=${2:-300}
 zat="$PWD/$build/recorder/zat"
@@ -18,17 +19,6 @@ cd "$work"
 "$samplegame" --largest 0 a
 "$samplegame" --largest 1 b
 "$samplegame" --turn 30 c
-
-now() { date +%s%N; }
-
-# Mean microseconds per call of the command, over $runs calls.
-measure() {
-  local start end
-  start=$(now)
-  for ((i = 0; i < runs; ++i)); do "$@"; done
-  end=$(now)
-  echo $(( (end - start) / runs / 1000 ))
-}
 
 largest_pair() { "$zat" /Wb big > /dev/null; "$zat" /Wa big > /dev/null; }
 unchanged() { "$zat" /Wc same > /dev/null; }
@@ -44,7 +34,6 @@ zat_unchanged=$(measure unchanged)
 cat_big=$(measure cat_largest)
 cat_same=$(measure cat_unchanged)
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 printf 'largest turn (11010 bytes):  zat %6d us   cat %6d us   ratio %s\n' \
   "$zat_largest" "$cat_big" "$(ratio "$zat_largest" "$cat_big")"
 printf 'turn without changes:        zat %6d us   cat %6d us   ratio %s\n' \

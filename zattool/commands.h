@@ -1,0 +1,14 @@
+// zattool's commands. Each command lives in its own file,
+// <name>_command.cpp, and adds itself to the tool with its Add function:
+// the subcommand, its options and what it runs. main.cpp calls them all.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+void AddInfoCommand(CLI::App& app);
+void AddCheckCommand(CLI::App& app);
+void AddSalvageCommand(CLI::App& app);
+void AddRestoreStateCommand(CLI::App& app);
+void AddDumpCommand(CLI::App& app);
+void AddEventsCommand(CLI::App& app);
+void AddStatsCommand(CLI::App& app);

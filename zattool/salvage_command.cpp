@@ -1,0 +1,66 @@
+// zattool salvage: a copy of the movie cut after its last whole turn, for a
+// movie that check finds damaged. MOVIE itself is never changed.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "commands.h"
+#include "dos_file.h"
+#include "tool_movie.h"
+#include "tool_output.h"
+
+namespace {
+
+struct SalvageRequest {
+    std::string movie;
+    std::string out;
+};
+
+// The movie's first size bytes into out.
+void CopyStart(ToolMovie& movie, std::uint32_t size, std::ostream& out) {
+    std::FILE* in = movie.file.get();
+    if (std::fseek(in, 0, SEEK_SET) != 0) ToolFail(movie.name, std::strerror(errno));
+    static char buffer[1 << 16];
+    for (std::uint32_t left = size; left > 0 && out;) {
+        std::size_t count = std::fread(buffer, 1, std::min<std::size_t>(left, sizeof buffer), in);
+        if (count == 0) ToolFail(movie.name, "cannot read it again: it changed while it was copied");
+        out.write(buffer, static_cast<std::streamsize>(count));
+        left -= static_cast<std::uint32_t>(count);
+    }
+}
+
+void RunSalvage(const SalvageRequest& request) {
+    ToolMovie movie = OpenToolMovie(request.movie);
+    // OUT is named as the movie is: an existing file of that name in any case is the one meant.
+    std::string outPath = DosHostPath(request.out);
+    std::error_code error;
+    if (std::filesystem::equivalent(movie.hostPath, outPath, error)) {
+        ToolFail(request.out, "is the movie itself; salvage writes a copy and never changes the movie");
+    }
+    TurnsOnlySink sink;
+    ToolDecoding decoding = DecodeToolMovie(movie, sink);
+    WriteToolFile(request.out, [&](std::ostream& out) { CopyStart(movie, decoding.wholeEnd, out); });
+    std::cout << request.out << ": " << decoding.wholeTurns << (decoding.wholeTurns == 1 ? " turn, " : " turns, ")
+              << decoding.wholeEnd << " bytes";
+    if (decoding.Whole()) {
+        std::cout << " (the movie is whole: an exact copy)\n";
+    } else {
+        std::cout << " (" << movie.size - decoding.wholeEnd << " bytes cut; the movie was "
+                  << DamageReport(decoding) << ")\n";
+    }
+}
+
+}  // namespace
+
+void AddSalvageCommand(CLI::App& app) {
+    auto request = std::make_shared<SalvageRequest>();
+    CLI::App* command = app.add_subcommand(
+        "salvage", "Writes to OUT a copy of the movie cut after its last whole turn; MOVIE is never changed");
+    AddMovieArgument(*command, request->movie);
+    command->add_option("OUT", request->out, "The file to write the copy to (replaced when it exists)")->required();
+    command->callback([request] { RunSalvage(*request); });
+}

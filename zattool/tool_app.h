@@ -1,0 +1,17 @@
+// The frame of zattool around its commands: the tool's description, help
+// and version, and the run that turns what happened into the exit code:
+// 0 done, 1 a damaged movie or a failed command, 2 wrong usage.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+constexpr int TOOL_DONE = 0;
+constexpr int TOOL_FAILED = 1;
+constexpr int TOOL_USAGE = 2;
+
+constexpr char ZATTOOL_VERSION[] = "zattool 1.0";
+
+// The tool's own settings, before any command is added.
+void SetUpZattool(CLI::App& app);
+// Parses the command line and runs the command it names; returns the exit code.
+int RunZattool(CLI::App& app, int argc, char** argv);

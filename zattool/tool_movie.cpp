@@ -1,0 +1,123 @@
+#include "tool_movie.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "dos_file.h"
+#include "movie_format.h"
+#include "tool_app.h"
+
+void ToolMessage(std::string_view file, std::string_view what) {
+    std::cerr << "zattool: " << file << ": " << what << "\n";
+}
+
+void ToolFail(std::string_view file, std::string_view what) {
+    ToolMessage(file, what);
+    ToolExit(TOOL_FAILED);
+}
+
+void ToolExit(int exitCode) {
+    std::cout.flush();
+    throw CLI::RuntimeError(exitCode);
+}
+
+CLI::Option* AddMovieArgument(CLI::App& command, std::string& movieName) {
+    return command.add_option("MOVIE", movieName, "The movie file, e.g. game1.ZAT (any case)")->required();
+}
+
+ToolMovie OpenToolMovie(const std::string& name) {
+    ToolMovie movie;
+    movie.name = name;
+    movie.hostPath = DosHostPath(name);
+    std::FILE* file = std::fopen(movie.hostPath.c_str(), "rb");
+    if (file == nullptr) ToolFail(name, std::strerror(errno));
+    movie.file.reset(file, std::fclose);
+    struct stat status;
+    if (fstat(fileno(movie.file.get()), &status) != 0) ToolFail(name, std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) ToolFail(name, "not a file");
+    if (status.st_size > UINT32_MAX) ToolFail(name, "not a movie: larger than 4 GB");
+    movie.size = static_cast<std::uint32_t>(status.st_size);
+    std::size_t count = std::fread(movie.prologue, 1, MOVIE_PROLOGUE_SIZE, movie.file.get());
+    if (std::ferror(movie.file.get())) ToolFail(name, std::strerror(errno));
+    if (count < MOVIE_PROLOGUE_SIZE) {
+        ToolFail(name, "not a movie: " + std::to_string(count) + " bytes, shorter than the " +
+                           std::to_string(MOVIE_PROLOGUE_SIZE) + " of a movie's prologue");
+    }
+    return movie;
+}
+
+namespace {
+
+bool NextToolPiece(MovieDecoder& d) {
+    auto& pieces = *static_cast<ToolMoviePieces*>(d.context);
+    std::FILE* file = pieces.movie->file.get();
+    d.pieceOffset += static_cast<std::uint32_t>(d.end - d.pieceStart);
+    std::size_t count = std::fread(pieces.buffer, 1, sizeof pieces.buffer, file);
+    if (std::ferror(file)) ToolFail(pieces.movie->name, std::strerror(errno));
+    d.pieceStart = d.next = pieces.buffer;
+    d.end = pieces.buffer + count;
+    return count > 0;
+}
+
+}  // namespace
+
+void StartToolDecoder(ToolMovie& movie, MovieDecoder& decoder, ToolMoviePieces& pieces) {
+    if (std::fseek(movie.file.get(), MOVIE_PROLOGUE_SIZE, SEEK_SET) != 0) ToolFail(movie.name, std::strerror(errno));
+    pieces.movie = &movie;
+    StartMovieDecoderAt(decoder, MOVIE_PROLOGUE_SIZE, MOVIE_CHECK_RULES, NextToolPiece, &pieces);
+}
+
+ToolDecoding FinishToolDecoder(const MovieDecoder& decoder, MovieDecodeResult result) {
+    ToolDecoding decoding;
+    if (result == MOVIE_DECODE_DAMAGED) {
+        decoding.damage = decoder.damage;
+    } else if (decoder.turnPending) {
+        decoding.damage = {MOVIE_TURN_UNENDED, MovieDecoderOffset(decoder)};
+    }
+    decoding.wholeTurns = decoder.turns;
+    decoding.wholeEnd = decoder.turnStart;
+    return decoding;
+}
+
+std::string DamageReport(const ToolDecoding& decoding) {
+    return "damaged at byte " + std::to_string(decoding.damage.offset) + ": " +
+           MovieDamageText(decoding.damage.kind) + ", after " + std::to_string(decoding.wholeTurns) +
+           (decoding.wholeTurns == 1 ? " whole turn" : " whole turns");
+}
+
+void FailWhenDamaged(const ToolMovie& movie, const ToolDecoding& decoding) {
+    if (!decoding.Whole()) ToolFail(movie.name, DamageReport(decoding));
+}
+
+void FailWhenTurnMissing(const ToolMovie& movie, const ToolDecoding& decoding, std::uint32_t turn) {
+    if (turn > decoding.wholeTurns && decoding.Whole()) {
+        ToolFail(movie.name, "has no turn " + std::to_string(turn) + " (it has " +
+                                 std::to_string(decoding.wholeTurns) + ")");
+    }
+}
+
+namespace {
+
+std::string PlainText(const std::uint8_t* bytes, std::size_t size) {
+    std::string text;
+    for (std::size_t i = 0; i < size && bytes[i] != 0; ++i) {
+        text.push_back(bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '?');
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::string MovieRevision(const ToolMovie& movie) {
+    return PlainText(movie.prologue, MOVIE_HEADER_SIZE);
+}
+
+std::string MovieRaceLabel(const ToolMovie& movie, int race) {
+    return PlainText(movie.prologue + RACE_NAME_ARRAY_OFFSET + RACE_LABELS_OFFSET + (race - 1) * RACE_LABEL_SIZE,
+                     RACE_LABEL_SIZE);
+}
