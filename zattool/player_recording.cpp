@@ -93,7 +93,9 @@ bool StartRecording(const RecordingSetup& setup, std::string& error) {
 }
 
 std::uint16_t RecordedMovieTurns() {
-    return turnSlider.limit;
+    // Start-up counts from turnsRead 1, which leaves the slider's limit one
+    // above the number of turns: the slider reaches one turn past the last.
+    return static_cast<std::uint16_t>(turnSlider.limit - 1);
 }
 
 bool RecordPass(PlayedPass& pass, std::string& error) {
