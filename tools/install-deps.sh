@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-          xvfb xauth xdotool x11-apps imagemagick)
+          xvfb xauth xdotool x11-apps imagemagick
+          libpng-dev libcgif-dev libwebp-dev libcli11-dev pkg-config)
 
 missing=()
 for p in "${packages[@]}"; do
