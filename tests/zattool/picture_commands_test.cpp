@@ -2,7 +2,9 @@
 // pass, read back from the files they write.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "png_reading.h"
 #include "sample_movies.h"
@@ -35,14 +37,14 @@ TEST_F(PictureCommandsTest, FrameIsThePictureThatPlayShowsOfTheTurn) {
         ViewChoice view;
         int scale;
     };
-    const ViewChoice close = {true, 7000, 7400, 12};
+    const ViewChoice close = {true, 7000, 7400, 6};
     const Case cases[] = {
         {{"--turn", "1"}, 1, -1, {}, 0},                           // the first turn has no motion
         {{"--turn", "2", "--step", "0"}, 2, 0, {}, 0},             // the ships where they start
         {{"--turn", "2", "--step", "17"}, 2, 17, {}, 0},           // under way
         {{"--turn", "2"}, 2, -1, {}, 0},                           // arrived; the counter shows 3
         {{"--turn", "3"}, 3, -1, {}, 0},                           // the end: play paused
-        {{"--turn", "3", "--step", "30", "--view", "7000,7400,12"}, 3, 30, close, 0},  // numbers, bigger markers
+        {{"--turn", "3", "--step", "30", "--view", "7000,7400,6"}, 3, 30, close, 0},  // numbers, bigger markers
         {{"--turn", "2", "--step", "5", "--scale", "2"}, 2, 5, {}, 2},
     };
     for (const Case& c : cases) {
@@ -101,7 +103,7 @@ TEST_F(PictureCommandsTest, WebpExportIsEveryPassOfPlayAtItsOwnPace) {
 }
 
 TEST_F(PictureCommandsTest, GifExportOfTurnsEnlargedWithTheirDelays) {
-    ToolRun run = RunTool({"export", "--from", "2", "--to", "2", "--steps", "6", "--scale", "1", TEST_MOVIE, "play.gif"});
+    ToolRun run = RunTool({"export", "--from", "2", "--steps", "6", "--scale", "1", TEST_MOVIE, "play.gif"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::vector<RgbPicture> frames;
     std::vector<int> delays;
@@ -109,10 +111,14 @@ TEST_F(PictureCommandsTest, GifExportOfTurnsEnlargedWithTheirDelays) {
 
     std::vector<PlayerPass> passes = PlayForward(TEST_MOVIE, 50, {}, 6);
     std::vector<RgbPicture> expected;
+    bool blinked = false;
     for (const PlayerPass& pass : passes) {
-        if (pass.shown && pass.turn == 2) expected.push_back(PassPicture(pass, 1));
+        if (!pass.shown || pass.turn < 2) continue;
+        expected.push_back(PassPicture(pass, 1));
+        blinked = blinked || pass.colours != passes.back().colours;
     }
-    EXPECT_EQ(expected.size(), 7u) << "steps 0 to 6";
+    EXPECT_EQ(expected.size(), 7u + 7u + 1u) << "steps 0 to 6 of two turns, and the picture that stays";
+    EXPECT_TRUE(blinked) << "the web minefield blinks";
     // Each GIF frame holds for its delay; at 50 a second a pass is 2 hundredths.
     std::size_t pass = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -121,8 +127,21 @@ TEST_F(PictureCommandsTest, GifExportOfTurnsEnlargedWithTheirDelays) {
         }
     }
     EXPECT_EQ(pass, expected.size());
-    EXPECT_EQ(delays.back() % 2, 0);
-    EXPECT_GE(delays.back(), 100) << "the last picture stays a second";
+    EXPECT_EQ(delays.back(), 2 + 100) << "the last picture stays a second more";
+
+    ASSERT_EQ(std::system("identify -format '%w %h\\n' play.gif > sizes.txt"), 0);
+    std::istringstream sizes(ReadWholeFile("sizes.txt"));
+    int width = 0, height = 0;
+    for (int frame = 0; sizes >> width >> height; ++frame) {
+        if (frame == 0) {
+            EXPECT_EQ(width * height, 320 * 240) << "the first frame is whole";
+        } else {
+            EXPECT_LT(width * height, 320 * 240) << "frame " << frame << ": only what changed";
+        }
+    }
+    const std::string gif = ReadWholeFile("play.gif");
+    EXPECT_EQ(static_cast<std::uint8_t>(gif[10]), 0x84) << "one global table of 32 colours";
+    EXPECT_NE(gif.find(std::string("NETSCAPE2.0\x03\x01\x00\x00", 16)), std::string::npos) << "loops for ever";
 }
 
 TEST_F(PictureCommandsTest, WrongUsageExitsWithTwoAndWritesNothing) {
