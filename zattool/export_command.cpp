@@ -19,7 +19,7 @@ namespace {
 // shorter than two of them down to ten.
 constexpr int GIF_MAX_FRAMES_PER_SECOND = 50;
 // The last picture stays this long before the animation starts again.
-constexpr std::uint64_t FINAL_HOLD_US = 1000000;
+constexpr std::uint64_t EXPORT_FINAL_HOLD_US = 1000000;
 
 struct ExportOptions {
     int from = 1;
@@ -92,7 +92,7 @@ bool RecordAnimation(const ExportRun& run, AnimationOutput& output, std::string&
     }
     ProgressEnd(progress);
     if (!fine || !playerError.empty()) return false;
-    return OutputFinish(output, frames * 1000000 / run.fps + FINAL_HOLD_US, outputError);
+    return OutputFinish(output, frames * 1000000 / run.fps + EXPORT_FINAL_HOLD_US, outputError);
 }
 
 void RunExport(const ExportOptions& options) {

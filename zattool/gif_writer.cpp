@@ -9,14 +9,14 @@
 #include "vga_default_palette.h"
 
 namespace {
-constexpr std::size_t NO_ENTRY = 256;
-constexpr std::uint8_t NOT_IN_TABLE = 0xFF;  // the table holds far fewer entries
+constexpr std::size_t GIF_NO_ENTRY = 256;
+constexpr std::uint8_t GIF_NOT_IN_TABLE = 0xFF;  // the table holds far fewer entries
 
 std::size_t FindColour(const std::vector<std::uint8_t>& table, const std::uint8_t* rgb) {
     for (std::size_t i = 0; i + 2 < table.size(); i += 3) {
         if (std::memcmp(&table[i], rgb, 3) == 0) return i / 3;
     }
-    return NO_ENTRY;
+    return GIF_NO_ENTRY;
 }
 
 std::vector<std::uint8_t> PlayerColourTable() {
@@ -24,7 +24,7 @@ std::vector<std::uint8_t> PlayerColourTable() {
     for (const PaletteColour& c : basePalette) {
         const std::uint8_t rgb[3] = {VgaComponentTo8Bits(c.red), VgaComponentTo8Bits(c.green),
                                      VgaComponentTo8Bits(c.blue)};
-        if (FindColour(table, rgb) == NO_ENTRY) table.insert(table.end(), rgb, rgb + 3);
+        if (FindColour(table, rgb) == GIF_NO_ENTRY) table.insert(table.end(), rgb, rgb + 3);
     }
     // cgif makes the last entry of the table's power-of-two size the
     // transparent one; a table that fills its size exactly gets a spare.
@@ -40,7 +40,7 @@ void MapPalette(GifWriter& writer, const std::uint8_t* vgaPalette) {
         const std::uint8_t rgb[3] = {VgaComponentTo8Bits(vgaPalette[3 * i]), VgaComponentTo8Bits(vgaPalette[3 * i + 1]),
                                      VgaComponentTo8Bits(vgaPalette[3 * i + 2])};
         const std::size_t entry = FindColour(writer.globalPalette, rgb);
-        writer.tableIndex[i] = entry == NO_ENTRY ? NOT_IN_TABLE : static_cast<std::uint8_t>(entry);
+        writer.tableIndex[i] = entry == GIF_NO_ENTRY ? GIF_NOT_IN_TABLE : static_cast<std::uint8_t>(entry);
     }
     std::memcpy(writer.lastPalette, vgaPalette, sizeof writer.lastPalette);
     writer.mapReady = true;
@@ -100,7 +100,7 @@ bool GifAddFrame(GifWriter& writer, const std::uint8_t* indices, const std::uint
     std::uint8_t missing = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t entry = writer.tableIndex[indices[i]];
-        missing |= static_cast<std::uint8_t>(entry == NOT_IN_TABLE);
+        missing |= static_cast<std::uint8_t>(entry == GIF_NOT_IN_TABLE);
         writer.next[i] = entry;
     }
     if (missing != 0) {

@@ -12,7 +12,7 @@
 #include "tool_error.h"
 
 namespace {
-constexpr std::size_t PLAYER_NAME_CAPACITY = 255;  // the player holds the movie's name as a short string
+constexpr std::size_t PLAYER_MOVIE_NAME_CAPACITY = 255;  // the player holds the movie's name as a short string
 
 // The three numbers of "X,Y,SCALE"; false when the text is not that.
 bool ReadView(const std::string& text, long (&numbers)[3]) {
@@ -95,7 +95,7 @@ ViewChoice ParseView(const std::string& text) {
 void StartMovieRecording(const PictureOptions& options, std::uint16_t motionSteps, unsigned framesPerSecond) {
     RecordingSetup setup;
     setup.moviePath = FindMovie(options.movie);
-    if (setup.moviePath.size() > PLAYER_NAME_CAPACITY) {
+    if (setup.moviePath.size() > PLAYER_MOVIE_NAME_CAPACITY) {
         throw ToolFailure(options.movie, "the player takes file names of up to 255 characters");
     }
     setup.view = ParseView(options.view);

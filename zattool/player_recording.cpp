@@ -9,8 +9,8 @@
 #include "pc_scan_codes.h"
 #include "player_start.h"
 #include "player_state.h"
-#include "start_dialog.h"
 #include "program_exit.h"
+#include "start_dialog.h"
 #include "turn_stepper.h"
 
 namespace {
@@ -22,7 +22,7 @@ struct Recording {
     bool running = false;
     bool playStarted = false;
     bool ended = false;
-    unsigned framesPerSecond = 50;
+    unsigned framesPerSecond = PLAYER_FRAMES_PER_SECOND;
     std::string console;  // what the player writes, such as its run-time error report
 };
 Recording recording;

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int BAR_WIDTH = 30;
+constexpr int PROGRESS_BAR_WIDTH = 30;
 }
 
 void ProgressStart(ProgressBar& bar) {
@@ -19,9 +19,9 @@ void ProgressShow(ProgressBar& bar, double fraction, const std::string& text) {
     const int permille = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000);
     if (permille == bar.lastPermille) return;
     bar.lastPermille = permille;
-    const int filled = permille * BAR_WIDTH / 1000;
+    const int filled = permille * PROGRESS_BAR_WIDTH / 1000;
     std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(BAR_WIDTH - filled), '.') + "] ";
+                       std::string(static_cast<std::size_t>(PROGRESS_BAR_WIDTH - filled), '.') + "] ";
     std::fprintf(stderr, "%s%3d%%  %s\x1b[K", line.c_str(), permille / 10, text.c_str());
     std::fflush(stderr);
 }
