@@ -119,6 +119,7 @@ void RunExport(const ExportOptions& options) {
     std::string outputError;
     if (!OutputStart(output, PartialOutputPath(out), size.width, size.height, outputError)) {
         StopRecording();
+        OutputAbandon(output);
         DiscardOutput(out);
         throw ToolFailure(out, outputError);
     }

@@ -3,6 +3,7 @@
 #include <cgif.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "map_view.h"
@@ -82,9 +83,10 @@ bool GifStart(GifWriter& writer, const std::string& hostPath, int width, int hei
     config.width = static_cast<std::uint16_t>(width);
     config.height = static_cast<std::uint16_t>(height);
     config.numLoops = CGIF_INFINITE_LOOP;
+    errno = 0;
     writer.gif = cgif_newgif(&config);
     if (writer.gif == nullptr) {
-        error = "cannot create the file";
+        error = errno != 0 ? std::strerror(errno) : "cannot create the file";
         return false;
     }
     return true;

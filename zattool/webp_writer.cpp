@@ -36,7 +36,11 @@ bool AddPicture(WebpWriter& writer, std::uint64_t startUs, std::string& error) {
 
 bool WebpStart(WebpWriter& writer, const std::string& hostPath, int width, int height, std::string& error) {
     writer = WebpWriter();
-    writer.path = hostPath;
+    writer.file = std::fopen(hostPath.c_str(), "wb");
+    if (writer.file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
     writer.width = width;
     writer.height = height;
     WebPAnimEncoderOptions options;
@@ -81,10 +85,10 @@ bool WebpFinish(WebpWriter& writer, std::uint64_t endUs, std::string& error) {
     if (written) written = WebPAnimEncoderAssemble(writer.encoder, &data) != 0;
     if (!written) error = std::string("cannot encode the animation: ") + WebPAnimEncoderGetError(writer.encoder);
     if (written) {
-        std::FILE* file = std::fopen(writer.path.c_str(), "wb");
-        written = file != nullptr && std::fwrite(data.bytes, 1, data.size, file) == data.size;
-        if (file != nullptr && std::fclose(file) != 0) written = false;
-        if (!written) error = std::string("cannot write the file: ") + std::strerror(errno);
+        written = std::fwrite(data.bytes, 1, data.size, writer.file) == data.size;
+        written = std::fclose(writer.file) == 0 && written;
+        writer.file = nullptr;
+        if (!written) error = std::strerror(errno);
     }
     WebPDataClear(&data);
     WebpAbandon(writer);
@@ -94,4 +98,6 @@ bool WebpFinish(WebpWriter& writer, std::uint64_t endUs, std::string& error) {
 void WebpAbandon(WebpWriter& writer) {
     if (writer.encoder != nullptr) WebPAnimEncoderDelete(writer.encoder);
     writer.encoder = nullptr;
+    if (writer.file != nullptr) std::fclose(writer.file);
+    writer.file = nullptr;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ struct WebPAnimEncoder;
 
 struct WebpWriter {
     WebPAnimEncoder* encoder = nullptr;
-    std::string path;
+    std::FILE* file = nullptr;  // opened at the start, so that a file that cannot be made fails at once
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> argb;  // the last frame given
@@ -23,6 +24,6 @@ bool WebpStart(WebpWriter& writer, const std::string& hostPath, int width, int h
 // shown from startUs on (microseconds from the start).
 bool WebpAddFrame(WebpWriter& writer, const std::uint8_t* indices, const std::uint8_t* vgaPalette,
                   std::uint64_t startUs, std::string& error);
-// The last frame is shown until endUs; assembles and writes the file.
+// The last frame is shown until endUs; assembles the animation and writes it.
 bool WebpFinish(WebpWriter& writer, std::uint64_t endUs, std::string& error);
 void WebpAbandon(WebpWriter& writer);

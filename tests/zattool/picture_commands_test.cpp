@@ -192,7 +192,8 @@ TEST_F(PictureCommandsTest, FailuresNameTheFileExitWithOneAndLeaveNoOutput) {
          "zattool: cut.zat: the player stops on it: Runtime error 100 at read cut.zat.\n"},
         {{"frame", "--turn", "1", TEST_MOVIE, "nofolder/picture.png"},
          "zattool: nofolder/picture.png: No such file or directory\n"},
-        {{"export", TEST_MOVIE, "nofolder/picture.gif"}, "zattool: nofolder/picture.gif: cannot create the file\n"},
+        {{"export", TEST_MOVIE, "nofolder/picture.gif"}, "zattool: nofolder/picture.gif: No such file or directory\n"},
+        {{"export", TEST_MOVIE, "nofolder/picture.webp"}, "zattool: nofolder/picture.webp: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         ToolRun run = RunTool(c.arguments);
