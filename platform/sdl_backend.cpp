@@ -83,7 +83,7 @@ std::uint64_t NowUs() {
 }
 
 Uint32 ColourOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    auto expand = [](std::uint8_t v) { return static_cast<Uint32>((v * 255 + 31) / 63); };
+    auto expand = [](std::uint8_t v) { return static_cast<Uint32>(VgaComponentTo8Bits(v)); };
     return 0xFF000000u | expand(red) << 16 | expand(green) << 8 | expand(blue);
 }
 

@@ -3,6 +3,8 @@
 #include "event_loop.h"
 #include "input.h"
 #include "map_view.h"
+#include "pc_scan_codes.h"
+#include "picture_save.h"
 #include "player_start.h"
 #include "screen.h"
 #include "turn_stepper.h"
@@ -244,33 +246,41 @@ bool HandlePlayerKey(std::uint8_t code) {
         case KEY_TURN:
             if (targetTurn != turnsRead) StepTo(targetTurn);
             break;
+        case SCAN_F12: SaveShownPicture(); break;
         case KEY_ESCAPE: return true;
         default: break;  // 'S', KEY_STEPS and keys without an action: only a new picture
     }
     return false;
 }
 
-void RunPlayer() {
+void StartMainLoop() {
     ViewX = static_cast<std::int16_t>(ViewX * 4);
     ViewY = static_cast<std::int16_t>(ViewY * 4);
     ViewScale = static_cast<std::uint16_t>(ViewScale * 4);
     currentControl = activeList;
-    for (;;) {
-        if (motionReady) InterpolateShips(motionStep);
-        if (useBackBuffer) {
-            DrawMapView(ViewX, ViewY, ViewScale);
-        } else {
-            MouseHide();
-            DrawMapView(ViewX, ViewY, ViewScale);
-            MouseShow();
-        }
-        std::uint8_t defaultKey = paused != 0 ? 0 : playDirection;
-        CyclePalette();
-        std::uint8_t code = RunEventLoop(defaultKey, activeList);
-        if (code == KEY_STEPS && motionSteps == 0) motionSteps = 1;
-        if (defaultKey != 'R') reversePassesLeft = 0;  // reverse play, once it starts, steps back at once
-        if (code == 'R' && defaultKeyReturned && ReverseStepWaits()) continue;
-        if (HandlePlayerKey(code)) return;
+}
+
+bool RunPlayerPass() {
+    if (motionReady) InterpolateShips(motionStep);
+    if (useBackBuffer) {
+        DrawMapView(ViewX, ViewY, ViewScale);
+    } else {
+        MouseHide();
+        DrawMapView(ViewX, ViewY, ViewScale);
+        MouseShow();
+    }
+    std::uint8_t defaultKey = paused != 0 ? 0 : playDirection;
+    CyclePalette();
+    std::uint8_t code = RunEventLoop(defaultKey, activeList);
+    if (code == KEY_STEPS && motionSteps == 0) motionSteps = 1;
+    if (defaultKey != 'R') reversePassesLeft = 0;  // reverse play, once it starts, steps back at once
+    if (code == 'R' && defaultKeyReturned && ReverseStepWaits()) return false;
+    return HandlePlayerKey(code);
+}
+
+void RunPlayer() {
+    StartMainLoop();
+    while (!RunPlayerPass()) {
     }
 }
 

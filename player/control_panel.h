@@ -39,7 +39,13 @@ extern Control* mapClickArea;
 extern Control* mapWheelArea;
 
 void BuildPanel();
+// The main loop: StartMainLoop turns the view into quarter units and lets
+// the first picture onto the screen; each pass draws, blinks, waits for one
+// key code and acts on it, and returns true for Esc. RunPlayer runs passes
+// until then; zattool runs them one by one to record what play shows.
 void RunPlayer();
+void StartMainLoop();
+bool RunPlayerPass();
 // One code of the key table: acts on it and returns true for Esc.
 bool HandlePlayerKey(std::uint8_t code);
 

@@ -7,7 +7,7 @@ packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libsd
           xvfb xauth xdotool x11-apps imagemagick zlib1g-dev strace
           clang libclang-rt-14-dev llvm
           libxdamage-dev libxtst-dev man-db desktop-file-utils shared-mime-info
-          libcli11-dev nlohmann-json3-dev)
+          libcli11-dev nlohmann-json3-dev libpng-dev libcgif-dev libwebp-dev pkg-config)
 
 missing=()
 for p in "${packages[@]}"; do

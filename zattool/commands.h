@@ -12,3 +12,5 @@ void AddRestoreStateCommand(CLI::App& app);
 void AddDumpCommand(CLI::App& app);
 void AddEventsCommand(CLI::App& app);
 void AddStatsCommand(CLI::App& app);
+void AddFrameCommand(CLI::App& app);
+void AddExportCommand(CLI::App& app);

@@ -14,5 +14,7 @@ int main(int argc, char** argv) {
     AddDumpCommand(app);
     AddEventsCommand(app);
     AddStatsCommand(app);
+    AddFrameCommand(app);
+    AddExportCommand(app);
     return RunZattool(app, argc, argv);
 }

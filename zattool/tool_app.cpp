@@ -1,11 +1,13 @@
 #include "tool_app.h"
 
+#include "tool_error.h"
+
 #include <exception>
 #include <iostream>
 
 void SetUpZattool(CLI::App& app) {
     app.description(
-        "zattool: checks, salvages, restores and inspects ZAT movies.\n"
+        "zattool: checks, salvages, restores, inspects, charts and exports ZAT movies.\n"
         "MOVIE is the movie file (game1.ZAT), found whatever the case of its name.");
     app.name("zattool");
     app.set_version_flag("--version", ZATTOOL_VERSION);
@@ -24,6 +26,9 @@ int RunZattool(CLI::App& app, int argc, char** argv) {
         std::cerr << "zattool: " << e.what() << "\n"
                   << "Run with --help for more information.\n";
         return TOOL_USAGE;
+    } catch (const ToolFailure& e) {
+        std::cerr << e.what() << "\n";  // already "zattool: <file>: <what>"
+        return e.code;
     } catch (const std::exception& e) {
         std::cerr << "zattool: " << e.what() << "\n";
         return TOOL_FAILED;

@@ -18,6 +18,7 @@
 #include "headless_backend.h"
 #include "map_view.h"
 #include "player_fixture.h"
+#include "png_reading.h"
 #include "turn_stepper.h"
 #include "window_capture.h"
 
@@ -169,6 +170,21 @@ TEST_F(PlayerWindowTest, PlaysARecordedMovieWithRealKeysAndShowsTheHeadlessPictu
     EXPECT_TRUE(brightDifferences == 0 || darkDifferences == 0)
         << brightDifferences << " pixels differ with the bright blink colours, " << darkDifferences
         << " with the dark ones";
+
+    // F12 saves the picture shown beside the movie, named by its turn.
+    ASSERT_TRUE(Succeeds("xdotool key --window " + window + " F12"));
+    IndexedImage saved;
+    bool read = false;
+    for (int tries = 0; tries < 50 && !read; ++tries) {
+        Pause(100);
+        read = ReadIndexedPng("sample-turn12.png", saved);  // a file still being written reads as none
+    }
+    ASSERT_TRUE(read) << "no sample-turn12.png";
+    std::vector<std::uint8_t> savedColours;
+    for (std::uint8_t index : saved.indices) {
+        savedColours.insert(savedColours.end(), saved.palette.begin() + 3 * index, saved.palette.begin() + 3 * index + 3);
+    }
+    EXPECT_TRUE(savedColours == bright || savedColours == dark) << "the saved picture is the one shown";
 
     // Only the press: zatplay ends on it and its window is gone before a
     // release could be sent. Whether it ended is what waitpid tells.

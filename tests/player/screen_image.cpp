@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "headless_backend.h"
+#include "vga_default_palette.h"
 
 namespace {
 std::string GoldenPath(const std::string& name) {
@@ -43,7 +44,7 @@ void WriteColourImage(const std::string& path, const std::string& indices, const
     out << "P6\n" << IMAGE_WIDTH << " " << IMAGE_HEIGHT << "\n255\n";
     for (char index : indices) {
         const std::uint8_t* entry = palette + 3 * static_cast<std::uint8_t>(index);
-        for (int c = 0; c < 3; ++c) out.put(static_cast<char>((entry[c] * 255 + 31) / 63));
+        for (int c = 0; c < 3; ++c) out.put(static_cast<char>(VgaComponentTo8Bits(entry[c])));
     }
 }
 

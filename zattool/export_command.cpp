@@ -1,0 +1,162 @@
+// zattool export: the animation exactly as zatplay plays the movie forward,
+// frame for frame, as a GIF or a lossless animated WebP.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "gif_writer.h"
+#include "picture_command.h"
+#include "player_recording.h"
+#include "turn_stepper.h"
+#include "progress_bar.h"
+#include "screen_picture.h"
+#include "tool_error.h"
+#include "webp_writer.h"
+
+namespace {
+// GIF delays are whole hundredths of a second, and browsers slow frames
+// shorter than two of them down to ten.
+constexpr int GIF_MAX_FRAMES_PER_SECOND = 50;
+// The last picture stays this long before the animation starts again.
+constexpr std::uint64_t EXPORT_FINAL_HOLD_US = 1000000;
+
+struct ExportOptions {
+    int from = 1;
+    int to = 0;  // 0: the last turn
+    int steps = DEFAULT_MOTION_STEPS;
+    int fps = 0;  // 0: the format's default
+    PictureOptions picture;
+};
+
+// One of the two writers, chosen by OUT's extension.
+struct AnimationOutput {
+    bool gif = false;
+    GifWriter gifWriter;
+    WebpWriter webpWriter;
+};
+
+bool OutputStart(AnimationOutput& output, const std::string& path, int width, int height, std::string& error) {
+    return output.gif ? GifStart(output.gifWriter, path, width, height, error)
+                      : WebpStart(output.webpWriter, path, width, height, error);
+}
+
+bool OutputFrame(AnimationOutput& output, const std::uint8_t* indices, const std::uint8_t* palette,
+                 std::uint64_t startUs, std::string& error) {
+    return output.gif ? GifAddFrame(output.gifWriter, indices, palette, startUs, error)
+                      : WebpAddFrame(output.webpWriter, indices, palette, startUs, error);
+}
+
+bool OutputFinish(AnimationOutput& output, std::uint64_t endUs, std::string& error) {
+    return output.gif ? GifFinish(output.gifWriter, endUs, error) : WebpFinish(output.webpWriter, endUs, error);
+}
+
+void OutputAbandon(AnimationOutput& output) {
+    if (output.gif) {
+        GifAbandon(output.gifWriter);
+    } else {
+        WebpAbandon(output.webpWriter);
+    }
+}
+
+struct ExportRun {
+    int from;
+    int to;
+    int steps;
+    unsigned fps;
+    int scale;
+};
+
+// Plays the movie forward from its first turn and hands every picture
+// that play shows of the turns from..to to the output. The player's error
+// goes to playerError, the output's to outputError.
+bool RecordAnimation(const ExportRun& run, AnimationOutput& output, std::string& playerError,
+                     std::string& outputError) {
+    static ScreenPicture picture;  // 65 kB: kept off the stack
+    std::vector<std::uint8_t> scaled;
+    ProgressBar progress;
+    ProgressStart(progress);
+    std::uint64_t frames = 0;
+    PlayedPass pass;
+    bool fine = true;
+    while (fine && RecordPass(pass, playerError)) {
+        if (!pass.playing && !pass.final) continue;
+        if (pass.turn > run.to) break;
+        if (pass.turn < run.from) continue;
+        RecordedPicture(picture);
+        ScalePicture(picture.pixels, run.scale, scaled);
+        fine = OutputFrame(output, scaled.data(), picture.palette, frames * 1000000 / run.fps, outputError);
+        ++frames;
+        const double done = (pass.turn - run.from + static_cast<double>(pass.step) / run.steps) / (run.to - run.from + 1);
+        ProgressShow(progress, done, "turn " + std::to_string(pass.turn) + " of " + std::to_string(run.to));
+    }
+    ProgressEnd(progress);
+    if (!fine || !playerError.empty()) return false;
+    return OutputFinish(output, frames * 1000000 / run.fps + EXPORT_FINAL_HOLD_US, outputError);
+}
+
+void RunExport(const ExportOptions& options) {
+    const std::string& out = options.picture.out;
+    AnimationOutput output;
+    output.gif = OutputExtension(out) == ".gif";
+    int fps = options.fps;
+    if (fps == 0) fps = output.gif ? GIF_MAX_FRAMES_PER_SECOND : static_cast<int>(PLAYER_FRAMES_PER_SECOND);
+    if (output.gif && fps > GIF_MAX_FRAMES_PER_SECOND) {
+        throw ToolFailure(out, "a GIF shows at most 50 frames a second (--fps)", TOOL_EXIT_USAGE);
+    }
+    if (options.to != 0 && options.from > options.to) {
+        throw ToolFailure(options.picture.movie, "--from comes after --to", TOOL_EXIT_USAGE);
+    }
+    StartMovieRecording(options.picture, static_cast<std::uint16_t>(options.steps), static_cast<unsigned>(fps));
+    const int turns = RecordedMovieTurns();
+    const int to = options.to == 0 ? turns : options.to;
+    if (options.from > turns || to > turns) {
+        StopRecording();
+        throw ToolFailure(options.picture.movie, "the movie has " + std::to_string(turns) + " turns");
+    }
+    const PictureSize size = ScaledPictureSize(options.picture.scale);
+    std::string playerError;
+    std::string outputError;
+    if (!OutputStart(output, PartialOutputPath(out), size.width, size.height, outputError)) {
+        StopRecording();
+        OutputAbandon(output);
+        DiscardOutput(out);
+        throw ToolFailure(out, outputError);
+    }
+    const ExportRun run{options.from, to, options.steps, static_cast<unsigned>(fps), options.picture.scale};
+    const bool written = RecordAnimation(run, output, playerError, outputError);
+    StopRecording();
+    if (!written) {
+        OutputAbandon(output);
+        DiscardOutput(out);
+        if (!playerError.empty()) throw ToolFailure(options.picture.movie, "the player stops on it: " + playerError);
+        throw ToolFailure(out, outputError);
+    }
+    CompleteOutput(out);
+}
+}  // namespace
+
+void AddExportCommand(CLI::App& app) {
+    auto options = std::make_shared<ExportOptions>();
+    CLI::App* command = app.add_subcommand(
+        "export",
+        "The animation exactly as zatplay plays the movie forward, frame for frame (its stepper, map view, "
+        "panels, turn counter and palette blink), as a looping GIF or a lossless animated WebP. Each frame is "
+        "one pass of the player's main loop: one motion step, or the next turn. The last picture stays for a "
+        "second before the animation starts again.");
+    command->add_option("--from", options->from, "The first turn shown (default 1)")->check(CLI::Range(1, 65535));
+    command->add_option("--to", options->to, "The last turn shown (default: the movie's last)")
+        ->check(CLI::Range(1, 65535));
+    command->add_option("--steps", options->steps,
+                        "Motion steps per turn, as the player's steps slider sets them, 1 to 84 (default 42)")
+        ->check(CLI::Range(1, static_cast<int>(MAX_MOTION_STEPS)));
+    command
+        ->add_option("--fps", options->fps,
+                     "Frames a second, 1 to 70: zatplay on a display of that many frames a second, one motion "
+                     "step per frame, the palette blink at its pace of the clock; every frame is shown 1/F "
+                     "second. Default 70, zatplay's own pace; for a GIF at most and by default 50, since GIF "
+                     "delays are whole hundredths of a second and shorter ones play slowly in browsers")
+        ->check(CLI::Range(1, static_cast<int>(PLAYER_FRAMES_PER_SECOND)));
+    AddPictureOptions(*command, options->picture, {".gif", ".webp"});
+    command->callback([options] { RunExport(*options); });
+}

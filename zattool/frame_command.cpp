@@ -1,0 +1,92 @@
+// zattool frame: one picture of the movie, exactly as zatplay shows it
+// while it plays forward, as an indexed PNG with the player's palette.
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "picture_command.h"
+#include "player_recording.h"
+#include "turn_stepper.h"
+#include "screen_picture.h"
+#include "tool_error.h"
+
+namespace {
+struct FrameOptions {
+    int turn = 0;
+    int step = 0;
+    CLI::Option* stepOption = nullptr;
+    PictureOptions picture;
+};
+
+// Plays the movie forward from its first turn and keeps the last picture
+// that play shows of the turn (at the step, when one is asked for).
+struct StepsShown {
+    int first = -1;
+    int last = -1;
+};
+
+bool PlayToPicture(const FrameOptions& options, ScreenPicture& picture, StepsShown& steps, std::string& error) {
+    const bool anyStep = options.stepOption->count() == 0;
+    bool found = false;
+    PlayedPass pass;
+    while (RecordPass(pass, error)) {
+        if (!pass.playing && !pass.final) continue;
+        if (pass.turn > options.turn) break;
+        if (pass.turn < options.turn) continue;
+        if (steps.first < 0) steps.first = pass.step;
+        steps.last = pass.step;
+        if (anyStep || pass.step == options.step) {
+            RecordedPicture(picture);
+            found = true;
+        }
+    }
+    return found && error.empty();
+}
+
+void RunFrame(const FrameOptions& options) {
+    StartMovieRecording(options.picture, DEFAULT_MOTION_STEPS, PLAYER_FRAMES_PER_SECOND);
+    const std::uint16_t turns = RecordedMovieTurns();
+    if (options.turn > turns) {
+        StopRecording();
+        throw ToolFailure(options.picture.movie, "the movie has " + std::to_string(turns) + " turns");
+    }
+    static ScreenPicture picture;  // 65 kB: kept off the stack
+    StepsShown steps;
+    std::string error;
+    const bool found = PlayToPicture(options, picture, steps, error);
+    StopRecording();
+    if (!error.empty()) throw ToolFailure(options.picture.movie, "the player stops on it: " + error);
+    if (!found) {
+        const std::string shown = steps.first == steps.last
+                                      ? "step " + std::to_string(steps.first)
+                                      : "steps " + std::to_string(steps.first) + " to " + std::to_string(steps.last);
+        throw ToolFailure(options.picture.movie, "play shows turn " + std::to_string(options.turn) + " only at " + shown);
+    }
+    const std::string& out = options.picture.out;
+    if (!WritePicturePng(PartialOutputPath(out), picture, options.picture.scale, error)) {
+        DiscardOutput(out);
+        throw ToolFailure(out, error);
+    }
+    CompleteOutput(out);
+}
+}  // namespace
+
+void AddFrameCommand(CLI::App& app) {
+    auto options = std::make_shared<FrameOptions>();
+    CLI::App* command = app.add_subcommand(
+        "frame",
+        "One picture exactly as zatplay shows it while it plays forward at its own pace (42 steps a turn, "
+        "70 a second), as an indexed PNG with the player's palette");
+    command->add_option("--turn", options->turn, "The turn, as the player's stepper counts it (1 is the first)")
+        ->required()
+        ->check(CLI::Range(1, 65535));
+    options->stepOption =
+        command
+            ->add_option("--step", options->step,
+                         "The step of the ships' motion into the turn, 0 (where they start) to 42 (where they "
+                         "arrive); default: the last picture of the turn, the ships arrived (the turn counter "
+                         "then shows the next turn, as in zatplay)")
+            ->check(CLI::Range(0, static_cast<int>(DEFAULT_MOTION_STEPS)));
+    AddPictureOptions(*command, options->picture, {".png"});
+    command->callback([options] { RunFrame(*options); });
+}

@@ -1,0 +1,61 @@
+// zatplay's own code playing a movie forward on the headless backend, one
+// pass of its main loop at a time, so that zattool can keep the pictures
+// that play puts on the screen. Nothing here draws: the player does.
+//
+// The run is zatplay's: start-up with the revision screen dismissed, the
+// steps slider set, the view set, play started with the pause toggle, and
+// then the main loop, each pass one motion step (or the next turn). Each
+// pass is one frame of a display that shows `framesPerSecond` frames (70,
+// the player's own, or fewer): the player's clock moves on by a frame per
+// pass, so the palette blink keeps its pace of every third clock tick. When the stepper stops play at
+// the movie's end, one more pass shows the screen as it stays then (the
+// pause toggle on, the step button let go).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "screen_picture.h"
+#include "turn_stepper.h"
+
+// The map view as the player's view state holds it: the centre and the
+// scale in quarter map units (ViewX, ViewY, ViewScale).
+struct ViewChoice {
+    bool given = false;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::uint16_t scale = 0;
+};
+
+constexpr std::uint16_t MAX_MOTION_STEPS = 84;
+// zatplay's own pace: one pass per frame of the 70 Hz display.
+constexpr unsigned PLAYER_FRAMES_PER_SECOND = 70;  // the steps slider's range is 1 to 84
+
+struct RecordingSetup {
+    std::string moviePath;  // the host path, at most 255 characters
+    ViewChoice view;
+    std::uint16_t motionSteps = 42;
+    unsigned framesPerSecond = PLAYER_FRAMES_PER_SECOND;
+};
+
+// What one pass drew: the stepper's turn and motion step, and whether play
+// was running (false for the pass that started it). `final` marks the
+// picture that stays once play has stopped at the movie's end.
+struct PlayedPass {
+    std::uint16_t turn = 0;
+    std::uint16_t step = 0;
+    bool playing = false;
+    bool final = false;
+};
+
+// False, with the player's own report in error, when the player stops on
+// the movie (a movie it cannot read).
+bool StartRecording(const RecordingSetup& setup, std::string& error);
+// The number of turns the player counted at start-up.
+std::uint16_t RecordedMovieTurns();
+// Runs the next pass. False when play has ended (no pass was run), or with
+// error set when the player stopped.
+bool RecordPass(PlayedPass& pass, std::string& error);
+// The picture the last pass left on the screen.
+void RecordedPicture(ScreenPicture& picture);
+void StopRecording();
