@@ -5,6 +5,11 @@ set -euo pipefail
 
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
           xvfb xauth xdotool x11-apps imagemagick)
+# The web player (tools/build-web.sh) and its browser tests.
+packages+=(emscripten chromium nlohmann-json3-dev)
+# Debian's node and npm, unless the machine has its own on PATH.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,7 +7,7 @@
 # Everything goes into sample/ (not kept in git): sample/host/ holds the host
 # files of the turn being recorded, sample/game1.ZAT the movie and
 # sample/game1.TMP the recorder's state file, sample/zat-output.txt what zat
-# printed for every turn.
+# printed for every turn, sample/web/ the web player with the movie.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 turns=${1:-30}
@@ -49,6 +49,15 @@ tr -d '\r' < sample/zat-output.txt |
        { print }'
 echo "== what the movie holds:"
 "$moviedump" sample/game1.ZAT --turns
+
+# ---- The web player beside the movie, for any browser. ----
+web=$(bash tools/build-web.sh | tail -n 1)
+mkdir -p sample/web
+cp "$web"/* sample/web/
+cp sample/game1.ZAT sample/web/
+echo "== the web player is in sample/web/; to watch the movie in a browser:"
+echo "   python3 -m http.server -d sample/web --bind 127.0.0.1 8000"
+echo "   then open http://127.0.0.1:8000/?movie=game1.ZAT"
 
 # ---- Last step: play the movie back. ----
 zatplay="$PWD/$build/player/zatplay"
