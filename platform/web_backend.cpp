@@ -23,6 +23,8 @@ void WebShowPointer(int shown);
 void WebToggleFullScreen();
 void WebSetTitle(const char* title);
 void WebPicturePixel(int clientX, int clientY, int* column, int* row);
+void WebSleep(unsigned milliseconds);  // gives the browser its turn (ASYNCIFY)
+void WebWakeUp();                       // ends the current sleep early
 }
 
 namespace {
@@ -30,12 +32,16 @@ constexpr int PICTURE_WIDTH = 320;
 constexpr int PICTURE_HEIGHT = 200;
 constexpr int PICTURE_PIXELS = PICTURE_WIDTH * PICTURE_HEIGHT;
 constexpr char CANVAS[] = "#screen";
-// A poll that finds nothing new sleeps: briefly while the program is busy
-// (input came, or it waited for a retrace to animate, within the last
-// quarter second), longer once it has only been waiting for input.
+// A poll that finds nothing new sleeps: 2 ms while the program is busy
+// (input came, it waited for a retrace to animate, or a button is held,
+// within the last quarter second); once it has only been waiting for
+// input, until the BIOS timer's next tick, the next moment at which
+// anything but input can change for it. New input ends a sleep at once.
+// Every wake-up costs the browser about a third of a millisecond, so the
+// long sleeps keep a waiting page near 1% of a core.
 constexpr unsigned IDLE_SLEEP_MS = 2;
-constexpr unsigned LONG_IDLE_SLEEP_MS = 5;
 constexpr std::uint64_t LONG_IDLE_AFTER_US = 250000;
+constexpr std::uint64_t ANIMATING_WITHIN_US = 20000;  // since the last retrace wait
 constexpr std::uint16_t DRIVER_PRESENT = 0xFFFF;
 constexpr int EVENT_QUEUE_SLOTS = 64;
 
@@ -62,6 +68,7 @@ struct WebState {
     bool pictureStale = true;                         // the palette changed since the last refresh
     std::uint64_t refreshedFrame = 0;
     std::uint64_t lastActivityUs = 0;  // the last input event or retrace wait
+    std::uint64_t lastRetraceUs = 0;   // the end of the last retrace wait
     bool pointerShown = true;
     InputEvent queue[EVENT_QUEUE_SLOTS] = {};
     int queueHead = 0;
@@ -126,6 +133,7 @@ void Enqueue(const InputEvent& event) {
     if (state.queueCount == EVENT_QUEUE_SLOTS) return;  // a flood: the newest is lost
     state.queue[(state.queueHead + state.queueCount) % EVENT_QUEUE_SLOTS] = event;
     ++state.queueCount;
+    WebWakeUp();
 }
 
 void ApplyEvent(const InputEvent& event) {
@@ -151,10 +159,19 @@ void KeepUp() {
     RefreshIfDue();
 }
 
-// A poll found nothing new: the browser gets its turn for a moment.
+// A poll found nothing new: the browser gets its turn for a moment. Not
+// while the program animates, though: it comes back to the retrace wait
+// within the frame, and a sleep here (however short, a browser's timer
+// takes longer than asked) would cost it frames.
 void IdleSleep() {
-    bool longIdle = NowUs() - state.lastActivityUs > LONG_IDLE_AFTER_US;
-    emscripten_sleep(longIdle ? LONG_IDLE_SLEEP_MS : IDLE_SLEEP_MS);
+    std::uint64_t now = NowUs();
+    if (now - state.lastRetraceUs < ANIMATING_WITHIN_US) return;
+    unsigned milliseconds = IDLE_SLEEP_MS;
+    if (now - state.lastActivityUs > LONG_IDLE_AFTER_US && state.mouse.buttons == 0) {
+        std::uint64_t nextTick = BiosTickStart(BiosTicksAt(now) + std::uint64_t{1});
+        milliseconds = static_cast<unsigned>(std::max<std::uint64_t>((nextTick - now + 999) / 1000, 1));
+    }
+    WebSleep(milliseconds);
     KeepUp();
 }
 
@@ -292,8 +309,9 @@ void WaitRetrace() {
     state.lastActivityUs = NowUs();
     std::uint64_t target = VgaNextFrameStart(NowUs());
     for (std::uint64_t now = NowUs(); now < target; now = NowUs()) {
-        emscripten_sleep(static_cast<unsigned>((target - now + 999) / 1000));
+        WebSleep(static_cast<unsigned>((target - now + 999) / 1000));
     }
+    state.lastRetraceUs = NowUs();
     KeepUp();
 }
 

@@ -5,6 +5,41 @@
 mergeInto(LibraryManager.library, {
   $webPicture: {canvas: null, context: null},
 
+  // The program's sleeps. The timer is set from a message handler, never
+  // from the previous timer's callback: timers set in a chain from timer
+  // callbacks are held to 4 ms at least, which would make a 2 ms poll take
+  // twice as long and cost the player frames. WebWakeUp ends a sleep early
+  // (new input), once the browser's event handler has returned.
+  $webSleep: {channel: null, milliseconds: 0, timer: 0, wake: null},
+
+  // While the program sleeps the runtime must stay (kept alive), and its
+  // end inside the woken program (exit) is the runtime's to handle.
+  WebSleep__deps: ['$webSleep', '$callUserCallback', '$runtimeKeepalivePush', '$runtimeKeepalivePop'],
+  WebSleep: function(milliseconds) {
+    Asyncify.handleSleep(function(wakeUp) {
+      runtimeKeepalivePush();
+      if (!webSleep.channel) {
+        webSleep.channel = new MessageChannel();
+        webSleep.channel.port1.onmessage = function() {
+          if (webSleep.wake) webSleep.timer = setTimeout(webSleep.wake, webSleep.milliseconds);
+        };
+      }
+      webSleep.milliseconds = milliseconds;
+      webSleep.wake = function() {
+        webSleep.wake = null;
+        clearTimeout(webSleep.timer);
+        runtimeKeepalivePop();
+        callUserCallback(wakeUp);
+      };
+      webSleep.channel.port2.postMessage(0);
+    });
+  },
+
+  WebWakeUp__deps: ['$webSleep'],
+  WebWakeUp: function() {
+    if (webSleep.wake) queueMicrotask(function() { if (webSleep.wake) webSleep.wake(); });
+  },
+
   WebPreparePicture__deps: ['$webPicture'],
   WebPreparePicture: function() {
     var canvas = Module['canvas'] || document.getElementById('screen');

@@ -134,6 +134,24 @@
     playFile(picker.files[0]);
     picker.value = '';
   });
+  // The full-screen button shows for two seconds after the pointer moved,
+  // and while the pointer is on it.
+  const bar = document.getElementById('bar');
+  let barTimer = 0;
+  const hideBarLater = () => {
+    clearTimeout(barTimer);
+    barTimer = setTimeout(() => {
+      if (bar.matches(':hover')) {
+        hideBarLater();
+      } else {
+        body.classList.remove('pointer-moved');
+      }
+    }, 2000);
+  };
+  document.addEventListener('mousemove', () => {
+    body.classList.add('pointer-moved');
+    hideBarLater();
+  });
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
     event.preventDefault();
