@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -129,7 +129,40 @@ TEST_F(PlayerWebTest, PlaysARecordedMovieWithKeysAndAClickAndShowsTheHeadlessPic
     EXPECT_EQ(result["canvas"], canvas);
 }
 
-TEST_F(PlayerWebTest, ADamagedMovieShowsItsRuntimeErrorInThePage) {
+TEST_F(PlayerWebTest, KeepsThePlayersKeysFromTheBrowserLeavesItItsShortcutsAndAltEnterGoesFullScreen) {
+    // The keys after the revision screen's Enter, and whether the page
+    // keeps each from the browser (a scrolling key, one that moves the
+    // focus, a letter; F12 and Ctrl+C are the browser's).
+    struct KeyCase {
+        std::vector<std::string> chord;
+        const char* key;
+        bool kept;
+    };
+    const KeyCase cases[] = {
+        {{"ArrowDown"}, "ArrowDown", true}, {{" "}, " ", true},       {{"Tab"}, "Tab", true},
+        {{"l"}, "l", true},                 {{"F12"}, "F12", false}, {{"Control", "c"}, "c", false},
+    };
+    json steps = {{{"open", std::string("/?movie=") + RECORDED_MOVIE}},
+                  {{"waitState", "running"}},
+                  {{"pause", 500}},
+                  {{"key", "Enter"}},
+                  {{"pause", 300}}};
+    for (const KeyCase& c : cases) steps.push_back({{"chord", c.chord}});
+    steps.push_back({{"chord", {"Alt", "Enter"}}});
+    steps.push_back({{"pause", 500}});
+    json result = Drive(steps);
+    EXPECT_EQ(result["fullScreen"], true);
+    std::map<std::string, bool> kept;
+    for (const json& key : result["keys"]) kept[key["key"].get<std::string>()] = key["prevented"].get<bool>();
+    for (const KeyCase& c : cases) {
+        ASSERT_EQ(kept.count(c.key), 1u) << c.key;
+        EXPECT_EQ(kept[c.key], c.kept) << c.key;
+    }
+    EXPECT_EQ(kept["Enter"], true);
+    EXPECT_EQ(result["state"], "running");
+}
+
+TEST_F(PlayerWebTest, ADamagedMovieShowsItsRuntimeErrorInThePageEachTimeItIsPlayed) {
     std::string movie = ReadWholeFile(RECORDED_MOVIE);
     WriteWholeFile(DAMAGED_MOVIE, movie.substr(0, movie.size() - 100));
     // The revision screen, then the last turn, which the movie ends inside.
@@ -140,15 +173,24 @@ TEST_F(PlayerWebTest, ADamagedMovieShowsItsRuntimeErrorInThePage) {
     std::string report = run.output.substr(0, run.output.find('\r'));
     ASSERT_EQ(report, std::string("Runtime error 100 at read ") + DAMAGED_MOVIE + ".");
 
-    json result = Drive({{{"open", std::string("/?movie=") + DAMAGED_MOVIE}},
-                         {{"waitState", "running"}},
-                         {{"pause", 500}},
-                         {{"key", "Enter"}},
-                         {{"pause", 500}},
-                         {{"key", "e"}},
-                         {{"waitState", "ended"}, {"timeoutMs", 10000}}});
+    const json play = {{{"waitState", "running"}},
+                       {{"pause", 500}},
+                       {{"key", "Enter"}},
+                       {{"pause", 500}},
+                       {{"key", "e"}},
+                       {{"waitState", "ended"}, {"timeoutMs", 10000}}};
+    // Played twice: the second time with the page's "Play again".
+    json steps = {{{"open", std::string("/?movie=") + DAMAGED_MOVIE}}};
+    steps.insert(steps.end(), play.begin(), play.end());
+    steps.push_back({{"notePanel", "first"}});
+    steps.push_back({{"clickElement", "#again"}});
+    steps.insert(steps.end(), play.begin(), play.end());
+    json result = Drive(steps);
+    std::string first = result["notes"].value("first", std::string());
+    EXPECT_NE(first.find(report), std::string::npos) << first;
+    EXPECT_NE(first.find("exit code 100"), std::string::npos) << first;
     EXPECT_EQ(result["exitCode"], "100");
-    EXPECT_NE(PanelText(result).find(report), std::string::npos) << PanelText(result);
+    EXPECT_EQ(PanelText(result), first);
 }
 
 TEST_F(PlayerWebTest, AMovieUrlThatFailsShowsTheUrlAndTheStatusAndThePickerPlaysAMovie) {

@@ -10,16 +10,20 @@
 //   {"waitState": "running", "timeoutMs": 30000}    document.body.dataset.state
 //   {"pause": 500}                                  milliseconds
 //   {"key": "Enter"} {"keyDown": "Escape"}          puppeteer's key names
+//   {"chord": ["Alt", "Enter"]}                     held down in order, let go
 //   {"click": [column, row], "button": "left"}      a picture pixel's centre
 //   {"matchPicture": ["a.rgb", ...], "timeoutMs": 10000}
 //        until the canvas (320 x 200 RGB) equals one of the files, or time is up;
 //        with "saveAs": "shown.rgb" the canvas as it was last seen is written too
+//   {"clickElement": "#again"}                      an element of the page
 //   {"upload": "movie.ZAT"}                         a file given to the file picker
 //   {"notePanel": "name"}                           the panel's text now, as notes.name
 //   {"screenshot": "page.png"}                      for a person to look at
 // The result: {"state", "exitCode", "title", "panel", "canvas" (its place
-// on the page), "viewport", "differences" (of the last matchPicture, one
-// count of differing pixels per file), "matched", "notes", "errors"}.
+// on the page), "viewport", "fullScreen", "keys" (each key that reached the
+// page, and whether the page kept it from the browser), "differences" (of
+// the last matchPicture, one count of differing pixels per file),
+// "matched", "notes", "errors"}.
 import fs from 'node:fs';
 import {launchBrowser, servePage} from './page_support.mjs';
 
@@ -32,6 +36,14 @@ try {
   const [width, height] = script.viewport || [960, 720];
   await page.setViewport({width, height});
   page.on('pageerror', (error) => result.errors.push(String(error)));
+  // Every key that reached the page, and whether the page kept it from the
+  // browser (read once the event's dispatch is over).
+  await page.evaluateOnNewDocument(() => {
+    window.drivenKeys = [];
+    window.addEventListener('keydown', (event) => {
+      setTimeout(() => window.drivenKeys.push({key: event.key, prevented: event.defaultPrevented}), 0);
+    });
+  });
   for (const step of script.steps) await runStep(page, step);
   Object.assign(result, await page.evaluate(() => {
     const rect = document.getElementById('screen').getBoundingClientRect();
@@ -42,6 +54,8 @@ try {
       panel: document.getElementById('panel').hidden ? '' : document.getElementById('panel').innerText,
       canvas: {left: rect.left, top: rect.top, width: rect.width, height: rect.height},
       viewport: [window.innerWidth, window.innerHeight],
+      fullScreen: document.fullscreenElement !== null,
+      keys: window.drivenKeys,
     };
   }));
 } catch (error) {
@@ -64,6 +78,9 @@ async function runStep(page, step) {
     await page.keyboard.press(step.key);
   } else if (step.keyDown !== undefined) {
     await page.keyboard.down(step.keyDown);
+  } else if (step.chord !== undefined) {
+    for (const key of step.chord) await page.keyboard.down(key);
+    for (const key of [...step.chord].reverse()) await page.keyboard.up(key);
   } else if (step.click !== undefined) {
     const rect = await page.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect();
@@ -72,6 +89,8 @@ async function runStep(page, step) {
     const [column, row] = step.click;
     await page.mouse.click(rect.left + (column + 0.5) * rect.width / 320,
                            rect.top + (row + 0.5) * rect.height / 200, {button: step.button || 'left'});
+  } else if (step.clickElement !== undefined) {
+    await page.click(step.clickElement);
   } else if (step.upload !== undefined) {
     const picker = await page.$('#picker');
     await picker.uploadFile(step.upload);
