@@ -11,11 +11,16 @@
 //   component v as (v * 255 + 31) / 63, inside the service calls, at most
 //   once per 70 Hz frame and only when the memory or the palette changed.
 // - The program's blocking loops stay as they are: VgaWaitRetrace and a
-//   poll that finds nothing new give the browser its turn with
-//   emscripten_sleep (ASYNCIFY), until the next 70 Hz frame or for 2 ms
-//   (5 ms once neither input nor a retrace wait came for a quarter of a
-//   second). The browser's events are taken in between, in order, at the
-//   next service call.
+//   poll that finds nothing new (MouseDriverState unchanged, BiosKeyWaiting
+//   false, BiosReadKey on an empty buffer) give the browser its turn
+//   (ASYNCIFY): the retrace wait until the start of the next 70 Hz frame
+//   (frame k at k * 1000000 / 70 us after UseWebBackend), a poll for 2 ms,
+//   or, once neither input nor a retrace wait came for a quarter of a
+//   second and no button is held, until the BIOS timer's next tick. New
+//   input ends a poll's sleep at once. Within 20 ms after a retrace wait
+//   (the program animates) a poll does not sleep: the program is back at
+//   the retrace wait within the frame. The browser's events are taken in
+//   order at the next service call.
 // - Keyboard (on the whole page): printable ASCII as typed, Enter 13,
 //   Esc 27, Backspace 8, Tab 9, each with its US scan code; arrows, Home,
 //   End, PgUp, PgDn, Ins, Del and F1-F12 as character 0 with their PC scan

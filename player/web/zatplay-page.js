@@ -61,7 +61,14 @@
     return name === '' ? 'Zatreel.zat' : name;
   }
 
-  function play(name, bytes) {
+  // The player takes names of at most 50 characters, and its file names
+  // are DOS-like: other characters become "_".
+  function playerName(name) {
+    return name.replace(/[^\x20-\x7e]/g, '_').slice(0, 50);
+  }
+
+  function play(givenName, bytes) {
+    const name = playerName(givenName);
     lastMovie = {name, bytes};
     panel.hidden = true;
     delete body.dataset.exitCode;

@@ -110,6 +110,8 @@ TEST_F(PlayerWebTest, PlaysARecordedMovieWithKeysAndAClickAndShowsTheHeadlessPic
     // A loaded machine may take a while over the input: the driver looks
     // until the canvas shows the picture, or for ten seconds.
     steps.push_back({{"matchPicture", {"bright.rgb", "dark.rgb"}}, {"timeoutMs", 10000}, {"saveAs", "shown.rgb"}});
+    // And as the page shows it: 4:3, nearest-neighbour, letterboxed.
+    steps.push_back({{"matchPicture", {"bright.rgb", "dark.rgb"}}, {"timeoutMs", 10000}, {"onScreen", true}});
     steps.push_back({{"keyDown", "Escape"}});
     steps.push_back({{"waitState", "ended"}, {"timeoutMs", 10000}});
     json result = Drive(steps);

@@ -14,7 +14,8 @@
 //   {"click": [column, row], "button": "left"}      a picture pixel's centre
 //   {"matchPicture": ["a.rgb", ...], "timeoutMs": 10000}
 //        until the canvas (320 x 200 RGB) equals one of the files, or time is up;
-//        with "saveAs": "shown.rgb" the canvas as it was last seen is written too
+//        with "saveAs": "shown.rgb" the canvas as it was last seen is written too;
+//        with "onScreen": true the picture is read from a screenshot of the page
 //   {"clickElement": "#again"}                      an element of the page
 //   {"upload": "movie.ZAT"}                         a file given to the file picker
 //   {"notePanel": "name"}                           the panel's text now, as notes.name
@@ -23,8 +24,9 @@
 // on the page), "viewport", "fullScreen", "keys" (each key that reached the
 // page, and whether the page kept it from the browser), "differences" (of
 // the last matchPicture, one count of differing pixels per file),
-// "matched", "notes", "errors"}.
+// "matched" (every matchPicture found its picture), "notes", "errors"}.
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import {launchBrowser, servePage} from './page_support.mjs';
 
 const script = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
@@ -100,22 +102,26 @@ async function runStep(page, step) {
   } else if (step.screenshot !== undefined) {
     await page.screenshot({path: step.screenshot});
   } else if (step.matchPicture !== undefined) {
-    const shown = await matchPicture(page, step.matchPicture.map((file) => fs.readFileSync(file)),
-                                     step.timeoutMs || 10000);
+    const wanted = step.matchPicture.map((file) => fs.readFileSync(file));
+    const read = step.onScreen ? () => pictureOnScreen(page) : async () => Buffer.from(await page.evaluate(canvasRgb), 'base64');
+    const shown = await matchPicture(read, wanted, step.timeoutMs || 10000);
     if (step.saveAs) fs.writeFileSync(step.saveAs, shown);
   } else {
     throw new Error('unknown step ' + JSON.stringify(step));
   }
 }
 
-async function matchPicture(page, wanted, timeoutMs) {
+// Sets result.matched when this and every earlier match found its picture.
+async function matchPicture(read, wanted, timeoutMs) {
   const deadline = Date.now() + timeoutMs;
-  result.matched = false;
   for (;;) {
-    const shown = Buffer.from(await page.evaluate(canvasRgb), 'base64');
+    const shown = await read();
     result.differences = wanted.map((picture) => differingPixels(shown, picture));
-    result.matched = result.differences.includes(0);
-    if (result.matched || Date.now() > deadline) return shown;
+    const matched = result.differences.includes(0);
+    if (matched || Date.now() > deadline) {
+      result.matched = (result.matched ?? true) && matched;
+      return shown;
+    }
     await new Promise((resolve) => setTimeout(resolve, 250));
   }
 }
@@ -129,6 +135,77 @@ function canvasRgb() {
     text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
   }
   return btoa(text);
+}
+
+// The picture as the page shows it, taken back to 320 x 200 RGB: in a
+// screenshot of the page, the colour at the centre of each picture pixel's
+// area of the canvas's place on the page.
+async function pictureOnScreen(page) {
+  const rect = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return {left: r.left, top: r.top, width: r.width, height: r.height};
+  });
+  const shot = decodePng(await page.screenshot({type: 'png'}));
+  const rgb = Buffer.alloc(320 * 200 * 3);
+  for (let y = 0; y < 200; ++y) {
+    for (let x = 0; x < 320; ++x) {
+      const sx = Math.floor(rect.left + (x + 0.5) * rect.width / 320);
+      const sy = Math.floor(rect.top + (y + 0.5) * rect.height / 200);
+      const from = (sy * shot.width + sx) * 4;
+      rgb.set(shot.rgba.subarray(from, from + 3), (y * 320 + x) * 3);
+    }
+  }
+  return rgb;
+}
+
+// The 8-bit RGB or RGBA PNG files that chromium's screenshots are, as RGBA.
+function decodePng(png) {
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  while (offset < png.length) {
+    const length = png.readUInt32BE(offset);
+    const type = png.toString('latin1', offset + 4, offset + 8);
+    const body = png.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) throw new Error('unexpected PNG');
+      channels = body[9] === 2 ? 3 : 4;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? pixels[y * stride + i - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+      const upLeft = y > 0 && i >= channels ? pixels[(y - 1) * stride + i - channels] : 0;
+      let value = line[i];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left);
+        const pb = Math.abs(p - up);
+        const pc = Math.abs(p - upLeft);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      pixels[y * stride + i] = value & 0xFF;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4, 255);
+  for (let i = 0; i < width * height; ++i) pixels.copy(rgba, i * 4, i * channels, i * channels + 3);
+  return {width, height, rgba};
 }
 
 function differingPixels(a, b) {
