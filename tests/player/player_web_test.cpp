@@ -131,7 +131,7 @@ TEST_F(PlayerWebTest, PlaysARecordedMovieWithKeysAndAClickAndShowsTheHeadlessPic
     EXPECT_EQ(result["canvas"], canvas);
 }
 
-TEST_F(PlayerWebTest, KeepsThePlayersKeysFromTheBrowserLeavesItItsShortcutsAndAltEnterGoesFullScreen) {
+TEST_F(PlayerWebTest, KeepsThePlayersKeysFromTheBrowserLeavesItItsShortcutsAndTogglesFullScreen) {
     // The keys after the revision screen's Enter, and whether the page
     // keeps each from the browser (a scrolling key, one that moves the
     // focus, a letter; F12 and Ctrl+C are the browser's).
@@ -152,8 +152,13 @@ TEST_F(PlayerWebTest, KeepsThePlayersKeysFromTheBrowserLeavesItItsShortcutsAndAl
     for (const KeyCase& c : cases) steps.push_back({{"chord", c.chord}});
     steps.push_back({{"chord", {"Alt", "Enter"}}});
     steps.push_back({{"pause", 500}});
+    steps.push_back({{"note", "altEnter"}});
+    // The page's own button (it shows when the pointer moves) goes back.
+    steps.push_back({{"clickElement", "#fullscreen"}});
+    steps.push_back({{"pause", 500}});
     json result = Drive(steps);
-    EXPECT_EQ(result["fullScreen"], true);
+    EXPECT_EQ(result["notes"]["altEnter"]["fullScreen"], true);
+    EXPECT_EQ(result["fullScreen"], false);
     std::map<std::string, bool> kept;
     for (const json& key : result["keys"]) kept[key["key"].get<std::string>()] = key["prevented"].get<bool>();
     for (const KeyCase& c : cases) {
@@ -184,11 +189,11 @@ TEST_F(PlayerWebTest, ADamagedMovieShowsItsRuntimeErrorInThePageEachTimeItIsPlay
     // Played twice: the second time with the page's "Play again".
     json steps = {{{"open", std::string("/?movie=") + DAMAGED_MOVIE}}};
     steps.insert(steps.end(), play.begin(), play.end());
-    steps.push_back({{"notePanel", "first"}});
+    steps.push_back({{"note", "first"}});
     steps.push_back({{"clickElement", "#again"}});
     steps.insert(steps.end(), play.begin(), play.end());
     json result = Drive(steps);
-    std::string first = result["notes"].value("first", std::string());
+    std::string first = result["notes"]["first"].value("panel", std::string());
     EXPECT_NE(first.find(report), std::string::npos) << first;
     EXPECT_NE(first.find("exit code 100"), std::string::npos) << first;
     EXPECT_EQ(result["exitCode"], "100");
@@ -198,7 +203,7 @@ TEST_F(PlayerWebTest, ADamagedMovieShowsItsRuntimeErrorInThePageEachTimeItIsPlay
 TEST_F(PlayerWebTest, AMovieUrlThatFailsShowsTheUrlAndTheStatusAndThePickerPlaysAMovie) {
     json result = Drive({{{"open", "/?movie=missing.ZAT"}},
                          {{"waitState", "idle"}, {"timeoutMs", 10000}},
-                         {{"notePanel", "fetchFailed"}},
+                         {{"note", "fetchFailed"}},
                          {{"upload", (scratch.path() / RECORDED_MOVIE).string()}},
                          {{"waitState", "running"}},
                          {{"pause", 500}},
@@ -206,7 +211,7 @@ TEST_F(PlayerWebTest, AMovieUrlThatFailsShowsTheUrlAndTheStatusAndThePickerPlays
                          {{"pause", 500}},
                          {{"keyDown", "Escape"}},
                          {{"waitState", "ended"}, {"timeoutMs", 10000}}});
-    std::string fetchFailed = result["notes"].value("fetchFailed", std::string());
+    std::string fetchFailed = result["notes"]["fetchFailed"].value("panel", std::string());
     EXPECT_NE(fetchFailed.find("Cannot load the movie http://127.0.0.1:"), std::string::npos) << fetchFailed;
     EXPECT_NE(fetchFailed.find("/missing.ZAT: HTTP 404"), std::string::npos) << fetchFailed;
     EXPECT_EQ(result["exitCode"], "0") << PanelText(result);

@@ -18,7 +18,7 @@
 //        with "onScreen": true the picture is read from a screenshot of the page
 //   {"clickElement": "#again"}                      an element of the page
 //   {"upload": "movie.ZAT"}                         a file given to the file picker
-//   {"notePanel": "name"}                           the panel's text now, as notes.name
+//   {"note": "name"}                                notes.name: {"panel", "fullScreen"} now
 //   {"screenshot": "page.png"}                      for a person to look at
 // The result: {"state", "exitCode", "title", "panel", "canvas" (its place
 // on the page), "viewport", "fullScreen", "keys" (each key that reached the
@@ -96,9 +96,12 @@ async function runStep(page, step) {
   } else if (step.upload !== undefined) {
     const picker = await page.$('#picker');
     await picker.uploadFile(step.upload);
-  } else if (step.notePanel !== undefined) {
+  } else if (step.note !== undefined) {
     result.notes = result.notes || {};
-    result.notes[step.notePanel] = await page.evaluate(() => document.getElementById('panel').innerText);
+    result.notes[step.note] = await page.evaluate(() => ({
+      panel: document.getElementById('panel').innerText,
+      fullScreen: document.fullscreenElement !== null,
+    }));
   } else if (step.screenshot !== undefined) {
     await page.screenshot({path: step.screenshot});
   } else if (step.matchPicture !== undefined) {
