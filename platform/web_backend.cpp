@@ -177,11 +177,13 @@ void IdleSleep() {
 
 // ---- The browser's events ----
 
-// The BIOS's extended keys by the browser's key names: character 0 and the scan code.
+// A key by the browser's name for it.
 struct NamedKey {
     const char* name;
-    std::uint8_t scanCode;
+    std::uint8_t code;  // the scan code of an extended key, the character of a control key
 };
+
+// The BIOS's extended keys: character 0 and the scan code.
 
 constexpr NamedKey EXTENDED_KEYS[] = {
     {"ArrowUp", SCAN_UP},       {"ArrowDown", SCAN_DOWN},       {"ArrowLeft", SCAN_LEFT},
@@ -215,8 +217,10 @@ std::uint16_t KeyWordFor(const char* name) {
     };
     auto character = static_cast<unsigned char>(name[0]);
     if (character >= 32 && character < 127 && name[1] == '\0') return word(character, ScanCodeForCharacter(character));
-    if (const NamedKey* key = FindKey(CONTROL_CHARACTERS, name)) return word(key->scanCode, ScanCodeForCharacter(key->scanCode));
-    if (const NamedKey* key = FindKey(EXTENDED_KEYS, name)) return word(0, key->scanCode);
+    if (const NamedKey* key = FindKey(CONTROL_CHARACTERS, name)) {
+        return word(key->code, ScanCodeForCharacter(key->code));
+    }
+    if (const NamedKey* key = FindKey(EXTENDED_KEYS, name)) return word(0, key->code);
     return 0;
 }
 
