@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
   // callbacks are held to 4 ms at least, which would make a 2 ms poll take
   // twice as long and cost the player frames. WebWakeUp ends a sleep early
   // (new input), once the browser's event handler has returned.
-  $webSleep: {channel: null, milliseconds: 0, timer: 0, wake: null},
+  $webSleep: {channel: null, sleep: 0, milliseconds: 0, timer: 0, wake: null},
 
   // While the program sleeps the runtime must stay (kept alive), and its
   // end inside the woken program (exit) is the runtime's to handle.
@@ -20,10 +20,14 @@ mergeInto(LibraryManager.library, {
       runtimeKeepalivePush();
       if (!webSleep.channel) {
         webSleep.channel = new MessageChannel();
-        webSleep.channel.port1.onmessage = function() {
-          if (webSleep.wake) webSleep.timer = setTimeout(webSleep.wake, webSleep.milliseconds);
+        webSleep.channel.port1.onmessage = function(event) {
+          // Only for the sleep that sent it: an earlier one may have ended early.
+          if (webSleep.wake && event.data === webSleep.sleep) {
+            webSleep.timer = setTimeout(webSleep.wake, webSleep.milliseconds);
+          }
         };
       }
+      webSleep.sleep += 1;
       webSleep.milliseconds = milliseconds;
       webSleep.wake = function() {
         webSleep.wake = null;
@@ -31,7 +35,7 @@ mergeInto(LibraryManager.library, {
         runtimeKeepalivePop();
         callUserCallback(wakeUp);
       };
-      webSleep.channel.port2.postMessage(0);
+      webSleep.channel.port2.postMessage(webSleep.sleep);
     });
   },
 
