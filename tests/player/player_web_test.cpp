@@ -218,4 +218,21 @@ TEST_F(PlayerWebTest, AMovieUrlThatFailsShowsTheUrlAndTheStatusAndThePickerPlays
     EXPECT_EQ(result["title"], RECORDED_MOVIE);
 }
 
+TEST_F(PlayerWebTest, WithoutAMovieWaitsForOneAndPlaysAMovieDroppedOnThePage) {
+    json result = Drive({{{"open", "/"}},
+                         {{"waitState", "idle"}, {"timeoutMs", 10000}},
+                         {{"note", "waiting"}},
+                         {{"drop", std::string("/") + RECORDED_MOVIE}},
+                         {{"waitState", "running"}},
+                         {{"pause", 500}},
+                         {{"key", "Enter"}},
+                         {{"pause", 500}},
+                         {{"keyDown", "Escape"}},
+                         {{"waitState", "ended"}, {"timeoutMs", 10000}}});
+    std::string waiting = result["notes"]["waiting"].value("panel", std::string());
+    EXPECT_NE(waiting.find("Choose a movie to play."), std::string::npos) << waiting;
+    EXPECT_EQ(result["exitCode"], "0") << PanelText(result);
+    EXPECT_EQ(result["title"], RECORDED_MOVIE);
+}
+
 }  // namespace

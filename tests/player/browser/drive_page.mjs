@@ -18,6 +18,7 @@
 //        with "onScreen": true the picture is read from a screenshot of the page
 //   {"clickElement": "#again"}                      an element of the page
 //   {"upload": "movie.ZAT"}                         a file given to the file picker
+//   {"drop": "/movie.ZAT"}                          a file from the server dropped on the page
 //   {"note": "name"}                                notes.name: {"panel", "fullScreen"} now
 //   {"screenshot": "page.png"}                      for a person to look at
 // The result: {"state", "exitCode", "title", "panel", "canvas" (its place
@@ -93,6 +94,14 @@ async function runStep(page, step) {
                            rect.top + (row + 0.5) * rect.height / 200, {button: step.button || 'left'});
   } else if (step.clickElement !== undefined) {
     await page.click(step.clickElement);
+  } else if (step.drop !== undefined) {
+    // A file dropped on the page: the bytes from the server, as a file of that name.
+    await page.evaluate(async (address) => {
+      const bytes = await (await fetch(address)).arrayBuffer();
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([bytes], address.split('/').pop()));
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, step.drop);
   } else if (step.upload !== undefined) {
     const picker = await page.$('#picker');
     await picker.uploadFile(step.upload);
