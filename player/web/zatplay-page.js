@@ -16,6 +16,8 @@
   const message = document.getElementById('message');
   const output = document.getElementById('output');
   const again = document.getElementById('again');
+  const actions = document.getElementById('actions');
+  const hint = document.getElementById('hint');
   const picker = document.getElementById('picker');
   let lastMovie = null;  // {name, bytes}: what "Play again" plays
 
@@ -33,12 +35,14 @@
 
   // The panel over the page: a message, the player's own output if any,
   // and the ways to go on.
-  function showPanel(text, lines) {
+  function showPanel(text, lines, offerChoices = true) {
     canvas.style.visibility = 'hidden';
     message.textContent = text;
     output.textContent = lines.join('\n');
     output.hidden = lines.length === 0;
     again.hidden = lastMovie === null;
+    actions.hidden = !offerChoices;
+    hint.hidden = !offerChoices;
     panel.hidden = false;
   }
 
@@ -111,19 +115,21 @@
     setState('loading');
     const name = nameFromUrl(url);
     document.title = name;
-    let response;
+    showPanel('Loading the movie ' + url.href + ' \u2026', [], false);
+    let bytes;
     try {
-      response = await fetch(url.href);
+      const response = await fetch(url.href);
+      if (!response.ok) {
+        waitForMovie('Cannot load the movie ' + url.href + ': HTTP ' + response.status +
+                     (response.statusText ? ' ' + response.statusText : ''));
+        return;
+      }
+      bytes = new Uint8Array(await response.arrayBuffer());
     } catch (error) {
       waitForMovie('Cannot load the movie ' + url.href + ': ' + error.message);
       return;
     }
-    if (!response.ok) {
-      waitForMovie('Cannot load the movie ' + url.href + ': HTTP ' + response.status +
-                   (response.statusText ? ' ' + response.statusText : ''));
-      return;
-    }
-    play(name, new Uint8Array(await response.arrayBuffer()));
+    play(name, bytes);
   }
 
   async function playFile(file) {
