@@ -1,9 +1,11 @@
 // zatplay's web page in Debian's chromium, driven by browser/drive_page.mjs
 // under node: it plays a movie that zat recorded from the sample game with
-// the window test's keys and a click on the map, and its canvas shows the
-// very picture that the headless backend holds after the same input; Esc
-// ends it with exit code 0. A damaged movie's run-time error, and a movie
-// URL that fails, are told in the page.
+// the window test's keys and a click on the map, and its canvas, and the
+// page as it shows it, hold the very picture that the headless backend
+// holds after the same input; Esc ends it with exit code 0. The player's
+// keys stay off the browser, and the browser keeps its shortcuts. A damaged
+// movie's run-time error, and a movie address that fails, are told in the
+// page; the file picker and a file dropped on the page play a movie too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -200,8 +202,12 @@ TEST_F(PlayerWebTest, ADamagedMovieShowsItsRuntimeErrorInThePageEachTimeItIsPlay
     EXPECT_EQ(PanelText(result), first);
 }
 
-TEST_F(PlayerWebTest, AMovieUrlThatFailsShowsTheUrlAndTheStatusAndThePickerPlaysAMovie) {
-    json result = Drive({{{"open", "/?movie=missing.ZAT"}},
+TEST_F(PlayerWebTest, AMovieUrlThatFailsShowsTheUrlAndWhyAndThePickerPlaysAMovie) {
+    // Port 1 of 127.0.0.1: nothing listens there.
+    json result = Drive({{{"open", "/?movie=http://127.0.0.1:1/far.ZAT"}},
+                         {{"waitState", "idle"}, {"timeoutMs", 10000}},
+                         {{"note", "networkFailed"}},
+                         {{"open", "/?movie=missing.ZAT"}},
                          {{"waitState", "idle"}, {"timeoutMs", 10000}},
                          {{"note", "fetchFailed"}},
                          {{"upload", (scratch.path() / RECORDED_MOVIE).string()}},
@@ -214,6 +220,10 @@ TEST_F(PlayerWebTest, AMovieUrlThatFailsShowsTheUrlAndTheStatusAndThePickerPlays
     std::string fetchFailed = result["notes"]["fetchFailed"].value("panel", std::string());
     EXPECT_NE(fetchFailed.find("Cannot load the movie http://127.0.0.1:"), std::string::npos) << fetchFailed;
     EXPECT_NE(fetchFailed.find("/missing.ZAT: HTTP 404"), std::string::npos) << fetchFailed;
+    EXPECT_NE(fetchFailed.find("Open a movie"), std::string::npos) << fetchFailed;
+    std::string networkFailed = result["notes"]["networkFailed"].value("panel", std::string());
+    EXPECT_NE(networkFailed.find("Cannot load the movie http://127.0.0.1:1/far.ZAT: "), std::string::npos)
+        << networkFailed;
     EXPECT_EQ(result["exitCode"], "0") << PanelText(result);
     EXPECT_EQ(result["title"], RECORDED_MOVIE);
 }
