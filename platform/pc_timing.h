@@ -10,6 +10,11 @@ inline std::uint32_t BiosTicksAt(std::uint64_t microseconds) {
     return static_cast<std::uint32_t>(microseconds * 182065 / 10000000000ULL);
 }
 
+// The first microsecond at which the BIOS timer shows the given tick count.
+inline std::uint64_t BiosTickStart(std::uint64_t tick) {
+    return (tick * 10000000000ULL + 182064) / 182065;
+}
+
 inline std::uint64_t VgaFrameStart(std::uint64_t frame) {
     return frame * 1000000 / VGA_FRAMES_PER_SECOND;
 }

@@ -1,16 +1,24 @@
-// zatplay: plays a ZAT movie in a window.
+// zatplay: plays a ZAT movie in a window, or in the browser's page.
 #include <string>
 
 #include "control_panel.h"
 #include "player_start.h"
 #include "program_exit.h"
+#ifdef __EMSCRIPTEN__
+#include "web_backend.h"
+#else
 #include "sdl_backend.h"
+#endif
 
 int main(int argc, char** argv) {
     int count = argc > 0 ? argc - 1 : 0;
     const char* const* arguments = argv + (argc > 0 ? 1 : 0);
     std::string title(MovieNameFromArguments(count, arguments));
+#ifdef __EMSCRIPTEN__
+    UseWebBackend(title.c_str());
+#else
     UseSdlBackend(title.c_str());
+#endif
     SetPlayerArguments(count, arguments);
     StartPlayer();
     RunPlayer();

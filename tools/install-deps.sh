@@ -8,6 +8,11 @@ packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libsd
           clang libclang-rt-14-dev llvm
           libxdamage-dev libxtst-dev man-db desktop-file-utils shared-mime-info
           libcli11-dev nlohmann-json3-dev libpng-dev libcgif-dev libwebp-dev pkg-config)
+# The web player (tools/build-web.sh) and its browser tests.
+packages+=(emscripten chromium)
+# Debian's node and npm, unless the machine has its own on PATH.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,7 +8,7 @@
 # files of the turn being recorded, sample/game1.ZAT the movie and
 # sample/game1.TMP the recorder's state file, sample/zat-output.txt what zat
 # printed for every turn, sample/ZAT210.DOC the user guide that zatplay's
-# help screen points to.
+# help screen points to, sample/web/ the web player with the movie.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 turns=${1:-30}
@@ -58,6 +58,15 @@ echo "== what happened in the last turn, and where the races stand after it:"
 # The user guide beside the movie, where the player's help screen sends the user.
 cp doc/ZAT210.DOC sample/ZAT210.DOC
 echo "== the user guide: sample/ZAT210.DOC"
+
+# ---- The web player beside the movie, for any browser. ----
+web=$(bash tools/build-web.sh | tail -n 1)
+mkdir -p sample/web
+cp "$web"/* sample/web/
+cp sample/game1.ZAT sample/web/
+echo "== the web player is in sample/web/; to watch the movie in a browser:"
+echo "   python3 -m http.server -d sample/web --bind 127.0.0.1 8000"
+echo "   then open http://127.0.0.1:8000/?movie=game1.ZAT"
 
 # ---- Last step: play the movie back. ----
 zatplay="$PWD/$build/player/zatplay"

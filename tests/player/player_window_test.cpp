@@ -19,6 +19,7 @@
 #include "map_view.h"
 #include "player_fixture.h"
 #include "png_reading.h"
+#include "recorded_session.h"
 #include "turn_stepper.h"
 #include "window_capture.h"
 
@@ -28,8 +29,7 @@ namespace {
 
 constexpr int WIDTH = 320;
 constexpr int HEIGHT = 200;
-constexpr char MOVIE[] = "sample.ZAT";
-constexpr int RECORDED_TURNS = 12;
+constexpr const char* MOVIE = RECORDED_MOVIE;
 
 std::string Output(const std::string& command) {
     std::string text;
@@ -47,14 +47,6 @@ bool Succeeds(const std::string& command) {
 
 void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// The sample game's first turns, recorded by zat as a host would run it.
-void RecordSampleMovie() {
-    for (int turn = 1; turn <= RECORDED_TURNS; ++turn) {
-        ASSERT_TRUE(Succeeds(std::string(SAMPLEGAME_PATH) + " --seed 1 --turn " + std::to_string(turn) + " host"));
-        ASSERT_TRUE(Succeeds(std::string(ZAT_PATH) + " /Whost sample")) << "turn " << turn;
-    }
 }
 
 // The window's picture back at 320 x 200: the colour at the centre of each
@@ -80,63 +72,29 @@ std::vector<std::uint8_t> ScaledBack(const WindowImage& image) {
     return rgb;
 }
 
-// The headless screen through its palette, with the blinking entries 16 to
-// 31 in the given half of the player's colours (0: bright, 16: their own).
-std::vector<std::uint8_t> HeadlessPicture(int blinkHalf) {
-    std::uint8_t palette[256 * 3];
-    std::copy(HeadlessPalette(), HeadlessPalette() + sizeof palette, palette);
-    for (int i = 16; i < 32; ++i) {
-        const PaletteColour& colour = basePalette[i - 16 + blinkHalf];
-        palette[i * 3] = colour.red;
-        palette[i * 3 + 1] = colour.green;
-        palette[i * 3 + 2] = colour.blue;
-    }
-    std::vector<std::uint8_t> rgb(WIDTH * HEIGHT * 3);
-    for (int i = 0; i < WIDTH * HEIGHT; ++i) {
-        const std::uint8_t* entry = palette + HeadlessScreen()[i] * 3;
-        for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = static_cast<std::uint8_t>((entry[c] * 255 + 31) / 63);
-    }
-    return rgb;
-}
-
 int Differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     int count = 0;
     for (std::size_t i = 0; i < a.size(); i += 3) count += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
     return count;
 }
 
-// The keys of the test, for xdotool and for the headless script: the
-// revision screen, play, three steps, the last turn (which pauses), a zoom.
-struct Key {
-    const char* xdotoolName;
-    std::uint8_t character;
-    int pauseAfterMs;
-};
-const Key KEYS[] = {{"Return", 13, 500}, {"s", 's', 600}, {"f", 'f', 100}, {"f", 'f', 100},
-                    {"f", 'f', 100},     {"e", 'e', 300}, {"plus", '+', 1500}};
-
 class PlayerWindowTest : public PlayerTest {};
 
 TEST_F(PlayerWindowTest, PlaysARecordedMovieWithRealKeysAndShowsTheHeadlessPicture) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
     ASSERT_TRUE(Succeeds("command -v xdotool && command -v import"));
-    RecordSampleMovie();
+    ASSERT_TRUE(RecordSampleMovie(SAMPLEGAME_PATH, ZAT_PATH));
 
     // The same keys on the headless backend, in-process: the picture the
     // window must come to show (its blinking colours in either phase).
-    std::uint32_t atMs = 100;
-    for (const Key& key : KEYS) {
-        HeadlessKey(atMs, key.character);
-        atMs += static_cast<std::uint32_t>(key.pauseAfterMs);
-    }
-    HeadlessKey(atMs, 27);
+    HeadlessKey(ScriptSessionKeys(100), 27);
     RunResult run = RunProgram({MOVIE});
     ASSERT_EQ(run.exitCode, -1) << run.output;
     EXPECT_EQ(targetTurn, RECORDED_TURNS);
     EXPECT_EQ(paused, 1);
     EXPECT_EQ(ViewScale, 37);
-    const std::vector<std::uint8_t> bright = HeadlessPicture(0);
-    const std::vector<std::uint8_t> dark = HeadlessPicture(16);
+    const std::vector<std::uint8_t> bright = HeadlessRgbPicture(0);
+    const std::vector<std::uint8_t> dark = HeadlessRgbPicture(16);
 
     const char* const argv[] = {"zatplay", MOVIE, nullptr};
     pid_t pid = 0;
@@ -149,7 +107,7 @@ TEST_F(PlayerWindowTest, PlaysARecordedMovieWithRealKeysAndShowsTheHeadlessPictu
     }
     ASSERT_FALSE(window.empty()) << "no window titled " << MOVIE;
     Pause(500);
-    for (const Key& key : KEYS) {
+    for (const SessionKey& key : SESSION_KEYS) {
         ASSERT_TRUE(Succeeds("xdotool key --window " + window + " " + key.xdotoolName));
         Pause(key.pauseAfterMs);
     }

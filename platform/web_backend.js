@@ -1,0 +1,100 @@
+// The browser side of web_backend.cpp: the canvas, the pointer, the title
+// and full screen. The page hands its canvas over as Module.canvas (the
+// element with id "screen" otherwise) and may give Module.toggleFullScreen,
+// which the page's own full-screen button uses too.
+mergeInto(LibraryManager.library, {
+  $webPicture: {canvas: null, context: null},
+
+  // The program's sleeps. The timer is set from a message handler, never
+  // from the previous timer's callback: timers set in a chain from timer
+  // callbacks are held to 4 ms at least, which would make a 2 ms poll take
+  // twice as long and cost the player frames. WebWakeUp ends a sleep early
+  // (new input), once the browser's event handler has returned.
+  $webSleep: {channel: null, sleep: 0, milliseconds: 0, timer: 0, wake: null},
+
+  // While the program sleeps the runtime must stay (kept alive), and its
+  // end inside the woken program (exit) is the runtime's to handle.
+  WebSleep__deps: ['$webSleep', '$callUserCallback', '$runtimeKeepalivePush', '$runtimeKeepalivePop'],
+  WebSleep: function(milliseconds) {
+    Asyncify.handleSleep(function(wakeUp) {
+      runtimeKeepalivePush();
+      if (!webSleep.channel) {
+        webSleep.channel = new MessageChannel();
+        webSleep.channel.port1.onmessage = function(event) {
+          // Only for the sleep that sent it: an earlier one may have ended early.
+          if (webSleep.wake && event.data === webSleep.sleep) {
+            webSleep.timer = setTimeout(webSleep.wake, webSleep.milliseconds);
+          }
+        };
+      }
+      webSleep.sleep += 1;
+      webSleep.milliseconds = milliseconds;
+      webSleep.wake = function() {
+        webSleep.wake = null;
+        clearTimeout(webSleep.timer);
+        runtimeKeepalivePop();
+        callUserCallback(wakeUp);
+      };
+      webSleep.channel.port2.postMessage(webSleep.sleep);
+    });
+  },
+
+  WebWakeUp__deps: ['$webSleep'],
+  WebWakeUp: function() {
+    if (webSleep.wake) queueMicrotask(function() { if (webSleep.wake) webSleep.wake(); });
+  },
+
+  WebPreparePicture__deps: ['$webPicture'],
+  WebPreparePicture: function() {
+    var canvas = Module['canvas'] || document.getElementById('screen');
+    Module['canvas'] = canvas;
+    webPicture.canvas = canvas;
+    webPicture.context = canvas.getContext('2d', {alpha: false});
+    // The right button works the map; the browser's menu would be in the way.
+    canvas.oncontextmenu = function(event) { event.preventDefault(); };
+  },
+
+  WebShowPicture__deps: ['$webPicture'],
+  WebShowPicture: function(shown) {
+    webPicture.canvas.style.visibility = shown ? 'visible' : 'hidden';
+  },
+
+  // 320 x 200 RGBA pixels at the given address of the program's memory.
+  WebDrawPicture__deps: ['$webPicture'],
+  WebDrawPicture: function(pixels) {
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 320 * 200 * 4), 320, 200);
+    webPicture.context.putImageData(image, 0, 0);
+  },
+
+  WebShowPointer__deps: ['$webPicture'],
+  WebShowPointer: function(shown) {
+    webPicture.canvas.style.cursor = shown ? 'default' : 'none';
+  },
+
+  // Inside the key handler, so that the browser grants full screen.
+  WebToggleFullScreen__deps: ['$webPicture'],
+  WebToggleFullScreen: function() {
+    if (Module['toggleFullScreen']) {
+      Module['toggleFullScreen']();
+    } else if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      webPicture.canvas.requestFullscreen();
+    }
+  },
+
+  // The picture pixel (column, row) under a position in the page; outside
+  // the picture beyond its edges.
+  WebPicturePixel__deps: ['$webPicture'],
+  WebPicturePixel: function(clientX, clientY, column, row) {
+    var rect = webPicture.canvas.getBoundingClientRect();
+    var x = rect.width > 0 ? Math.floor((clientX - rect.left) * 320 / rect.width) : 0;
+    var y = rect.height > 0 ? Math.floor((clientY - rect.top) * 200 / rect.height) : 0;
+    HEAP32[column >> 2] = x;
+    HEAP32[row >> 2] = y;
+  },
+
+  WebSetTitle: function(title) {
+    document.title = UTF8ToString(title);
+  },
+});

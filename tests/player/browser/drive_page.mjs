@@ -1,0 +1,230 @@
+// Drives zatplay's web page in Debian's chromium, for the player's browser
+// tests: serves the page and the test's files on 127.0.0.1, opens the page,
+// runs a script of steps and prints what it saw as one JSON object.
+//
+//   node drive_page.mjs <script.json>
+//
+// The script: {"roots": [folders served, first match wins],
+//              "viewport": [width, height], "steps": [...]} with the steps
+//   {"open": "/?movie=x.ZAT"}                       the page, on the server
+//   {"waitState": "running", "timeoutMs": 30000}    document.body.dataset.state
+//   {"pause": 500}                                  milliseconds
+//   {"key": "Enter"} {"keyDown": "Escape"}          puppeteer's key names
+//   {"chord": ["Alt", "Enter"]}                     held down in order, let go
+//   {"click": [column, row], "button": "left"}      a picture pixel's centre
+//   {"matchPicture": ["a.rgb", ...], "timeoutMs": 10000}
+//        until the canvas (320 x 200 RGB) equals one of the files, or time is up;
+//        with "saveAs": "shown.rgb" the canvas as it was last seen is written too;
+//        with "onScreen": true the picture is read from a screenshot of the page
+//   {"clickElement": "#again"}                      an element of the page
+//   {"upload": "movie.ZAT"}                         a file given to the file picker
+//   {"drop": "/movie.ZAT"}                          a file from the server dropped on the page
+//   {"note": "name"}                                notes.name: {"panel", "fullScreen"} now
+//   {"screenshot": "page.png"}                      for a person to look at
+// The result: {"state", "exitCode", "title", "panel", "canvas" (its place
+// on the page), "viewport", "fullScreen", "keys" (each key that reached the
+// page, and whether the page kept it from the browser), "differences" (of
+// the last matchPicture, one count of differing pixels per file),
+// "matched" (every matchPicture found its picture), "notes", "errors"}.
+import fs from 'node:fs';
+import zlib from 'node:zlib';
+import {launchBrowser, servePage} from './page_support.mjs';
+
+const script = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
+const result = {errors: []};
+const server = await servePage(script.roots);
+const browser = await launchBrowser();
+try {
+  const page = await browser.newPage();
+  const [width, height] = script.viewport || [960, 720];
+  await page.setViewport({width, height});
+  page.on('pageerror', (error) => result.errors.push(String(error)));
+  // Every key that reached the page, and whether the page kept it from the
+  // browser (read once the event's dispatch is over).
+  await page.evaluateOnNewDocument(() => {
+    window.drivenKeys = [];
+    window.addEventListener('keydown', (event) => {
+      setTimeout(() => window.drivenKeys.push({key: event.key, prevented: event.defaultPrevented}), 0);
+    });
+  });
+  for (const step of script.steps) await runStep(page, step);
+  Object.assign(result, await page.evaluate(() => {
+    const rect = document.getElementById('screen').getBoundingClientRect();
+    return {
+      state: document.body.dataset.state,
+      exitCode: document.body.dataset.exitCode ?? null,
+      title: document.title,
+      panel: document.getElementById('panel').hidden ? '' : document.getElementById('panel').innerText,
+      canvas: {left: rect.left, top: rect.top, width: rect.width, height: rect.height},
+      viewport: [window.innerWidth, window.innerHeight],
+      fullScreen: document.fullscreenElement !== null,
+      keys: window.drivenKeys,
+    };
+  }));
+} catch (error) {
+  result.errors.push(String(error && error.stack || error));
+} finally {
+  await browser.close();
+  server.close();
+}
+process.stdout.write(JSON.stringify(result) + '\n');
+
+async function runStep(page, step) {
+  if (step.open !== undefined) {
+    await page.goto(server.url + step.open);
+  } else if (step.waitState !== undefined) {
+    await page.waitForFunction((state) => document.body.dataset.state === state,
+                               {timeout: step.timeoutMs || 30000, polling: 50}, step.waitState);
+  } else if (step.pause !== undefined) {
+    await new Promise((resolve) => setTimeout(resolve, step.pause));
+  } else if (step.key !== undefined) {
+    await page.keyboard.press(step.key);
+  } else if (step.keyDown !== undefined) {
+    await page.keyboard.down(step.keyDown);
+  } else if (step.chord !== undefined) {
+    for (const key of step.chord) await page.keyboard.down(key);
+    for (const key of [...step.chord].reverse()) await page.keyboard.up(key);
+  } else if (step.click !== undefined) {
+    const rect = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return {left: r.left, top: r.top, width: r.width, height: r.height};
+    });
+    const [column, row] = step.click;
+    await page.mouse.click(rect.left + (column + 0.5) * rect.width / 320,
+                           rect.top + (row + 0.5) * rect.height / 200, {button: step.button || 'left'});
+  } else if (step.clickElement !== undefined) {
+    await page.click(step.clickElement);
+  } else if (step.drop !== undefined) {
+    // A file dropped on the page: the bytes from the server, as a file of that name.
+    await page.evaluate(async (address) => {
+      const bytes = await (await fetch(address)).arrayBuffer();
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([bytes], address.split('/').pop()));
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, step.drop);
+  } else if (step.upload !== undefined) {
+    const picker = await page.$('#picker');
+    await picker.uploadFile(step.upload);
+  } else if (step.note !== undefined) {
+    result.notes = result.notes || {};
+    result.notes[step.note] = await page.evaluate(() => ({
+      panel: document.getElementById('panel').innerText,
+      fullScreen: document.fullscreenElement !== null,
+    }));
+  } else if (step.screenshot !== undefined) {
+    await page.screenshot({path: step.screenshot});
+  } else if (step.matchPicture !== undefined) {
+    const wanted = step.matchPicture.map((file) => fs.readFileSync(file));
+    const read = step.onScreen ? () => pictureOnScreen(page) : async () => Buffer.from(await page.evaluate(canvasRgb), 'base64');
+    const shown = await matchPicture(read, wanted, step.timeoutMs || 10000);
+    if (step.saveAs) fs.writeFileSync(step.saveAs, shown);
+  } else {
+    throw new Error('unknown step ' + JSON.stringify(step));
+  }
+}
+
+// Sets result.matched when this and every earlier match found its picture.
+async function matchPicture(read, wanted, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const shown = await read();
+    result.differences = wanted.map((picture) => differingPixels(shown, picture));
+    const matched = result.differences.includes(0);
+    if (matched || Date.now() > deadline) {
+      result.matched = (result.matched ?? true) && matched;
+      return shown;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+}
+
+// In the page: the canvas's 320 x 200 pixels as RGB, base64.
+function canvasRgb() {
+  const canvas = document.getElementById('screen');
+  const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let text = '';
+  for (let i = 0; i < rgba.length; i += 4) {
+    text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+  }
+  return btoa(text);
+}
+
+// The picture as the page shows it, taken back to 320 x 200 RGB: in a
+// screenshot of the page, the colour at the centre of each picture pixel's
+// area of the canvas's place on the page.
+async function pictureOnScreen(page) {
+  const rect = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return {left: r.left, top: r.top, width: r.width, height: r.height};
+  });
+  const shot = decodePng(await page.screenshot({type: 'png'}));
+  const rgb = Buffer.alloc(320 * 200 * 3);
+  for (let y = 0; y < 200; ++y) {
+    for (let x = 0; x < 320; ++x) {
+      const sx = Math.floor(rect.left + (x + 0.5) * rect.width / 320);
+      const sy = Math.floor(rect.top + (y + 0.5) * rect.height / 200);
+      const from = (sy * shot.width + sx) * 4;
+      rgb.set(shot.rgba.subarray(from, from + 3), (y * 320 + x) * 3);
+    }
+  }
+  return rgb;
+}
+
+// The 8-bit RGB or RGBA PNG files that chromium's screenshots are, as RGBA.
+function decodePng(png) {
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  while (offset < png.length) {
+    const length = png.readUInt32BE(offset);
+    const type = png.toString('latin1', offset + 4, offset + 8);
+    const body = png.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) throw new Error('unexpected PNG');
+      channels = body[9] === 2 ? 3 : 4;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? pixels[y * stride + i - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+      const upLeft = y > 0 && i >= channels ? pixels[(y - 1) * stride + i - channels] : 0;
+      let value = line[i];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left);
+        const pb = Math.abs(p - up);
+        const pc = Math.abs(p - upLeft);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      pixels[y * stride + i] = value & 0xFF;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4, 255);
+  for (let i = 0; i < width * height; ++i) pixels.copy(rgba, i * 4, i * channels, i * channels + 3);
+  return {width, height, rgba};
+}
+
+function differingPixels(a, b) {
+  if (a.length !== b.length) return a.length / 3;
+  let count = 0;
+  for (let i = 0; i < a.length; i += 3) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++count;
+  }
+  return count;
+}

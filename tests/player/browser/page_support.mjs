@@ -1,0 +1,60 @@
+// What the browser test and the browser benchmark share: a static file
+// server on 127.0.0.1 and Debian's chromium, headless, under puppeteer-core.
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import {execFileSync} from 'node:child_process';
+import puppeteer from 'puppeteer-core';
+
+const CONTENT_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+// Serves the files of the folders (the first that has a path wins) on a
+// free port of 127.0.0.1; anything else is a 404. Resolves to
+// {url, close()}.
+export function servePage(roots) {
+  const server = http.createServer((request, response) => {
+    const pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const relative = pathname.endsWith('/') ? pathname + 'index.html' : pathname;
+    for (const root of roots) {
+      const file = path.join(root, path.normalize(relative));
+      if (!file.startsWith(path.resolve(root) + path.sep)) continue;
+      if (fs.existsSync(file) && fs.statSync(file).isFile()) {
+        const type = CONTENT_TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
+        response.writeHead(200, {'Content-Type': type, 'Cache-Control': 'no-store'});
+        fs.createReadStream(file).pipe(response);
+        return;
+      }
+    }
+    response.writeHead(404, {'Content-Type': 'text/plain'});
+    response.end('not found\n');
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({url: 'http://127.0.0.1:' + server.address().port, close: () => server.close()});
+    });
+  });
+}
+
+// The browser: ZAT_CHROMIUM, else chromium on PATH, else Debian's.
+export function chromiumPath() {
+  if (process.env.ZAT_CHROMIUM) return process.env.ZAT_CHROMIUM;
+  try {
+    return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim() || '/usr/bin/chromium';
+  } catch (error) {
+    return '/usr/bin/chromium';
+  }
+}
+
+export function launchBrowser() {
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync'];
+  // Chromium's sandbox refuses to start as root; users are not root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({executablePath: chromiumPath(), headless: true, args});
+}

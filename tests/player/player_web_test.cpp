@@ -1,0 +1,248 @@
+// zatplay's web page in Debian's chromium, driven by browser/drive_page.mjs
+// under node: it plays a movie that zat recorded from the sample game with
+// the window test's keys and a click on the map, and its canvas, and the
+// page as it shows it, hold the very picture that the headless backend
+// holds after the same input; Esc ends it with exit code 0. The player's
+// keys stay off the browser, and the browser keeps its shortcuts. A damaged
+// movie's run-time error, and a movie address that fails, are told in the
+// page; the file picker and a file dropped on the page play a movie too.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "control_panel.h"
+#include "headless_backend.h"
+#include "player_fixture.h"
+#include "recorded_session.h"
+#include "test_support.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int VIEWPORT_WIDTH = 1000;
+constexpr int VIEWPORT_HEIGHT = 600;
+constexpr int CLICK_COLUMN = 100;  // on the map: the view's new centre
+constexpr int CLICK_ROW = 60;
+constexpr char DAMAGED_MOVIE[] = "damaged.ZAT";
+
+void WritePicture(const std::string& file, const std::vector<std::uint8_t>& rgb) {
+    WriteWholeFile(file, std::string(rgb.begin(), rgb.end()));
+}
+
+// An RGB picture of 320 x 200 for a person to look at.
+void WritePpm(const std::string& file, const std::string& rgb) {
+    WriteWholeFile(file, "P6\n320 200\n255\n" + rgb);
+}
+
+class PlayerWebTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        const char* page = std::getenv("ZAT_WEB_PAGE");
+        if (page == nullptr || *page == '\0') {
+            GTEST_SKIP() << "no web player: ZAT_WEB_PAGE names the folder that tools/build-web.sh prints "
+                            "(tools/run-tests.sh builds it and sets it)";
+        }
+        pageFolder_ = page;
+        ASSERT_TRUE(std::filesystem::exists(pageFolder_ / "zatplay.wasm")) << pageFolder_ << " holds no web player";
+        ASSERT_TRUE(std::filesystem::exists(BROWSER_DRIVER_DIR "/node_modules/puppeteer-core"))
+            << "puppeteer-core is not installed: tools/install-browser-tests.sh";
+        ASSERT_TRUE(RecordSampleMovie(SAMPLEGAME_PATH, ZAT_PATH));
+    }
+
+    // Serves the page and the scratch folder, runs the steps in the browser
+    // and gives back what drive_page.mjs saw.
+    json Drive(const json& steps) {
+        json script = {{"roots", {pageFolder_.string(), scratch.path().string()}},
+                       {"viewport", {VIEWPORT_WIDTH, VIEWPORT_HEIGHT}},
+                       {"steps", steps}};
+        WriteWholeFile("script.json", script.dump());
+        std::string command = "node " BROWSER_DRIVER_DIR "/drive_page.mjs script.json > result.json 2> driver.log";
+        int status = std::system(command.c_str());
+        std::string text = ReadWholeFile("result.json");
+        EXPECT_EQ(status, 0) << ReadWholeFile("driver.log");
+        json result = json::parse(text, nullptr, false);
+        EXPECT_FALSE(result.is_discarded()) << "drive_page.mjs printed: " << text << ReadWholeFile("driver.log");
+        if (result.is_discarded()) return json::object();
+        EXPECT_EQ(result["errors"], json::array()) << "the page or the driver failed";
+        return result;
+    }
+
+    // The steps that the window test's keys make, with their pauses.
+    static json KeySteps() {
+        json steps = json::array();
+        for (const SessionKey& key : SESSION_KEYS) {
+            steps.push_back({{"key", key.browserName}});
+            steps.push_back({{"pause", key.pauseAfterMs}});
+        }
+        return steps;
+    }
+
+    static std::string PanelText(const json& result) {
+        return result.value("panel", std::string());
+    }
+
+    std::filesystem::path pageFolder_;
+};
+
+TEST_F(PlayerWebTest, PlaysARecordedMovieWithKeysAndAClickAndShowsTheHeadlessPicture) {
+    // The same input on the headless backend, in-process: the picture the
+    // canvas must come to show (its blinking colours in either phase).
+    std::uint32_t atMs = ScriptSessionKeys(100);
+    HeadlessMouseMove(atMs, CLICK_COLUMN, CLICK_ROW);
+    HeadlessMousePress(atMs + 1, 0);
+    HeadlessMouseRelease(atMs + 50, 0);
+    HeadlessKey(atMs + 500, 27);
+    RunResult run = RunProgram({RECORDED_MOVIE});
+    ASSERT_EQ(run.exitCode, -1) << run.output;
+    ASSERT_EQ(paused, 1);
+    WritePicture("bright.rgb", HeadlessRgbPicture(0));
+    WritePicture("dark.rgb", HeadlessRgbPicture(16));
+
+    json steps = {{{"open", std::string("/?movie=") + RECORDED_MOVIE}}, {{"waitState", "running"}}, {{"pause", 500}}};
+    for (const json& step : KeySteps()) steps.push_back(step);
+    steps.push_back({{"click", {CLICK_COLUMN, CLICK_ROW}}});
+    steps.push_back({{"pause", 500}});
+    // A loaded machine may take a while over the input: the driver looks
+    // until the canvas shows the picture, or for ten seconds.
+    steps.push_back({{"matchPicture", {"bright.rgb", "dark.rgb"}}, {"timeoutMs", 10000}, {"saveAs", "shown.rgb"}});
+    // And as the page shows it: 4:3, nearest-neighbour, letterboxed.
+    steps.push_back({{"matchPicture", {"bright.rgb", "dark.rgb"}}, {"timeoutMs", 10000}, {"onScreen", true}});
+    steps.push_back({{"keyDown", "Escape"}});
+    steps.push_back({{"waitState", "ended"}, {"timeoutMs", 10000}});
+    json result = Drive(steps);
+
+    bool matched = result.value("matched", false);
+    EXPECT_TRUE(matched) << "pixels that differ with the bright and the dark blink colours: " << result["differences"]
+                         << "; the pictures are in " << ZAT_PLAYER_TEST_OUTPUT_DIR;
+    if (!matched && std::filesystem::exists("shown.rgb")) {
+        WritePpm(ZAT_PLAYER_TEST_OUTPUT_DIR "/web_canvas.ppm", ReadWholeFile("shown.rgb"));
+        WritePpm(ZAT_PLAYER_TEST_OUTPUT_DIR "/web_headless.ppm", ReadWholeFile("bright.rgb"));
+    }
+    EXPECT_EQ(result["state"], "ended");
+    EXPECT_EQ(result["exitCode"], "0") << PanelText(result);
+    EXPECT_EQ(result["title"], RECORDED_MOVIE);
+    // 4:3, as large as the page, letterboxed in the middle.
+    json canvas = {{"left", 100}, {"top", 0}, {"width", 800}, {"height", 600}};
+    EXPECT_EQ(result["canvas"], canvas);
+}
+
+TEST_F(PlayerWebTest, KeepsThePlayersKeysFromTheBrowserLeavesItItsShortcutsAndTogglesFullScreen) {
+    // The keys after the revision screen's Enter, and whether the page
+    // keeps each from the browser (a scrolling key, one that moves the
+    // focus, a letter; F12 and Ctrl+C are the browser's).
+    struct KeyCase {
+        std::vector<std::string> chord;
+        const char* key;
+        bool kept;
+    };
+    const KeyCase cases[] = {
+        {{"ArrowDown"}, "ArrowDown", true}, {{" "}, " ", true},       {{"Tab"}, "Tab", true},
+        {{"l"}, "l", true},                 {{"F12"}, "F12", false}, {{"Control", "c"}, "c", false},
+    };
+    json steps = {{{"open", std::string("/?movie=") + RECORDED_MOVIE}},
+                  {{"waitState", "running"}},
+                  {{"pause", 500}},
+                  {{"key", "Enter"}},
+                  {{"pause", 300}}};
+    for (const KeyCase& c : cases) steps.push_back({{"chord", c.chord}});
+    steps.push_back({{"chord", {"Alt", "Enter"}}});
+    steps.push_back({{"pause", 500}});
+    steps.push_back({{"note", "altEnter"}});
+    // The page's own button (it shows when the pointer moves) goes back.
+    steps.push_back({{"clickElement", "#fullscreen"}});
+    steps.push_back({{"pause", 500}});
+    json result = Drive(steps);
+    EXPECT_EQ(result["notes"]["altEnter"]["fullScreen"], true);
+    EXPECT_EQ(result["fullScreen"], false);
+    std::map<std::string, bool> kept;
+    for (const json& key : result["keys"]) kept[key["key"].get<std::string>()] = key["prevented"].get<bool>();
+    for (const KeyCase& c : cases) {
+        ASSERT_EQ(kept.count(c.key), 1u) << c.key;
+        EXPECT_EQ(kept[c.key], c.kept) << c.key;
+    }
+    EXPECT_EQ(kept["Enter"], true);
+    EXPECT_EQ(result["state"], "running");
+}
+
+TEST_F(PlayerWebTest, ADamagedMovieShowsItsRuntimeErrorInThePageEachTimeItIsPlayed) {
+    std::string movie = ReadWholeFile(RECORDED_MOVIE);
+    WriteWholeFile(DAMAGED_MOVIE, movie.substr(0, movie.size() - 100));
+    // The revision screen, then the last turn, which the movie ends inside.
+    HeadlessKey(100, 13);
+    HeadlessKey(600, 'e');
+    RunResult run = RunProgram({DAMAGED_MOVIE});
+    ASSERT_EQ(run.exitCode, 100) << run.output;
+    std::string report = run.output.substr(0, run.output.find('\r'));
+    ASSERT_EQ(report, std::string("Runtime error 100 at read ") + DAMAGED_MOVIE + ".");
+
+    const json play = {{{"waitState", "running"}},
+                       {{"pause", 500}},
+                       {{"key", "Enter"}},
+                       {{"pause", 500}},
+                       {{"key", "e"}},
+                       {{"waitState", "ended"}, {"timeoutMs", 10000}}};
+    // Played twice: the second time with the page's "Play again".
+    json steps = {{{"open", std::string("/?movie=") + DAMAGED_MOVIE}}};
+    steps.insert(steps.end(), play.begin(), play.end());
+    steps.push_back({{"note", "first"}});
+    steps.push_back({{"clickElement", "#again"}});
+    steps.insert(steps.end(), play.begin(), play.end());
+    json result = Drive(steps);
+    std::string first = result["notes"]["first"].value("panel", std::string());
+    EXPECT_NE(first.find(report), std::string::npos) << first;
+    EXPECT_NE(first.find("exit code 100"), std::string::npos) << first;
+    EXPECT_EQ(result["exitCode"], "100");
+    EXPECT_EQ(PanelText(result), first);
+}
+
+TEST_F(PlayerWebTest, AMovieUrlThatFailsShowsTheUrlAndWhyAndThePickerPlaysAMovie) {
+    // Port 1 of 127.0.0.1: nothing listens there.
+    json result = Drive({{{"open", "/?movie=http://127.0.0.1:1/far.ZAT"}},
+                         {{"waitState", "idle"}, {"timeoutMs", 10000}},
+                         {{"note", "networkFailed"}},
+                         {{"open", "/?movie=missing.ZAT"}},
+                         {{"waitState", "idle"}, {"timeoutMs", 10000}},
+                         {{"note", "fetchFailed"}},
+                         {{"upload", (scratch.path() / RECORDED_MOVIE).string()}},
+                         {{"waitState", "running"}},
+                         {{"pause", 500}},
+                         {{"key", "Enter"}},
+                         {{"pause", 500}},
+                         {{"keyDown", "Escape"}},
+                         {{"waitState", "ended"}, {"timeoutMs", 10000}}});
+    std::string fetchFailed = result["notes"]["fetchFailed"].value("panel", std::string());
+    EXPECT_NE(fetchFailed.find("Cannot load the movie http://127.0.0.1:"), std::string::npos) << fetchFailed;
+    EXPECT_NE(fetchFailed.find("/missing.ZAT: HTTP 404"), std::string::npos) << fetchFailed;
+    EXPECT_NE(fetchFailed.find("Open a movie"), std::string::npos) << fetchFailed;
+    std::string networkFailed = result["notes"]["networkFailed"].value("panel", std::string());
+    EXPECT_NE(networkFailed.find("Cannot load the movie http://127.0.0.1:1/far.ZAT: "), std::string::npos)
+        << networkFailed;
+    EXPECT_EQ(result["exitCode"], "0") << PanelText(result);
+    EXPECT_EQ(result["title"], RECORDED_MOVIE);
+}
+
+TEST_F(PlayerWebTest, WithoutAMovieWaitsForOneAndPlaysAMovieDroppedOnThePage) {
+    json result = Drive({{{"open", "/"}},
+                         {{"waitState", "idle"}, {"timeoutMs", 10000}},
+                         {{"note", "waiting"}},
+                         {{"drop", std::string("/") + RECORDED_MOVIE}},
+                         {{"waitState", "running"}},
+                         {{"pause", 500}},
+                         {{"key", "Enter"}},
+                         {{"pause", 500}},
+                         {{"keyDown", "Escape"}},
+                         {{"waitState", "ended"}, {"timeoutMs", 10000}}});
+    std::string waiting = result["notes"]["waiting"].value("panel", std::string());
+    EXPECT_NE(waiting.find("Choose a movie to play."), std::string::npos) << waiting;
+    EXPECT_EQ(result["exitCode"], "0") << PanelText(result);
+    EXPECT_EQ(result["title"], RECORDED_MOVIE);
+}
+
+}  // namespace
