@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes zat and zatplay with libFuzzer under AddressSanitizer and UBSan.
+# Fuzzes zat, zatplay and zattool with libFuzzer under AddressSanitizer and UBSan.
 #
 #   tools/run-fuzz.sh [seconds]      (60 unless given: how long each target runs)
 #
@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 # A new target: its name here, its seeds below (tests/fuzz/fuzz_targets.h).
-targets=(fuzz_player_movie fuzz_recorder_run)
+targets=(fuzz_player_movie fuzz_recorder_run fuzz_zattool_movie)
 
 bash tools/install-deps.sh
 build=build-fuzz
@@ -40,9 +40,9 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp}
 # Seeds: the sample game recorded turn by turn, with all options and with
 # planets only. Each turn gives the recorder's target that turn's host files
 # with the state file and the movie before it (none for the first turn), and
-# the player's target the movie after it.
+# the player's and zattool's targets the movie after it.
 rm -rf "$work/seeds" "$work/game"
-mkdir -p "$work/seeds/fuzz_player_movie" "$work/seeds/fuzz_recorder_run"
+mkdir -p "$work/seeds/fuzz_player_movie" "$work/seeds/fuzz_recorder_run" "$work/seeds/fuzz_zattool_movie"
 for options in 0 1; do
   game="$work/game/$options"
   mkdir -p "$game"
@@ -58,6 +58,7 @@ for options in 0 1; do
         host/XYPLAN.HST host/Race.nm host/Ship.hst host/BDATA.HST host/Mines.hst "$state" "$movie"
       "$zat" /Whost "${flag[@]}" game1 >/dev/null
       cp game1.ZAT "$work/seeds/fuzz_player_movie/turn$turn-options$options.zat"
+      cp game1.ZAT "$work/seeds/fuzz_zattool_movie/turn$turn-options$options.zat"
     done
   )
 done

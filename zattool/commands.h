@@ -1,6 +1,7 @@
 // zattool's commands. Each command lives in its own file,
 // <name>_command.cpp, and adds itself to the tool with its Add function:
-// the subcommand, its options and what it runs. main.cpp calls them all.
+// the subcommand, its options and what it runs. AddZattoolCommands adds
+// them all, in the order the tool's help lists them.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -14,3 +15,6 @@ void AddEventsCommand(CLI::App& app);
 void AddStatsCommand(CLI::App& app);
 void AddFrameCommand(CLI::App& app);
 void AddExportCommand(CLI::App& app);
+
+// Every command above, for the program and for whatever runs the tool in-process.
+void AddZattoolCommands(CLI::App& app);

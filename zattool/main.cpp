@@ -7,14 +7,6 @@
 int main(int argc, char** argv) {
     CLI::App app;
     SetUpZattool(app);
-    AddInfoCommand(app);
-    AddCheckCommand(app);
-    AddSalvageCommand(app);
-    AddRestoreStateCommand(app);
-    AddDumpCommand(app);
-    AddEventsCommand(app);
-    AddStatsCommand(app);
-    AddFrameCommand(app);
-    AddExportCommand(app);
+    AddZattoolCommands(app);
     return RunZattool(app, argc, argv);
 }

@@ -7,6 +7,7 @@
 const FuzzTarget FUZZ_TARGETS[] = {
     {"fuzz_player_movie", FuzzPlayerMovie},
     {"fuzz_recorder_run", FuzzRecorderRun},
+    {"fuzz_zattool_movie", FuzzZattoolMovie},
 };
 const std::size_t FUZZ_TARGET_COUNT = std::size(FUZZ_TARGETS);
 

@@ -23,6 +23,8 @@ int FuzzPlayerMovie(const std::uint8_t* data, std::size_t size);
 // Host files, state file and movie (recorder_fuzz_input.h) through one run
 // of zat.
 int FuzzRecorderRun(const std::uint8_t* data, std::size_t size);
+// The movie through every zattool command that reads it, in-process.
+int FuzzZattoolMovie(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     const char* name;

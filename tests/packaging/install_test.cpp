@@ -1,5 +1,5 @@
 // What a Linux user installs: `cmake --install` into a fresh prefix must give
-// the three programs, the user guide, two manual pages that man renders
+// the four programs, the user guide, three manual pages that man renders
 // without complaint, and a desktop entry with the movie's MIME type that
 // hands zatplay the file; and CPack must build a Debian package of it.
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(InstallTest, InstallsTheProgramsTheGuideAndThePages) {
-    for (const char* program : {"zat", "zatplay", "zat-samplegame"}) {
+    for (const char* program : {"zat", "zatplay", "zattool", "zat-samplegame"}) {
         fs::path path = prefix / "bin" / program;
         ASSERT_TRUE(fs::exists(path)) << path;
         EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none) << path;
@@ -62,12 +62,15 @@ TEST_F(InstallTest, InstallsTheProgramsTheGuideAndThePages) {
     Command usage = Shell(Quoted(prefix / "bin" / "zat") + " /?");
     EXPECT_EQ(usage.exitCode, 99);
     EXPECT_NE(usage.output.find("Usage:  ZAT"), std::string::npos) << usage.output;
+    Command version = Shell(Quoted(prefix / "bin" / "zattool") + " --version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "zattool 1.0\n");
 
     fs::path guide = prefix / "share" / "doc" / "zat" / "ZAT210.DOC";
     ASSERT_TRUE(fs::exists(guide));
     EXPECT_GT(fs::file_size(guide), 0u);
 
-    for (const char* page : {"zat", "zatplay"}) {
+    for (const char* page : {"zat", "zatplay", "zattool"}) {
         fs::path path = prefix / "share" / "man" / "man1" / (std::string(page) + ".1.gz");
         ASSERT_TRUE(fs::exists(path)) << path;
         if (!Available("man")) continue;
@@ -123,9 +126,10 @@ TEST(PackageTest, CpackBuildsADebianPackage) {
     ASSERT_FALSE(package.empty()) << pack.output;
     EXPECT_EQ(Shell("dpkg-deb -f " + Quoted(package) + " Package").output, "zat\n");
     std::string contents = Shell("dpkg-deb -c " + Quoted(package)).output;
-    for (const char* file : {"./usr/bin/zat\n", "./usr/bin/zatplay\n", "./usr/bin/zat-samplegame\n",
-                             "./usr/share/doc/zat/ZAT210.DOC\n", "./usr/share/man/man1/zat.1.gz\n",
-                             "./usr/share/man/man1/zatplay.1.gz\n", "./usr/share/applications/zatplay.desktop\n",
+    for (const char* file : {"./usr/bin/zat\n", "./usr/bin/zatplay\n", "./usr/bin/zattool\n",
+                             "./usr/bin/zat-samplegame\n", "./usr/share/doc/zat/ZAT210.DOC\n",
+                             "./usr/share/man/man1/zat.1.gz\n", "./usr/share/man/man1/zatplay.1.gz\n",
+                             "./usr/share/man/man1/zattool.1.gz\n", "./usr/share/applications/zatplay.desktop\n",
                              "./usr/share/icons/hicolor/scalable/apps/zatplay.svg\n",
                              "./usr/share/mime/packages/zat-movie.xml\n"}) {
         EXPECT_NE(contents.find(file), std::string::npos) << file << contents;

@@ -1,0 +1,139 @@
+// The movie through every zattool command that only reads it (info, check,
+// salvage, restore-state, dump, events, stats, in each of their forms),
+// in-process, as "zattool COMMAND fuzz.zat". Besides crashes and sanitizer
+// reports it checks what a host and the players rely on: no command calls a
+// movie a usage error or fails in any other way than the damaged-movie exit
+// code; no command changes the movie; a movie that check finds whole is
+// read by every command; a salvaged copy is whole; and the JSON output is
+// JSON, line for line.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "fuzz_folder.h"
+#include "fuzz_targets.h"
+#include "test_support.h"
+#include "tool_app.h"
+
+namespace {
+
+constexpr char FUZZ_MOVIE[] = "fuzz.zat";
+constexpr char TOOL_OUTPUT[] = "tool-output.txt";
+
+struct ToolCommand {
+    std::vector<std::string> arguments;  // after "zattool", before the movie
+    bool jsonLines;                      // its standard output is JSON Lines
+};
+
+const ToolCommand READING_COMMANDS[] = {
+    {{"check"}, false},
+    {{"info"}, false},
+    {{"dump"}, false},
+    {{"dump", "--json"}, true},
+    {{"events"}, false},
+    {{"events", "--json"}, true},
+    {{"events", "--turn", "2"}, false},
+    {{"stats"}, false},
+    {{"stats", "--csv"}, false},
+    {{"stats", "--json", "--chart", "chart.svg"}, true},
+    {{"restore-state", "--force"}, false},
+};
+
+struct ToolOutcome {
+    int exitCode;
+    std::string out;
+};
+
+std::string DescribeCommand(const std::vector<std::string>& arguments) {
+    std::string text = "zattool";
+    for (const std::string& argument : arguments) text += " " + argument;
+    return text;
+}
+
+// One run of the tool as its main runs it, standard output into a file of
+// the fuzz folder; what it says on standard error is dropped (libFuzzer's
+// and the sanitizers' reports still reach it).
+ToolOutcome RunTool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "zattool");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+
+    std::fflush(stdout);
+    const int savedOut = dup(STDOUT_FILENO);
+    const int outFile = open(TOOL_OUTPUT, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (savedOut < 0 || outFile < 0) FuzzFinding("cannot redirect the tool's standard output");
+    dup2(outFile, STDOUT_FILENO);
+    close(outFile);
+    std::streambuf* savedErr = std::cerr.rdbuf(nullptr);
+
+    CLI::App app;
+    SetUpZattool(app);
+    AddZattoolCommands(app);
+    ToolOutcome outcome;
+    outcome.exitCode = RunZattool(app, static_cast<int>(argv.size()), argv.data());
+
+    std::cout.flush();
+    std::fflush(stdout);
+    std::cerr.rdbuf(savedErr);
+    std::cerr.clear();
+    dup2(savedOut, STDOUT_FILENO);
+    close(savedOut);
+    outcome.out = ReadWholeFile(TOOL_OUTPUT);
+    return outcome;
+}
+
+void CheckJsonLines(const std::string& command, const std::string& out) {
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!nlohmann::json::accept(line)) FuzzFinding(command + " wrote a line that is not JSON: " + line);
+    }
+}
+
+}  // namespace
+
+int FuzzZattoolMovie(const std::uint8_t* data, std::size_t size) {
+    FuzzFolderScope folder;
+    const std::string movie(reinterpret_cast<const char*>(data), size);
+    WriteWholeFile(FUZZ_MOVIE, movie);
+
+    bool whole = false;
+    for (const ToolCommand& command : READING_COMMANDS) {
+        std::vector<std::string> arguments = command.arguments;
+        arguments.push_back(FUZZ_MOVIE);
+        const std::string described = DescribeCommand(arguments);
+        ToolOutcome outcome = RunTool(arguments);
+        if (outcome.exitCode != TOOL_DONE && outcome.exitCode != TOOL_FAILED) {
+            FuzzFinding(described + " ended with exit code " + std::to_string(outcome.exitCode));
+        }
+        if (command.arguments.front() == "check") whole = outcome.exitCode == TOOL_DONE;
+        // "events --turn 2" asks for a turn that a whole movie of one turn does not
+        // have.
+        const bool mayLackTheTurn = command.arguments.size() > 1 && command.arguments[1] == "--turn";
+        if (whole && outcome.exitCode != TOOL_DONE && !mayLackTheTurn) {
+            FuzzFinding(described + " failed on a movie that check finds whole");
+        }
+        if (command.jsonLines) CheckJsonLines(described, outcome.out);
+        if (ReadWholeFile(FUZZ_MOVIE) != movie) FuzzFinding(described + " changed the movie");
+    }
+
+    ToolOutcome salvage = RunTool({"salvage", FUZZ_MOVIE, "salvaged.zat"});
+    if (salvage.exitCode != TOOL_DONE && salvage.exitCode != TOOL_FAILED) {
+        FuzzFinding("salvage ended with exit code " + std::to_string(salvage.exitCode));
+    }
+    if (whole && salvage.exitCode != TOOL_DONE) FuzzFinding("salvage failed on a movie that check finds whole");
+    if (ReadWholeFile(FUZZ_MOVIE) != movie) FuzzFinding("salvage changed the movie");
+    if (salvage.exitCode == TOOL_DONE) {
+        if (whole && ReadWholeFile("salvaged.zat") != movie) FuzzFinding("salvage of a whole movie is not a copy");
+        ToolOutcome check = RunTool({"check", "salvaged.zat"});
+        if (check.exitCode != TOOL_DONE) FuzzFinding("check finds the salvaged copy damaged: " + check.out);
+    }
+    return 0;
+}
