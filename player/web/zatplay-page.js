@@ -65,10 +65,11 @@
     return name === '' ? 'Zatreel.zat' : name;
   }
 
-  // The player takes names of at most 50 characters, and its file names
-  // are DOS-like: other characters become "_".
+  // The movie is one file in the player's own folder: characters outside
+  // plain ASCII and the path separators become "_" (so that a name is never
+  // a path or an option), and the name is kept to a file name's 255 bytes.
   function playerName(name) {
-    return name.replace(/[^\x20-\x7e]/g, '_').slice(0, 50);
+    return name.replace(/[^\x20-\x7e]|[\/\\]/g, '_').slice(0, 255);
   }
 
   function play(givenName, bytes) {

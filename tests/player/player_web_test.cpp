@@ -229,10 +229,14 @@ TEST_F(PlayerWebTest, AMovieUrlThatFailsShowsTheUrlAndWhyAndThePickerPlaysAMovie
 }
 
 TEST_F(PlayerWebTest, WithoutAMovieWaitsForOneAndPlaysAMovieDroppedOnThePage) {
+    // A name longer than the player's fixed fields: opened whole (Esc then
+    // ends with 0, where a movie not found would leave the start dialog with 99).
+    const std::string longName = "season-3-of-the-planets-game-of-the-winter-league-game1-recorded.ZAT";
+    WriteWholeFile(longName, ReadWholeFile(RECORDED_MOVIE));
     json result = Drive({{{"open", "/"}},
                          {{"waitState", "idle"}, {"timeoutMs", 10000}},
                          {{"note", "waiting"}},
-                         {{"drop", std::string("/") + RECORDED_MOVIE}},
+                         {{"drop", "/" + longName}},
                          {{"waitState", "running"}},
                          {{"pause", 500}},
                          {{"key", "Enter"}},
@@ -242,7 +246,7 @@ TEST_F(PlayerWebTest, WithoutAMovieWaitsForOneAndPlaysAMovieDroppedOnThePage) {
     std::string waiting = result["notes"]["waiting"].value("panel", std::string());
     EXPECT_NE(waiting.find("Choose a movie to play."), std::string::npos) << waiting;
     EXPECT_EQ(result["exitCode"], "0") << PanelText(result);
-    EXPECT_EQ(result["title"], RECORDED_MOVIE);
+    EXPECT_EQ(result["title"], longName);
 }
 
 }  // namespace
