@@ -31,6 +31,21 @@ constexpr int CLICK_COLUMN = 100;  // on the map: the view's new centre
 constexpr int CLICK_ROW = 60;
 constexpr char DAMAGED_MOVIE[] = "damaged.ZAT";
 
+// Once a movie is opened: the revision screen left with Enter, then Esc,
+// and the page's end.
+const json PLAY_AND_LEAVE = {{{"waitState", "running"}},
+                             {{"pause", 500}},
+                             {{"key", "Enter"}},
+                             {{"pause", 500}},
+                             {{"keyDown", "Escape"}},
+                             {{"waitState", "ended"}, {"timeoutMs", 10000}}};
+
+// steps, then more steps.
+json Then(json steps, const json& more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
 void WritePicture(const std::string& file, const std::vector<std::uint8_t>& rgb) {
     WriteWholeFile(file, std::string(rgb.begin(), rgb.end()));
 }
@@ -204,19 +219,14 @@ TEST_F(PlayerWebTest, ADamagedMovieShowsItsRuntimeErrorInThePageEachTimeItIsPlay
 
 TEST_F(PlayerWebTest, AMovieUrlThatFailsShowsTheUrlAndWhyAndThePickerPlaysAMovie) {
     // Port 1 of 127.0.0.1: nothing listens there.
-    json result = Drive({{{"open", "/?movie=http://127.0.0.1:1/far.ZAT"}},
-                         {{"waitState", "idle"}, {"timeoutMs", 10000}},
-                         {{"note", "networkFailed"}},
-                         {{"open", "/?movie=missing.ZAT"}},
-                         {{"waitState", "idle"}, {"timeoutMs", 10000}},
-                         {{"note", "fetchFailed"}},
-                         {{"upload", (scratch.path() / RECORDED_MOVIE).string()}},
-                         {{"waitState", "running"}},
-                         {{"pause", 500}},
-                         {{"key", "Enter"}},
-                         {{"pause", 500}},
-                         {{"keyDown", "Escape"}},
-                         {{"waitState", "ended"}, {"timeoutMs", 10000}}});
+    json result = Drive(Then({{{"open", "/?movie=http://127.0.0.1:1/far.ZAT"}},
+                              {{"waitState", "idle"}, {"timeoutMs", 10000}},
+                              {{"note", "networkFailed"}},
+                              {{"open", "/?movie=missing.ZAT"}},
+                              {{"waitState", "idle"}, {"timeoutMs", 10000}},
+                              {{"note", "fetchFailed"}},
+                              {{"upload", (scratch.path() / RECORDED_MOVIE).string()}}},
+                             PLAY_AND_LEAVE));
     std::string fetchFailed = result["notes"]["fetchFailed"].value("panel", std::string());
     EXPECT_NE(fetchFailed.find("Cannot load the movie http://127.0.0.1:"), std::string::npos) << fetchFailed;
     EXPECT_NE(fetchFailed.find("/missing.ZAT: HTTP 404"), std::string::npos) << fetchFailed;
@@ -233,16 +243,11 @@ TEST_F(PlayerWebTest, WithoutAMovieWaitsForOneAndPlaysAMovieDroppedOnThePage) {
     // ends with 0, where a movie not found would leave the start dialog with 99).
     const std::string longName = "season-3-of-the-planets-game-of-the-winter-league-game1-recorded.ZAT";
     WriteWholeFile(longName, ReadWholeFile(RECORDED_MOVIE));
-    json result = Drive({{{"open", "/"}},
-                         {{"waitState", "idle"}, {"timeoutMs", 10000}},
-                         {{"note", "waiting"}},
-                         {{"drop", "/" + longName}},
-                         {{"waitState", "running"}},
-                         {{"pause", 500}},
-                         {{"key", "Enter"}},
-                         {{"pause", 500}},
-                         {{"keyDown", "Escape"}},
-                         {{"waitState", "ended"}, {"timeoutMs", 10000}}});
+    json result = Drive(Then({{{"open", "/"}},
+                              {{"waitState", "idle"}, {"timeoutMs", 10000}},
+                              {{"note", "waiting"}},
+                              {{"drop", "/" + longName}}},
+                             PLAY_AND_LEAVE));
     std::string waiting = result["notes"]["waiting"].value("panel", std::string());
     EXPECT_NE(waiting.find("Choose a movie to play."), std::string::npos) << waiting;
     EXPECT_EQ(result["exitCode"], "0") << PanelText(result);
