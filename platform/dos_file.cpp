@@ -307,6 +307,12 @@ std::uint32_t DosFileSize(DosFile& file) {
     return static_cast<std::uint32_t>(st.st_size);
 }
 
+std::int64_t DosFileTime(DosFile& file) {
+    struct stat st;
+    if (fstat(file.fd, &st) != 0) Fail(errno, "time", file.name);
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool DosEof(DosFile& file) {
     if (file.position >= file.bufferStart && file.position < file.bufferStart + file.bufferLength) {
         return false;

@@ -72,6 +72,9 @@ DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseco
 
 void DosSeek(DosFile& file, std::uint32_t offset);
 std::uint32_t DosFileSize(DosFile& file);
+// When the file was last written, in nanoseconds of the system's clock: the
+// file's date and time, as exactly as the file system keeps it.
+std::int64_t DosFileTime(DosFile& file);
 bool DosEof(DosFile& file);
 
 // Reads exactly count bytes (run-time error 100 when fewer are there).

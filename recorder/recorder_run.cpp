@@ -27,6 +27,7 @@ RecorderSettings settings;
 RecorderOptions optionsInForce;
 bool newMovie = false;
 HostFileImages host;  // what the run reads from the work directory
+std::uint32_t hostFingerprint = 0;  // of the host files as read, for the seal
 DosFile lock;    // held from the first look at the movie to the end of the run
 DosFile reader;  // each input in turn
 DosFile movie;
@@ -137,9 +138,12 @@ void TestHostFile(const std::string& name) {
     DosClose(reader);
 }
 
-void ReadHostFile(const std::string& name, std::uint8_t* data, std::size_t count) {
+// The files that every run reads (all but the race names, which only a new
+// movie's prologue takes) make the fingerprint of the turn's host files.
+void ReadHostFile(const std::string& name, std::uint8_t* data, std::size_t count, bool fingerprinted = true) {
     RequireFile(reader, name);
     DosRead(reader, data, count);
+    if (fingerprinted) hostFingerprint = HostFilesFingerprint(hostFingerprint, data, count, DosFileTime(reader));
     DosClose(reader);
 }
 
@@ -185,7 +189,7 @@ void ReadInputs() {
 
     if (newMovie) {
         ReadHostFile(HostName("XYPLAN.HST"), host.xyplan, HOST_XYPLAN_SIZE);
-        ReadHostFile(HostName("Race.nm"), host.raceNames, HOST_RACE_SIZE);
+        ReadHostFile(HostName("Race.nm"), host.raceNames, HOST_RACE_SIZE, false);
     } else {
         ReadHostFile(HostName("XYPLAN.hst"), host.xyplan, HOST_XYPLAN_SIZE);
     }
@@ -242,10 +246,12 @@ void WriteTemporaryFile(const std::string& name, const std::uint8_t* first, std:
     if (!DosTryClose(newFile)) RunFailed(errno, "close " + name);
 }
 
-// The state file with the seal of this run, whose movie is movieLength
-// bytes long and ends with the turn just built.
-void WriteNewState(std::uint32_t movieLength, const std::uint8_t* lastTurn, std::size_t lastTurnLength) {
+// The state file with the seal of a run on the host files given by their
+// fingerprint, whose movie is movieLength bytes long and ends with lastTurn.
+void WriteNewState(std::uint32_t movieLength, const std::uint8_t* lastTurn, std::size_t lastTurnLength,
+                   std::uint32_t hostFiles) {
     StateSeal seal;
+    seal.hostFiles = hostFiles;
     seal.movieLength = movieLength;
     seal.lastTurnLength = static_cast<std::uint32_t>(lastTurnLength);
     seal.lastTurnCrc = Crc32(lastTurn, lastTurnLength);
@@ -270,13 +276,14 @@ void SyncFolder() {
 
 // A movie without a seal in its state file (an older recording) gets one
 // before its first turn is appended, so that no kill can ever make the
-// next run record a turn twice.
+// next run record a turn twice. The host files it was recorded from are
+// not known: no fingerprint.
 void SealMovieAsItIs() {
     if (stateSealed || stateLength < STATE_FILE_SIZE) return;
     std::vector<std::uint8_t> last(movieCheck.sealed.lastTurnLength);
     DosSeek(movie, movieCheck.length - movieCheck.sealed.lastTurnLength);
     DosRead(movie, last.data(), last.size());
-    WriteNewState(movieCheck.length, last.data(), last.size());
+    WriteNewState(movieCheck.length, last.data(), last.size(), 0);
     Rename(StateTempName(settings.movieName), StateName());
     SyncFolder();
     stateSealed = true;
@@ -288,7 +295,8 @@ void SealMovieAsItIs() {
 void RecordNewMovie() {
     std::string movieTemp = MovieTempName(settings.movieName);
     WriteTemporaryFile(movieTemp, prologue, MOVIE_PROLOGUE_SIZE, turn.bytes, turn.length);
-    WriteNewState(static_cast<std::uint32_t>(MOVIE_PROLOGUE_SIZE + turn.length), turn.bytes, turn.length);
+    WriteNewState(static_cast<std::uint32_t>(MOVIE_PROLOGUE_SIZE + turn.length), turn.bytes, turn.length,
+                  hostFingerprint);
     ConsoleFlush();
     Rename(StateTempName(settings.movieName), StateName());
     Rename(movieTemp, MovieName());
@@ -310,13 +318,31 @@ void RecordTurn() {
         // A state file too short for a seal: written as it was read.
         WriteTemporaryFile(StateTempName(settings.movieName), state.data(), stateLength, nullptr, 0);
     } else {
-        WriteNewState(static_cast<std::uint32_t>(movieCheck.length + turn.length), turn.bytes, turn.length);
+        WriteNewState(static_cast<std::uint32_t>(movieCheck.length + turn.length), turn.bytes, turn.length,
+                      hostFingerprint);
     }
     ConsoleFlush();
     Rename(StateTempName(settings.movieName), StateName());
     SyncFolder();
     // Synced already: closing can lose nothing, and the turn is recorded.
     DosTryClose(movie);
+}
+
+// A run on the very host files that the last complete run recorded (the
+// same bytes, written at the same times), with its options, finds nothing
+// changed: the host's batch repeats a run that it saw killed or failing
+// after the turn was complete. The turn is there already; a second, empty
+// one would put the movie a turn ahead of the game.
+bool TurnRecordedAlready(bool sameHostFiles, bool optionsChanged) {
+    return sameHostFiles && !optionsChanged && turn.length == 1 && DosFileSize(movie) == movieCheck.length;
+}
+
+void KeepTheRecordedTurn() {
+    DosTryClose(movie);
+    ConsoleWrite("This turn is recorded already: the host files are the ones the last run recorded. Nothing was "
+                 "changed.");
+    ConsoleEndLine();
+    ExitProgram(EXIT_OK);
 }
 
 }  // namespace
@@ -339,6 +365,7 @@ void RunRecorder(int argc, char** argv) {
     settings = RecorderSettings{};
     movieChanged = false;
     stateSealed = false;
+    hostFingerprint = 0;
     HandleArguments(argc, argv, settings);
     TestWorkDirectory();
     StopOnMissingMovieFolder();
@@ -350,6 +377,7 @@ void RunRecorder(int argc, char** argv) {
     TestNames();
     RemoveStaleTemporaryFiles();
     ReadInputs();
+    const bool sameHostFiles = !newMovie && stateSealed && stateSeal.hostFiles == hostFingerprint;
     if (!newMovie) {
         TestMovieWhole();
         SealMovieAsItIs();
@@ -359,7 +387,11 @@ void RunRecorder(int argc, char** argv) {
         CreateMovie(settings.movieName, host.xyplan, host.raceNames, prologue);
         StartStateFile();
     }
+    bool optionsChanged = false;
     if (settings.optionsGiven) {
+        std::uint8_t given[RECORDER_OPTIONS_SIZE];
+        StoreRecorderOptions(given, settings.options);
+        optionsChanged = std::memcmp(given, state.data() + STATE_OPTIONS_OFFSET, sizeof given) != 0;
         StoreRecorderOptions(state.data() + STATE_OPTIONS_OFFSET, settings.options);
     } else {
         settings.options = LoadRecorderOptions(state.data() + STATE_OPTIONS_OFFSET);
@@ -373,6 +405,8 @@ void RunRecorder(int argc, char** argv) {
 
     if (newMovie) {
         RecordNewMovie();
+    } else if (TurnRecordedAlready(sameHostFiles, optionsChanged)) {
+        KeepTheRecordedTurn();
     } else {
         RecordTurn();
     }

@@ -7,6 +7,11 @@
 // alone, and a turn that a killed run appended without completing (the movie
 // is longer than the seal says) is cut off and recorded again, never twice.
 //
+// The seal also keeps a fingerprint of the host files that the run read
+// (their bytes and the times they were written): a run on those very files
+// again, as a host's batch repeats a run that was killed after it had
+// completed, finds its turn recorded already and records it no second time.
+//
 // The seal is the last SEAL_SIZE bytes of a state file of at least
 // STATE_FILE_SIZE + SEAL_SIZE bytes; readers of the state file's arrays never
 // look there. A state file without a valid seal (an older recording, or one
@@ -16,16 +21,22 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr std::size_t SEAL_SIZE = 28;
+constexpr std::size_t SEAL_SIZE = 32;
 
 struct StateSeal {
     std::uint32_t movieLength = 0;    // the movie's length when the run completed
     std::uint32_t lastTurnLength = 0;  // the bytes of its last turn, ending there
     std::uint32_t lastTurnCrc = 0;     // CRC-32 of those bytes
+    std::uint32_t hostFiles = 0;       // the fingerprint of the host files read (HostFilesFingerprint)
     std::uint32_t stateCrc = 0;        // CRC-32 of the state file's bytes before the seal
 };
 
-std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count);
+// CRC-32 of the bytes; crc, the CRC of bytes before them, goes on from there.
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc = 0);
+
+// Adds one host file, its bytes and the time it was written, to a fingerprint.
+std::uint32_t HostFilesFingerprint(std::uint32_t fingerprint, const std::uint8_t* bytes, std::size_t count,
+                                   std::int64_t writtenAt);
 
 // Writes the seal for a state whose bytes before the seal are given.
 void StoreStateSeal(std::uint8_t* out, StateSeal seal, const std::uint8_t* state, std::size_t stateLength);

@@ -58,12 +58,14 @@ TEST_F(CommandLineTest, OptionsPrintTheirLinesAndStoreTheirBlock) {
 
 TEST_F(CommandLineTest, StoredOptionsGovernLaterRunsUntilNewOnesReplaceThemWhole) {
     ASSERT_EQ(RunZat({"/M"}).exitCode, 0);
+    RewriteHostFiles(".");
     RunResult plain = RunZat({});
     EXPECT_EQ(plain.output, BANNER +
                                 "Updating Planet and Starbase data:\r\n"
                                 "Updating Minefield data:\r\n");
     ASSERT_EQ(RunZat({"/S"}).exitCode, 0);  // replaces p,0,m: minefields are off now
     EXPECT_EQ(ReadWholeFile("Zatreel.TMP").substr(0, 10), OptionsBlock("ps\0"));
+    RewriteHostFiles(".");
     EXPECT_EQ(RunZat({}).output, BANNER +
                                      "Updating Planet and Starbase data:\r\n"
                                      "Updating Ship ownership and data:\r\n");

@@ -132,10 +132,11 @@ void FaultEveryStep(int turn, bool unsealed, std::vector<std::string>& points) {
                     EXPECT_TRUE(after.movie.empty());
                 }
             }
-            if (after == clean) continue;  // killed after it was complete
-            // The movie reads whole up to where the state file says it ends.
+            // Killed or failed, whatever the point, the host runs the turn
+            // again: that run leaves the files of a run without a fault, also
+            // where the killed one had completed.
             if (!after.movie.empty()) {
-                ASSERT_FALSE(after.state.empty());
+                ASSERT_FALSE(after.state.empty());  // a movie is never without its state
             }
 
             RunResult next = RunZat({"/Wgame1"});

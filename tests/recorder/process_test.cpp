@@ -70,6 +70,7 @@ TEST_F(RecorderTest, AClosedConsoleNeverTurnsARecordedTurnIntoAFailure) {
     int turns = 0;
     for (const std::string& command : commands) {
         SCOPED_TRACE(command);
+        RewriteHostFiles("game1");
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -1,5 +1,8 @@
 #include "recorder_fixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -35,6 +38,28 @@ void PutWordAt(std::string& bytes, std::size_t offset, std::uint16_t value) {
     bytes[offset + 1] = static_cast<char>(value >> 8);
 }
 
+namespace {
+
+// Sets when each file in folder was written (the host files, whatever
+// their spelling; a movie there does not mind).
+void SetHostFilesTime(const fs::path& folder, const timespec& writtenAt) {
+    const timespec times[2] = {writtenAt, writtenAt};
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        ASSERT_EQ(utimensat(AT_FDCWD, entry.path().c_str(), times, 0), 0) << entry.path();
+    }
+}
+
+}  // namespace
+
+void RewriteHostFiles(const fs::path& folder) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    static long nudge = 0;  // two rewrites within one tick of the clock are two all the same
+    now.tv_nsec = (now.tv_nsec / 1000) * 1000 + (++nudge % 1000);
+    SetHostFilesTime(folder, now);
+}
+
 void WriteHostFiles(const fs::path& folder, const HostFileBytes& files) {
     fs::create_directories(folder);
     WriteWholeFile(folder / "XYPLAN.HST", files.xyplan);
@@ -48,6 +73,7 @@ void WriteGameTurn(const fs::path& folder, std::uint32_t seed, int turn) {
     static SampleGame game;
     SampleGameAtTurn(game, seed, turn);
     ASSERT_TRUE(WriteSampleHostFiles(game, folder.string()));
+    SetHostFilesTime(folder, timespec{static_cast<time_t>(1000000000 + seed * 100000 + turn * 600), 0});
 }
 
 ReadBack ReadMovie(const fs::path& movie) {

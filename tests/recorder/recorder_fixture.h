@@ -33,7 +33,13 @@ struct HostFileBytes {
 };
 void PutWordAt(std::string& bytes, std::size_t offset, std::uint16_t value);
 void WriteHostFiles(const std::filesystem::path& folder, const HostFileBytes& files);
+// The sample game's files of a turn, written at a time that is the turn's
+// own: written twice, they are the very same files to the recorder, as
+// when a host's batch runs the recorder again on the files of one turn.
 void WriteGameTurn(const std::filesystem::path& folder, std::uint32_t seed, int turn);
+// The host files in folder written anew with what they hold, as a host
+// program writes a turn's files even where nothing changed.
+void RewriteHostFiles(const std::filesystem::path& folder);
 
 struct ReadBack {
     bool whole = false;  // read without damage and without a half turn at the end

@@ -101,6 +101,7 @@ TEST_F(RecorderTest, ARunWithoutChangesAppendsOneZeroByteAndKeepsTheStateArrays)
     std::string movie = ReadWholeFile("Zatreel.ZAT");
     std::string arrays = ReadWholeFile("Zatreel.TMP").substr(0, STATE_FILE_SIZE);
     for (int run = 1; run <= 2; ++run) {
+        RewriteHostFiles(".");
         RunResult r = RunZat({});
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.output, BANNER +
@@ -114,6 +115,34 @@ TEST_F(RecorderTest, ARunWithoutChangesAppendsOneZeroByteAndKeepsTheStateArrays)
         EXPECT_EQ(state.size(), STATE_FILE_SIZE + SEAL_SIZE);
         EXPECT_EQ(state.substr(0, STATE_FILE_SIZE), arrays);
     }
+}
+
+TEST_F(RecorderTest, ARunOnTheVeryFilesTheLastRunRecordedKeepsItsTurn) {
+    // The host's batch runs zat again on the files of a turn it recorded
+    // (it saw the run killed after the turn was complete): nothing is
+    // appended, and both files stay as they are. New options, or the files
+    // written anew, make it a turn of its own again.
+    WriteHostFiles(".", OneOfEach());
+    ASSERT_EQ(RunZat({}).exitCode, 0);
+    ASSERT_EQ(RunZat({}).exitCode, 0);
+    const std::string movie = ReadWholeFile("Zatreel.ZAT");
+    const std::string state = ReadWholeFile("Zatreel.TMP");
+    RunResult again = RunZat({});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.output, BANNER +
+                                "Updating Planet and Starbase data:\r\n"
+                                "Updating Ship ownership and data:\r\n"
+                                "Updating Minefield data:\r\n"
+                                "This turn is recorded already: the host files are the ones the last run recorded. "
+                                "Nothing was changed.\r\n");
+    EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), movie);
+    EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), state);
+
+    ASSERT_EQ(RunZat({"/P"}).exitCode, 0);
+    EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), movie + '\0');
+    RewriteHostFiles(".");
+    ASSERT_EQ(RunZat({}).exitCode, 0);
+    EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), movie + '\0' + '\0');
 }
 
 // ---- files missing or short: the message, and both files as they were ----
@@ -262,6 +291,7 @@ TEST_F(RecorderTest, EveryNameIsFoundWhateverItsCase) {
         ASSERT_EQ(RunZat({"/W" + std::string(s.folder), "movies\\Game1"}).exitCode, 0);
         fs::rename("movies/Game1.ZAT", "movies/gAME1.zat");
         fs::rename("movies/Game1.TMP", "movies/GAME1.tmp");
+        RewriteHostFiles(s.folder);
         RunResult r = RunZat({"/wgame1\\", "MOVIES\\game1"});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         int count = 0;

@@ -240,9 +240,10 @@ TEST_F(RecorderTest, ASecondRunWaitsForTheFirstAndGivesUpInTime) {
     EXPECT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
 }
 
-TEST_F(RecorderTest, RunsAtTheSameTimeRecordOneAfterTheOther) {
+TEST_F(RecorderTest, RunsAtTheSameTimeRecordOneAfterTheOtherAndTheirTurnOnce) {
     // Eight runs of the real program at once on one movie, for the same
-    // turn: each records a turn, and the movie stays whole.
+    // turn: one after the other, the first records the turn, the others
+    // find it recorded, and the movie stays whole.
     Before before = RecordThreeTurns();
     int turns = ReadMovie("Zatreel.ZAT").turns;
     std::string command;
@@ -251,7 +252,7 @@ TEST_F(RecorderTest, RunsAtTheSameTimeRecordOneAfterTheOther) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     ReadBack back = ReadMovie("Zatreel.ZAT");
     EXPECT_TRUE(back.whole);
-    EXPECT_EQ(back.turns, turns + 8);
+    EXPECT_EQ(back.turns, turns + 1);
     EXPECT_TRUE(SameSlots(back.tables, StateTables(ReadWholeFile("Zatreel.TMP"))));
 }
 

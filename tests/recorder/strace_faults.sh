@@ -3,8 +3,9 @@
 # of a run fail (EIO), or kills the run as it makes that call, for every call
 # of every kind that opens, writes, syncs, renames, truncates, removes, locks
 # or closes a file, in turn. After each, the movie and the state file must be
-# as a run without a fault leaves them, or the run must have failed and a
-# second run without a fault must leave them so, byte for byte.
+# as a run without a fault leaves them, or the run must have failed or been
+# killed, and a second run without a fault must leave them so, byte for byte
+# (a host's batch runs the turn again when it sees a run fail or die).
 #
 #   strace_faults.sh ZAT SAMPLEGAME
 #
@@ -67,9 +68,10 @@ fault_every_call() {
         rm -f "$trial/strace.log"
         if same_as_clean "$name" "$trial"; then
           # Recorded: a failure after the state file was in place is not
-          # reported, and a kill there leaves the turn complete.
-          [ "$mode" = signal=KILL ] && complete=$((complete + 1))
-          continue
+          # reported; a kill there leaves the turn complete, and the run
+          # after it must find it so.
+          [ "$mode" = error=EIO ] && continue
+          complete=$((complete + 1))
         fi
         if [ "$mode" = error=EIO ] && [ "$code" -eq 0 ]; then
           echo "damage: $name, $call call $n failed: exit 0, but the turn is not recorded"
