@@ -20,10 +20,15 @@ cd "$work"
 "$samplegame" --largest 1 b
 "$samplegame" --turn 30 c
 
+# A turn without changes is host files written anew with what they held
+# (touched, on both sides); the same files once more are a turn that zat
+# finds recorded already.
 largest_pair() { "$zat" /Wb big > /dev/null; "$zat" /Wa big > /dev/null; }
-unchanged() { "$zat" /Wc same > /dev/null; }
+unchanged() { touch c/*; "$zat" /Wc same > /dev/null; }
+again() { "$zat" /Wc same > /dev/null; }
 cat_largest() { cat a/XYPLAN.HST a/BDATA.HST a/Ship.hst a/Mines.hst big.TMP > /dev/null; }
-cat_unchanged() { cat c/XYPLAN.HST c/BDATA.HST c/Ship.hst c/Mines.hst same.TMP > /dev/null; }
+cat_unchanged() { touch c/*; cat c/XYPLAN.HST c/BDATA.HST c/Ship.hst c/Mines.hst same.TMP > /dev/null; }
+cat_again() { cat c/XYPLAN.HST c/BDATA.HST c/Ship.hst c/Mines.hst same.TMP > /dev/null; }
 
 "$zat" /Wa big > /dev/null
 "$zat" /Wc same > /dev/null
@@ -31,10 +36,14 @@ largest_pair; unchanged; cat_largest; cat_unchanged  # warm the page cache
 
 zat_largest=$(( $(measure largest_pair) / 2 ))
 zat_unchanged=$(measure unchanged)
+zat_again=$(measure again)
 cat_big=$(measure cat_largest)
 cat_same=$(measure cat_unchanged)
+cat_again=$(measure cat_again)
 
 printf 'largest turn (11010 bytes):  zat %6d us   cat %6d us   ratio %s\n' \
   "$zat_largest" "$cat_big" "$(ratio "$zat_largest" "$cat_big")"
 printf 'turn without changes:        zat %6d us   cat %6d us   ratio %s\n' \
   "$zat_unchanged" "$cat_same" "$(ratio "$zat_unchanged" "$cat_same")"
+printf 'the same turn again:         zat %6d us   cat %6d us   ratio %s\n' \
+  "$zat_again" "$cat_again" "$(ratio "$zat_again" "$cat_again")"

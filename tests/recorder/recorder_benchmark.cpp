@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "movie_format.h"
+#include "recorder_options.h"
 #include "recorder_run.h"
 #include "sample_game.h"
+#include "state_seal.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +62,35 @@ void BM_RecorderRunLargestTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_RecorderRunLargestTurn)->Unit(benchmark::kMicrosecond);
 
+// The host files in folder written anew with what they held, as a host
+// program writes them every turn.
+void RewriteHostFiles(const char* folder) {
+    for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
+        fs::last_write_time(file.path(), fs::file_time_type::clock::now());
+    }
+}
+
 void BM_RecorderRunWithoutChanges(benchmark::State& state) {
+    ScratchFolder scratch;
+    SampleGameAtTurn(game, 1, 30);
+    WriteSampleHostFiles(game, "a");
+    if (Run("/Wa") != 0) state.SkipWithError("first run failed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        RewriteHostFiles("a");
+        state.ResumeTiming();
+        if (Run("/Wa") != 0) {
+            state.SkipWithError("run failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RecorderRunWithoutChanges)->Unit(benchmark::kMicrosecond);
+
+// The host's batch running the recorder again on the files it recorded: the
+// turn is found recorded already.
+void BM_RecorderRunOnTheSameFilesAgain(benchmark::State& state) {
     ScratchFolder scratch;
     SampleGameAtTurn(game, 1, 30);
     WriteSampleHostFiles(game, "a");
@@ -73,14 +103,14 @@ void BM_RecorderRunWithoutChanges(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RecorderRunWithoutChanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecorderRunOnTheSameFilesAgain)->Unit(benchmark::kMicrosecond);
 
 // What making a run durable costs by itself: the syncs of a run that
 // appends the largest turn (the movie, the new state file, the folder).
 void BM_SyncsOfARun(benchmark::State& state) {
     ScratchFolder scratch;
     const std::string turn(MAX_TURN_SIZE, '\x55');
-    const std::string stateBytes(8538, '\x33');
+    const std::string stateBytes(STATE_FILE_SIZE + SEAL_SIZE, '\x33');
     int movie = open("movie", O_RDWR | O_CREAT | O_TRUNC, 0644);
     for (auto _ : state) {
         if (write(movie, turn.data(), turn.size()) != static_cast<ssize_t>(turn.size()) || fsync(movie) != 0) {
