@@ -11,10 +11,11 @@
 
 #include <cstdio>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "commands.h"
 #include "fuzz_folder.h"
@@ -114,8 +115,7 @@ int FuzzZattoolMovie(const std::uint8_t* data, std::size_t size) {
             FuzzFinding(described + " ended with exit code " + std::to_string(outcome.exitCode));
         }
         if (command.arguments.front() == "check") whole = outcome.exitCode == TOOL_DONE;
-        // "events --turn 2" asks for a turn that a whole movie of one turn does not
-        // have.
+        // "events --turn 2" asks for a turn that a whole movie of one turn does not have.
         const bool mayLackTheTurn = command.arguments.size() > 1 && command.arguments[1] == "--turn";
         if (whole && outcome.exitCode != TOOL_DONE && !mayLackTheTurn) {
             FuzzFinding(described + " failed on a movie that check finds whole");

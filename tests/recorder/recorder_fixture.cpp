@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -53,11 +54,10 @@ void SetHostFilesTime(const fs::path& folder, const timespec& writtenAt) {
 }  // namespace
 
 void RewriteHostFiles(const fs::path& folder) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    static long nudge = 0;  // two rewrites within one tick of the clock are two all the same
-    now.tv_nsec = (now.tv_nsec / 1000) * 1000 + (++nudge % 1000);
-    SetHostFilesTime(folder, now);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        fs::last_write_time(entry.path(), entry.last_write_time() + std::chrono::seconds(1));
+    }
 }
 
 void WriteHostFiles(const fs::path& folder, const HostFileBytes& files) {
