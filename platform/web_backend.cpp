@@ -24,6 +24,7 @@ void WebToggleFullScreen();
 void WebSetTitle(const char* title);
 void WebPicturePixel(int clientX, int clientY, int* column, int* row);
 void WebSleep(unsigned milliseconds);  // gives the browser its turn (ASYNCIFY)
+void WebRetraceWaited();
 void WebWakeUp();                       // ends the current sleep early
 }
 
@@ -316,6 +317,7 @@ void WaitRetrace() {
         WebSleep(static_cast<unsigned>((target - now + 999) / 1000));
     }
     state.lastRetraceUs = NowUs();
+    WebRetraceWaited();
     KeepUp();
 }
 

@@ -94,6 +94,13 @@ mergeInto(LibraryManager.library, {
     HEAP32[row >> 2] = y;
   },
 
+  // Counts the program's retrace waits, one for each pass while it
+  // animates, as Module.retraceWaits: the page draws only the pictures that
+  // changed, so its drawing alone does not tell the program's frame rate.
+  WebRetraceWaited: function() {
+    Module['retraceWaits'] = (Module['retraceWaits'] || 0) + 1;
+  },
+
   WebSetTitle: function(title) {
     document.title = UTF8ToString(title);
   },

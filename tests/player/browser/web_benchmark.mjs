@@ -8,9 +8,10 @@
 // It prints the size of zatplay.wasm and zatplay.js, then opens the movie in
 // Debian's chromium (headless) and measures, each for the given seconds
 // (10 unless told): the CPU that the browser's processes take with a blank
-// page, with the player paused on the first turn, and while it plays; and
-// the pictures the page draws a second while it plays (each second's count,
-// so that a steady rate shows as one).
+// page, with the player paused on the first turn, and while it plays; the
+// player's passes a second while it plays; and the pictures the page draws
+// a second (each second's count, so that a steady rate shows as one): fewer
+// than the passes, as a pass that leaves the picture as it was draws nothing.
 import fs from 'node:fs';
 import path from 'node:path';
 import {execFileSync} from 'node:child_process';
@@ -77,7 +78,9 @@ try {
   await new Promise((resolve) => setTimeout(resolve, 2000));
   console.log(`CPU, blank page: ${(await browserCpu(browser, seconds)).toFixed(2)}% of a core`);
 
-  // Every picture the player draws is one putImageData on the canvas.
+  // Every picture the page draws is one putImageData on the canvas; the
+  // program's passes are its retrace waits, which the module counts (the
+  // module is the object the page hands to createZatplay).
   await page.evaluateOnNewDocument(() => {
     window.zatplayFrames = [];
     const put = CanvasRenderingContext2D.prototype.putImageData;
@@ -85,6 +88,15 @@ try {
       window.zatplayFrames.push(performance.now());
       return put.apply(this, args);
     };
+    let create;
+    Object.defineProperty(window, 'createZatplay', {
+      configurable: true,
+      get: () => (module) => {
+        window.zatplayModule = module;
+        return create(module);
+      },
+      set: (value) => { create = value; },
+    });
   });
   await page.goto(`${server.url}/?movie=${encodeURIComponent(path.basename(moviePath))}`);
   await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 30000});
@@ -96,7 +108,10 @@ try {
   await page.keyboard.press('s');
   await new Promise((resolve) => setTimeout(resolve, 500));
   const from = await page.evaluate(() => performance.now());
+  const passesBefore = await page.evaluate(() => window.zatplayModule.retraceWaits);
   const playing = await browserCpu(browser, seconds);
+  const passes = await page.evaluate(() => window.zatplayModule.retraceWaits) - passesBefore;
+  const until = await page.evaluate(() => performance.now());
   const frames = await page.evaluate((start) => window.zatplayFrames.filter((t) => t >= start), from);
   const perSecond = [];
   for (let s = 0; s < Math.floor(seconds); ++s) {
@@ -109,6 +124,7 @@ try {
   }
   const state = await page.evaluate(() => document.body.dataset.state);
   console.log(`CPU, playing: ${playing.toFixed(2)}% of a core`);
+  console.log(`passes a second while playing (retrace waits): ${(passes * 1000 / (until - from)).toFixed(1)}`);
   console.log(`pictures a second while playing: ${(frames.length / seconds).toFixed(1)} ` +
               `(each second: ${perSecond.join(' ')}; the page is ${state})`);
   console.log('time between pictures, in 70 Hz frames: ' +
