@@ -87,30 +87,82 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// The system's word that a name is not there: no such file, or a folder
+// on the way that is no folder. Every other failure of a look-up is an
+// error, never an absence: taking a file that could not be looked at for
+// one that is not there would let a new file replace it.
+bool SaysAbsent(int number) {
+    return number == ENOENT || number == ENOTDIR;
+}
+
+// The names in a folder, read whole; false with errno when the folder could
+// not be read (a folder that is not there reads as failing with ENOENT).
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    const std::string where = folder.empty() ? "." : folder;
+    if (Faulted("list", where)) return false;
+    DIR* dir = opendir(where.c_str());
+    if (dir == nullptr) return false;
+    for (;;) {
+        errno = 0;
+        dirent* entry = readdir(dir);
+        if (entry == nullptr) break;
+        names.emplace_back(entry->d_name);
+    }
+    int number = errno;
+    closedir(dir);
+    errno = number;
+    return number == 0;
+}
+
 // The entry of folder that is named component: the exact name when it
-// exists, else the first (in byte order) that matches without regard to case.
-std::string MatchComponent(const std::string& folder, const std::string& component) {
-    if (component == "." || component == "..") return component;
+// exists, else the first (in byte order) that matches without regard to
+// case; the component as given when nothing matches. False, with errno,
+// when that cannot be told.
+bool MatchComponent(const std::string& folder, const std::string& component, std::string& matched) {
+    matched = component;
+    if (component == "." || component == "..") return true;
     std::string exact = folder.empty() ? component : folder + "/" + component;
     struct stat st;
-    if (lstat(exact.c_str(), &st) == 0) return component;
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) {
+    if (lstat(exact.c_str(), &st) == 0) return true;
+    if (!SaysAbsent(errno)) return false;
+    std::vector<std::string> names;
+    if (!ListFolder(folder, names)) {
+        if (SaysAbsent(errno)) return true;  // no folder: nothing in it
+        if (errno != EACCES) return false;
         // A folder that may be searched but not listed: the usual spellings.
         for (std::string spelling : {Upper(component), Lower(component)}) {
             std::string candidate = folder.empty() ? spelling : folder + "/" + spelling;
-            if (lstat(candidate.c_str(), &st) == 0) return spelling;
+            if (lstat(candidate.c_str(), &st) == 0) {
+                matched = spelling;
+                return true;
+            }
+            if (!SaysAbsent(errno)) return false;
         }
-        return component;
+        return true;
     }
     std::vector<std::string> matches;
-    while (dirent* entry = readdir(dir)) {
-        if (SameIgnoringCase(entry->d_name, component)) matches.emplace_back(entry->d_name);
+    for (const std::string& name : names) {
+        if (SameIgnoringCase(name, component)) matches.push_back(name);
     }
-    closedir(dir);
-    if (matches.empty()) return component;
-    std::sort(matches.begin(), matches.end());
-    return matches.front();
+    if (!matches.empty()) matched = *std::min_element(matches.begin(), matches.end());
+    return true;
+}
+
+// A failed look-up ends the program with the system's error number.
+[[noreturn]] void LookUpFailed(std::string_view dosName) {
+    Fail(errno == 0 ? EIO : errno, "look up", dosName);
+}
+
+// stat (or lstat) of the name's host path: 1 there, 0 absent, and the end
+// of the program on any other outcome.
+int LookUp(std::string_view dosName, struct stat& st, bool followLink) {
+    if (Faulted("look up", dosName)) LookUpFailed(dosName);
+    std::string path = DosHostPath(dosName);
+    int result = followLink ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+    if (result == 0) return 1;
+    if (SaysAbsent(errno)) return 0;
+    LookUpFailed(dosName);
 }
 
 void ResetBuffer(DosFile& file) {
@@ -124,14 +176,14 @@ void SetDosFaultHook(DosFaultHook hook) {
     faultHook = hook;
 }
 
-std::string DosHostPath(std::string_view dosName) {
+bool DosTryHostPath(std::string_view dosName, std::string& path) {
     std::string name(dosName);
     if (name.size() >= 2 && name[1] == ':' &&
         ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'))) {
         name.erase(0, 2);
     }
     std::replace(name.begin(), name.end(), '\\', '/');
-    std::string path;
+    path.clear();
     if (!name.empty() && name[0] == '/') path.push_back('/');
     std::size_t start = 0;
     while (start <= name.size()) {
@@ -141,39 +193,60 @@ std::string DosHostPath(std::string_view dosName) {
         if (!component.empty()) {
             std::string folder = path;
             if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-            std::string matched = MatchComponent(folder, component);
+            std::string matched;
+            if (!MatchComponent(folder, component, matched)) return false;
             if (!path.empty() && path.back() != '/') path += '/';
             path += matched;
         }
         start = end + 1;
     }
     if (path.empty()) path = ".";
+    return true;
+}
+
+std::string DosHostPath(std::string_view dosName) {
+    std::string path;
+    if (!DosTryHostPath(dosName, path)) LookUpFailed(dosName);
     return path;
 }
 
 bool DosFileOpenable(std::string_view dosName, DosAccess access) {
-    std::string path = DosHostPath(dosName);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if (LookUp(dosName, st, true) == 0 || S_ISDIR(st.st_mode)) return false;
     if (!S_ISREG(st.st_mode)) return true;  // there: opening it tells it is not a file
-    int fd = OpenRegular(path, access == DosAccess::READ_ONLY ? O_RDONLY : O_RDWR);
+    int fd = OpenRegular(DosHostPath(dosName), access == DosAccess::READ_ONLY ? O_RDONLY : O_RDWR);
     if (fd == OPEN_NOT_REGULAR) return true;
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (SaysAbsent(errno)) return false;  // gone since it was looked at
+        Fail(errno, "open", dosName);
+    }
     close(fd);
     return true;
 }
 
 bool DosFileThere(std::string_view dosName) {
-    std::string path = DosHostPath(dosName);
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return LookUp(dosName, st, true) == 1 && !S_ISDIR(st.st_mode);
+}
+
+bool DosTryEntryKind(std::string_view dosName, DosEntryKind& kind) {
+    if (Faulted("look up", dosName)) return false;
+    std::string path;
+    if (!DosTryHostPath(dosName, path)) return false;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        if (!SaysAbsent(errno)) return false;
+        kind = DosEntryKind::ABSENT;
+        return true;
+    }
+    kind = S_ISREG(st.st_mode) ? DosEntryKind::REGULAR : DosEntryKind::OTHER;
+    return true;
 }
 
 DosEntryKind DosEntryKindOf(std::string_view dosName) {
-    std::string path = DosHostPath(dosName);
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? DosEntryKind::ABSENT : DosEntryKind::OTHER;
-    return S_ISREG(st.st_mode) ? DosEntryKind::REGULAR : DosEntryKind::OTHER;
+    DosEntryKind kind = DosEntryKind::OTHER;
+    if (!DosTryEntryKind(dosName, kind)) LookUpFailed(dosName);
+    return kind;
 }
 
 std::vector<std::string> DosCaseTwins(std::string_view dosName) {
@@ -181,22 +254,25 @@ std::vector<std::string> DosCaseTwins(std::string_view dosName) {
     std::size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<std::string> names;
     std::vector<std::string> twins;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return twins;
-    while (dirent* entry = readdir(dir)) {
-        if (SameIgnoringCase(entry->d_name, leaf)) twins.emplace_back(entry->d_name);
+    if (!ListFolder(folder, names)) {
+        // A folder that cannot be listed shows no twins: its names are
+        // reached by their exact spelling alone.
+        if (SaysAbsent(errno) || errno == EACCES) return twins;
+        Fail(errno, "list", folder);
     }
-    closedir(dir);
+    for (const std::string& name : names) {
+        if (SameIgnoringCase(name, leaf)) twins.push_back(name);
+    }
     std::sort(twins.begin(), twins.end());
     if (twins.size() < 2) twins.clear();
     return twins;
 }
 
 bool DosFolderExists(std::string_view dosName) {
-    std::string path = DosHostPath(dosName);
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return LookUp(dosName, st, true) == 1 && S_ISDIR(st.st_mode);
 }
 
 bool DosArgumentIsOption(std::string_view argument) {
@@ -237,7 +313,8 @@ bool CreateWithFlags(DosFile& file, std::string_view dosName, int flags) {
     file.fd = -1;
     ResetBuffer(file);
     if (Faulted("create", dosName)) return false;
-    std::string path = DosHostPath(dosName);
+    std::string path;
+    if (!DosTryHostPath(dosName, path)) return false;
     file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | flags, 0644);
     return file.fd >= 0;
 }
@@ -284,7 +361,8 @@ bool DosTrySync(DosFile& file) {
 
 bool DosTrySyncFolderOf(std::string_view dosName) {
     if (Faulted("sync", dosName)) return false;
-    std::string path = DosHostPath(dosName);
+    std::string path;
+    if (!DosTryHostPath(dosName, path)) return false;
     std::size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -392,9 +470,28 @@ bool DosTryTruncate(DosFile& file, std::uint32_t length) {
 
 bool DosTryRename(std::string_view fromDosName, std::string_view toDosName) {
     if (Faulted("rename", toDosName)) return false;
-    std::string from = DosHostPath(fromDosName);
-    std::string to = DosHostPath(toDosName);
+    std::string from;
+    std::string to;
+    if (!DosTryHostPath(fromDosName, from) || !DosTryHostPath(toDosName, to)) return false;
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool DosTryRenameNoReplace(std::string_view fromDosName, std::string_view toDosName) {
+    if (Faulted("rename", toDosName)) return false;
+    std::string from;
+    std::string to;
+    if (!DosTryHostPath(fromDosName, from) || !DosTryHostPath(toDosName, to)) return false;
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#endif
+    // A file system without the flag: a hard link is made only where no
+    // name is, and the temporary name then goes. Should that removal fail,
+    // the file is in place all the same, and the stale temporary name is
+    // the writer's to clear.
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    unlink(from.c_str());
+    return true;
 }
 
 void DosRename(std::string_view fromDosName, std::string_view toDosName) {
@@ -410,7 +507,8 @@ void DosRemoveIfPresent(std::string_view dosName) {
 
 bool DosTryRemove(std::string_view dosName) {
     if (Faulted("remove", dosName)) return false;
-    std::string path = DosHostPath(dosName);
+    std::string path;
+    if (!DosTryHostPath(dosName, path)) return false;
     return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
@@ -419,7 +517,8 @@ DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseco
     lock.position = 0;
     ResetBuffer(lock);
     if (Faulted("create", dosName)) return DosLockResult::FAILED;
-    std::string path = DosHostPath(dosName);
+    std::string path;
+    if (!DosTryHostPath(dosName, path)) return DosLockResult::FAILED;
     lock.fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (lock.fd < 0) return DosLockResult::FAILED;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);

@@ -36,11 +36,23 @@ struct DosFile {
     unsigned char buffer[65536];
 };
 
+// Absence. A name is absent only when the system says so (no such file, or
+// a folder on the way that is no folder) and, where the name is matched
+// without regard to case, its folder was listed without error and held no
+// match; a folder that may be searched but not listed is asked for the
+// exact, the upper-case and the lower-case spelling. Every other failure of
+// a look-up or a listing is an error, never an absence: the functions that
+// answer "there or not" end the program with the run-time error report
+// ("look up", "list" or "open" and the name) and the system's error number,
+// and the "Try" variants report it through errno.
+
 // The host path that a DOS-style name reaches (components matched without
 // regard to case; components that match nothing are kept as given).
 std::string DosHostPath(std::string_view dosName);
+bool DosTryHostPath(std::string_view dosName, std::string& path);
 
-// True when the file exists and can be opened with the access given.
+// True when the file exists and can be opened with the access given; false
+// only when it is not there (or is a folder).
 bool DosFileOpenable(std::string_view dosName, DosAccess access);
 // True when a file (not a folder) of that name is there, whatever access it
 // allows: for callers that must never replace an existing file by renaming
@@ -119,6 +131,10 @@ bool DosTryWrite(DosFile& file, const void* data, std::size_t count);
 // Cuts the file to length bytes; the position is unchanged.
 bool DosTryTruncate(DosFile& file, std::uint32_t length);
 
+// Puts a file in place under a name that must be free: never replaces a
+// file that is there, whatever its kind (errno EEXIST), also on a file
+// system that cannot rename so (a hard link, then the old name removed).
+bool DosTryRenameNoReplace(std::string_view fromDosName, std::string_view toDosName);
 // Renames a file over another (replacing it as one step), by DOS-style names.
 void DosRename(std::string_view fromDosName, std::string_view toDosName);
 bool DosTryRename(std::string_view fromDosName, std::string_view toDosName);
@@ -145,16 +161,18 @@ std::string DosMissingFolder(std::string_view fileName);
 // are replaced only where nothing or a regular file is.
 enum class DosEntryKind { ABSENT, REGULAR, OTHER };
 DosEntryKind DosEntryKindOf(std::string_view dosName);
+bool DosTryEntryKind(std::string_view dosName, DosEntryKind& kind);  // errno tells why not
 // The names in the file's folder that match its last component without
 // regard to case, when there are two or more (else none): two such files
 // make a case-blind name ambiguous.
 std::vector<std::string> DosCaseTwins(std::string_view dosName);
 
-// Fault injection for tests: called before every open of an existing file
-// and every operation that changes a file (create, write, sync, truncate,
-// rename, remove, close) with the operation's name ("open", "create",
-// "write", "sync", "truncate", "rename", "remove", "close") and the file's
-// DOS name. Returning true makes the operation fail as if the system
+// Fault injection for tests: called before every look at whether a name is
+// there, every folder listing, every open of an existing file and every
+// operation that changes a file (create, write, sync, truncate, rename,
+// remove, close) with the operation's name ("look up", "list", "open",
+// "create", "write", "sync", "truncate", "rename", "remove", "close") and
+// the file's DOS name (the folder's host path for "list"). Returning true makes the operation fail as if the system
 // refused it, with errno EIO unless the hook sets another number; a hook
 // may also throw to stop the program at that point.
 using DosFaultHook = bool (*)(std::string_view operation, std::string_view dosName);

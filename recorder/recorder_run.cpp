@@ -265,6 +265,17 @@ void Rename(const std::string& from, const std::string& to) {
     if (!DosTryRename(from, to)) RunFailed(errno, "rename " + to);
 }
 
+// A new movie never replaces a file: were one to take its name after the
+// run found it free, that file stays and the run stops.
+void RenameNewMovie(const std::string& from) {
+    errno = 0;
+    if (DosTryRenameNoReplace(from, MovieName())) return;
+    if (errno != EEXIST) RunFailed(errno, "rename " + MovieName());
+    DosTryRemove(from);
+    Stop("A file named " + MovieName() + " appeared while this run created the movie; it was left as it is, "
+         "and nothing was recorded.");
+}
+
 // The files are complete: a folder that cannot be synced leaves them in
 // place all the same, so it is told but does not fail the run.
 void SyncFolder() {
@@ -299,7 +310,7 @@ void RecordNewMovie() {
                   hostFingerprint);
     ConsoleFlush();
     Rename(StateTempName(settings.movieName), StateName());
-    Rename(movieTemp, MovieName());
+    RenameNewMovie(movieTemp);
     SyncFolder();
 }
 

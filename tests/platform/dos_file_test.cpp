@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "test_support.h"
 
@@ -97,11 +99,11 @@ TEST_F(DosFileTest, FailuresEndTheRunWithTheRuntimeErrorReport) {
 TEST_F(DosFileTest, InjectedFaultsMakeWritesAndRenamesFail) {
     static int calls = 0;
     calls = 0;
-    SetDosFaultHook([](std::string_view, std::string_view) { return ++calls == 2; });
+    SetDosFaultHook([](std::string_view operation, std::string_view) { return operation == "write" && ++calls == 1; });
     DosFile file;
-    DosCreate(file, "a.tmp");                    // call 1
-    EXPECT_FALSE(DosTryWrite(file, "xyz", 3));  // call 2 fails
-    EXPECT_TRUE(DosTryWrite(file, "xyz", 3));   // call 3
+    DosCreate(file, "a.tmp");
+    EXPECT_FALSE(DosTryWrite(file, "xyz", 3));  // the first write fails
+    EXPECT_TRUE(DosTryWrite(file, "xyz", 3));
     DosClose(file);
     EXPECT_TRUE(DosTryRename("A.TMP", "b.dat"));
     SetDosFaultHook(nullptr);
@@ -171,11 +173,74 @@ TEST_F(DosFileTest, AFileIsThereWhateverAccessItAllows) {
     WriteWholeFile("Movies/Game1.ZAT", "movie");
     fs::permissions("Movies/Game1.ZAT", fs::perms::none);
     EXPECT_TRUE(DosFileThere("movies\\GAME1.zat"));
-    // Root opens it all the same; anyone else may not.
+    // Root opens it all the same; for anyone else it is there but cannot be
+    // opened, which is an error, never an absence.
     if (geteuid() != 0) {
-        EXPECT_FALSE(DosFileOpenable("movies\\GAME1.zat", DosAccess::READ_ONLY));
+        RunResult r = RunCapturingExit([] { DosFileOpenable("movies\\GAME1.zat", DosAccess::READ_ONLY); });
+        EXPECT_EQ(r.exitCode, 13);
+        EXPECT_EQ(r.output, "Runtime error 13 at open movies\\GAME1.zat.\r\n");
     }
     EXPECT_FALSE(DosFileThere("movies\\game2.zat"));
     EXPECT_FALSE(DosFileThere("MOVIES"));
     fs::permissions("Movies/Game1.ZAT", fs::perms::owner_all);
+}
+
+// A name is absent only when the system says so: a look-up or a listing
+// that fails for any other reason is an error, whether the system or a
+// fault gives it, and a new file is never put where one may be.
+TEST_F(DosFileTest, ALookUpThatFailsIsAnErrorNeverAnAbsence) {
+    WriteWholeFile("game1.ZAT", "movie");
+    fs::create_directory_symlink("loop", "loop");  // every look through it fails with ELOOP
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        const char* faultedOperation;  // nullptr: the system fails by itself
+        const char* report;
+    };
+    const Case cases[] = {
+        {"there", [] { DosFileThere("game1.ZAT"); }, "look up", "Runtime error 5 at look up game1.ZAT.\r\n"},
+        {"kind", [] { DosEntryKindOf("GAME1.zat"); }, "look up", "Runtime error 5 at look up GAME1.zat.\r\n"},
+        {"openable", [] { DosFileOpenable("game1.zat", DosAccess::READ_ONLY); }, "look up",
+         "Runtime error 5 at look up game1.zat.\r\n"},
+        {"listed", [] { DosFileThere("Game1.zat"); }, "list", "Runtime error 5 at look up Game1.zat.\r\n"},
+        {"twins", [] { DosCaseTwins("game1.ZAT"); }, "list", "Runtime error 5 at list ..\r\n"},
+        {"loop", [] { DosFileThere("loop/game1.ZAT"); }, nullptr, "Runtime error 40 at look up loop/game1.ZAT.\r\n"},
+        {"loop folder", [] { DosFolderExists("loop/movies"); }, nullptr,
+         "Runtime error 40 at look up loop/movies.\r\n"},
+    };
+    static const char* faulted = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        faulted = c.faultedOperation;
+        SetDosFaultHook([](std::string_view operation, std::string_view) {
+            return faulted != nullptr && operation == faulted;
+        });
+        RunResult r = RunCapturingExit(c.ask);
+        SetDosFaultHook(nullptr);
+        EXPECT_EQ(r.output, c.report);
+        EXPECT_EQ(r.exitCode, c.faultedOperation != nullptr ? EIO : ELOOP);
+    }
+    DosEntryKind kind = DosEntryKind::ABSENT;
+    EXPECT_FALSE(DosTryEntryKind("loop/game1.ZAT", kind));
+    EXPECT_EQ(errno, ELOOP);
+    // What the system says is not there is absent, also past a file that is no folder.
+    EXPECT_FALSE(DosFileThere("game2.ZAT"));
+    EXPECT_FALSE(DosFileThere("game1.ZAT/game2.ZAT"));
+    EXPECT_EQ(DosEntryKindOf("nowhere/game1.ZAT"), DosEntryKind::ABSENT);
+}
+
+TEST_F(DosFileTest, ARenameThatMustNotReplaceLeavesWhatIsThere) {
+    WriteWholeFile("game1.ZA~", "new movie");
+    WriteWholeFile("game1.ZAT", "years of turns");
+    fs::create_symlink("nowhere", "game2.ZAT");  // a link to nothing is a name taken all the same
+    for (const char* taken : {"GAME1.zat", "game2.ZAT"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_FALSE(DosTryRenameNoReplace("game1.ZA~", taken));
+        EXPECT_EQ(errno, EEXIST);
+    }
+    EXPECT_EQ(ReadWholeFile("game1.ZAT"), "years of turns");
+    EXPECT_TRUE(fs::is_symlink("game2.ZAT"));
+    EXPECT_TRUE(DosTryRenameNoReplace("game1.ZA~", "game3.ZAT"));
+    EXPECT_EQ(ReadWholeFile("game3.ZAT"), "new movie");
+    EXPECT_FALSE(fs::exists("game1.ZA~"));
 }

@@ -147,10 +147,13 @@ void FaultEveryStep(int turn, bool unsealed, std::vector<std::string>& points) {
     }
 }
 
-// The points at which the run changes or creates a file, or opens the movie.
+// The points at which the run changes or creates a file, or opens the movie
+// (not where it looks names up or lists folders: every run does, and each
+// such fault must end it as the others do).
 std::vector<std::string> ChangingPoints(const std::vector<std::string>& points) {
     std::vector<std::string> changing;
     for (const std::string& point : points) {
+        if (point.rfind("look up ", 0) == 0 || point.rfind("list ", 0) == 0) continue;
         bool read = point.rfind("open ", 0) == 0 || point.rfind("close ", 0) == 0;
         if (read && point.find("Zatreel.Z") == std::string::npos && point.find("Zatreel.T") == std::string::npos) {
             continue;
