@@ -1,5 +1,6 @@
 #include "movie_check.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "movie_format.h"
@@ -19,22 +20,29 @@ MovieCheck TooShort(std::uint32_t size) {
                              " bytes long");
 }
 
+MovieCheck CheckByReading(DosFile& movie, std::uint32_t size);
+
+// A movie that does not fit its seal is read through: damaged, it is told
+// as damage; whole, the state file is the one that does not belong.
+MovieCheck SealDoesNotFit(DosFile& movie, std::uint32_t size) {
+    MovieCheck check = CheckByReading(movie, size);
+    if (!check.whole) return check;
+    check.whole = false;
+    check.stateForeign = true;
+    return check;
+}
+
 MovieCheck CheckSealed(DosFile& movie, std::uint32_t size, const StateSeal& seal) {
     if (size < MOVIE_PROLOGUE_SIZE) return TooShort(size);
-    if (size < seal.movieLength) {
-        return Damaged(size, "it ends there, but the last complete run left it " + std::to_string(seal.movieLength) +
-                                 " bytes long");
-    }
+    if (size < seal.movieLength) return SealDoesNotFit(movie, size);
     std::uint32_t turnStart = seal.movieLength - seal.lastTurnLength;
     std::vector<std::uint8_t> last(seal.lastTurnLength);
     DosSeek(movie, turnStart);
     DosRead(movie, last.data(), last.size());
     if (Crc32(last.data(), last.size()) != seal.lastTurnCrc ||
         (!last.empty() && last.back() != SECTION_END_OF_TURN)) {
-        return Damaged(turnStart, "its last turn is not what the last complete run recorded");
+        return SealDoesNotFit(movie, size);
     }
-    // Bytes past the seal's length are a turn that a run appended without
-    // completing: this run's turn replaces them.
     MovieCheck check;
     check.whole = true;
     check.length = seal.movieLength;
@@ -77,5 +85,17 @@ MovieCheck CheckByReading(DosFile& movie, std::uint32_t size) {
 
 MovieCheck CheckMovie(DosFile& movie, const StateSeal* seal) {
     std::uint32_t size = DosFileSize(movie);
-    return seal != nullptr ? CheckSealed(movie, size, *seal) : CheckByReading(movie, size);
+    MovieCheck check = seal != nullptr ? CheckSealed(movie, size, *seal) : CheckByReading(movie, size);
+    check.size = size;
+    return check;
+}
+
+bool TailIsThisTurn(DosFile& movie, const MovieCheck& check, const std::uint8_t* turn, std::size_t turnLength) {
+    std::uint32_t tail = check.size - check.length;
+    if (tail == 0) return true;
+    if (tail > turnLength) return false;
+    std::vector<std::uint8_t> bytes(tail);
+    DosSeek(movie, check.length);
+    DosRead(movie, bytes.data(), bytes.size());
+    return std::equal(bytes.begin(), bytes.end(), turn);
 }

@@ -12,10 +12,21 @@
 struct MovieCheck {
     bool whole = false;
     std::uint32_t length = 0;    // where this run's turn goes: the end of the last whole turn
+    std::uint32_t size = 0;      // the movie's size: more than length when a run left bytes past its end
     StateSeal sealed;            // the movie up to there, as a seal describes it
     std::uint32_t damageAt = 0;  // when not whole: the byte offset of the damage
     std::string damage;          // and what it is, in words
+    // Whole when read through, but not the movie the seal describes (shorter
+    // than it, or with another last turn): the state file is the one at
+    // fault, newer than the movie or another movie's.
+    bool stateForeign = false;
 };
 
 // The movie is open; seal is null when the state file has no valid seal.
 MovieCheck CheckMovie(DosFile& movie, const StateSeal* seal);
+
+// Bytes past the sealed length are cut off and recorded again only when
+// they are what a killed run on the same host files left: the start of, or
+// all of, the very turn this run appends. Anything else is turns that the
+// state file does not know of.
+bool TailIsThisTurn(DosFile& movie, const MovieCheck& check, const std::uint8_t* turn, std::size_t turnLength);

@@ -198,12 +198,42 @@ void ReadInputs() {
     if (RecordsMinefields(optionsInForce)) ReadHostFile(HostName("Mines.hst"), host.mines, HOST_MINES_SIZE);
 }
 
+// A state file that the movie does not fit: saved after other turns than
+// the movie holds (an older or a newer copy), or another movie's. Recording
+// on would cut the movie's turns or append to the wrong history, so the run
+// stops, the movie's turns being the record to keep.
+[[noreturn]] void StopOnForeignState(const std::string& what) {
+    DosTryClose(movie);
+    ConsoleWrite(what);
+    ConsoleEndLine();
+    ConsoleWrite("Nothing was recorded. If " + MovieName() + " is the movie to keep, \"zattool restore-state --force " +
+                 MovieName() + "\" rebuilds its state file from it.");
+    ConsoleEndLine();
+    ExitProgram(EXIT_HALT);
+}
+
+// The state file saved with a movie of another length: older than the
+// movie (turns past its seal), newer (the movie an older copy), or another
+// movie's.
+[[noreturn]] void StopOnStateOfAnotherLength(const char* olderOrNewer) {
+    StopOnForeignState("The state file " + StateName() + " is " + olderOrNewer + " than the movie " + MovieName() +
+                       ", or belongs to another movie: it was saved when the movie was " +
+                       std::to_string(stateSeal.movieLength) + " bytes long, and the movie is " +
+                       std::to_string(movieCheck.size) + " bytes long.");
+}
+
 // A damaged movie is never appended to: every turn after the damage would
 // be unreadable.
 void TestMovieWhole() {
     DosOpen(movie, MovieName(), DosAccess::READ_WRITE);
     movieCheck = CheckMovie(movie, stateSealed ? &stateSeal : nullptr);
     if (movieCheck.whole) return;
+    if (movieCheck.stateForeign && movieCheck.size < stateSeal.movieLength) StopOnStateOfAnotherLength("newer");
+    if (movieCheck.stateForeign) {
+        StopOnForeignState("The last turn of the movie " + MovieName() + " is not the one its state file " +
+                           StateName() + " was saved with: the movie was changed since, or the state file belongs "
+                           "to another movie.");
+    }
     DosTryClose(movie);
     ConsoleWrite("Movie " + MovieName() + " is damaged at byte " + std::to_string(movieCheck.damageAt) + ": " +
                  movieCheck.damage + ".");
@@ -418,6 +448,8 @@ void RunRecorder(int argc, char** argv) {
         RecordNewMovie();
     } else if (TurnRecordedAlready(sameHostFiles, optionsChanged)) {
         KeepTheRecordedTurn();
+    } else if (!TailIsThisTurn(movie, movieCheck, turn.bytes, turn.length)) {
+        StopOnStateOfAnotherLength("older");
     } else {
         RecordTurn();
     }

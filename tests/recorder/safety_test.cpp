@@ -42,6 +42,14 @@ void ExpectUntouched(const Before& before) {
     EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), before.state);
 }
 
+const std::string FOREIGN_STATE_ADVICE =
+    "Nothing was recorded. If Zatreel.ZAT is the movie to keep, \"zattool restore-state --force Zatreel.ZAT\" "
+    "rebuilds its state file from it.\r\n";
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 std::string OutputAfterArguments(const RunResult& r) {
     const std::string arguments = BANNER + "Option: /Wgame1 : Work = game1\\\r\n";
     return r.output.substr(0, arguments.size()) == arguments ? r.output.substr(arguments.size()) : r.output;
@@ -57,12 +65,13 @@ TEST_F(RecorderTest, ADamagedMovieIsNeverAppendedTo) {
     const std::string advice =
         "Nothing was recorded. \"zattool check Zatreel.ZAT\" tells more, and \"zattool salvage\" saves its whole "
         "turns.\r\n";
+    // A movie that does not fit its seal is read through: what the reading
+    // finds is told.
     const Case cases[] = {
-        {"cut inside its last record", false, [](std::string& m) { m.resize(m.size() - 3); }, "ENDS"},
+        {"cut inside its last record", false, [](std::string& m) { m.resize(m.size() - 3); }, "READ"},
         {"cut inside its beginning", false, [](std::string& m) { m.resize(2000); },
          "2000: it ends inside its beginning, which is 2692 bytes long."},
-        {"last turn changed", false, [](std::string& m) { m[m.size() - 4] ^= 0x40; }, "LAST"},
-        {"end-of-turn byte lost", false, [](std::string& m) { m.pop_back(); }, "ENDS"},
+        {"end-of-turn byte lost", false, [](std::string& m) { m.pop_back(); }, "PENDING"},
         {"older recording cut inside a record", true, [](std::string& m) { m.resize(m.size() - 3); }, "READ"},
         {"older recording cut inside its beginning", true, [](std::string& m) { m.resize(10); },
          "10: it ends inside its beginning, which is 2692 bytes long."},
@@ -76,8 +85,7 @@ TEST_F(RecorderTest, ADamagedMovieIsNeverAppendedTo) {
         if (c.unsealed) fs::resize_file("Zatreel.TMP", STATE_FILE_SIZE);
         ReadBack whole = ReadMovie("Zatreel.ZAT");
         std::string movie = ReadWholeFile("Zatreel.ZAT");
-        std::size_t length = movie.size();
-        std::size_t lastTurn = length - whole.turnSizes.back();
+        std::size_t lastTurn = movie.size() - whole.turnSizes.back();
         c.damage(movie);
         WriteWholeFile("Zatreel.ZAT", movie);
         Before before{movie, ReadWholeFile("Zatreel.TMP")};
@@ -85,12 +93,7 @@ TEST_F(RecorderTest, ADamagedMovieIsNeverAppendedTo) {
         RunResult r = RunZat({"/Wgame1"});
         EXPECT_EQ(r.exitCode, 99);
         std::string where = c.where;
-        if (where == "ENDS") {
-            where = std::to_string(movie.size()) + ": it ends there, but the last complete run left it " +
-                    std::to_string(length) + " bytes long.";
-        } else if (where == "LAST") {
-            where = std::to_string(lastTurn) + ": its last turn is not what the last complete run recorded.";
-        } else if (where == "READ") {
+        if (where == "READ") {
             where = std::to_string(lastTurn) + ": turn 3, which begins there, cannot be read.";
         } else if (where == "PENDING") {
             where = std::to_string(lastTurn) + ": turn 3, which begins there, has no end-of-turn byte.";
@@ -101,20 +104,108 @@ TEST_F(RecorderTest, ADamagedMovieIsNeverAppendedTo) {
 }
 
 TEST_F(RecorderTest, AnUnfinishedTurnIsCutOffAndRecordedOnce) {
-    // A run killed after its append left the turn in the movie, and the
-    // state file of the run before: the turn goes in once.
+    // A run killed after its append left the turn in the movie, or its
+    // start, and the state file of the run before: the turn goes in once.
+    // Bytes that no killed run on these host files could have left (more
+    // than the turn, or other bytes) are turns the state file does not know
+    // of: the run stops, and both files stay as they are.
     Before before = RecordThreeTurns();
     ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
     const std::string clean = ReadWholeFile("Zatreel.ZAT");
     const std::string cleanState = ReadWholeFile("Zatreel.TMP");
-    for (std::size_t extra : {std::size_t{1}, clean.size() - before.movie.size(), std::size_t{20000}}) {
-        SCOPED_TRACE(extra);
-        std::string unfinished = before.movie + clean.substr(before.movie.size()) + std::string(20000, '\x55');
-        WriteWholeFile("Zatreel.ZAT", unfinished.substr(0, before.movie.size() + extra));
+    const std::string turn = clean.substr(before.movie.size());
+    std::string otherStart = turn;
+    otherStart[0] ^= 0x01;
+    struct Case {
+        const char* what;
+        std::string tail;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"its first byte", turn.substr(0, 1), true},
+        {"all but its end", turn.substr(0, turn.size() - 1), true},
+        {"the whole turn", turn, true},
+        {"the turn and a byte more", turn + '\0', false},
+        {"the turn and a second one", turn + turn, false},
+        {"other bytes", otherStart.substr(0, 3), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteWholeFile("Zatreel.ZAT", before.movie + c.tail);
         WriteWholeFile("Zatreel.TMP", before.state);
+        RunResult r = RunZat({"/Wgame1"});
+        if (c.recorded) {
+            ASSERT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), clean);
+            EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), cleanState);
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 99);
+        EXPECT_TRUE(EndsWith(r.output, "The state file Zatreel.TMP is older than the movie Zatreel.ZAT, or belongs "
+                                       "to another movie: it was saved when the movie was " +
+                                           std::to_string(before.movie.size()) + " bytes long, and the movie is " +
+                                           std::to_string(before.movie.size() + c.tail.size()) + " bytes long.\r\n" +
+                                           FOREIGN_STATE_ADVICE))
+            << r.output;
+        ExpectUntouched({before.movie + c.tail, before.state});
+    }
+}
+
+// The state file that the host puts back beside the movie from a backup, or
+// takes from another game: the movie's turns are kept, never cut to fit it,
+// and the message names the state file, not the movie, as the one at fault.
+TEST_F(RecorderTest, AStateFileThatIsNotTheMoviesStopsTheRun) {
+    std::vector<Before> afterTurn(1);  // afterTurn[t]: the files after turn t
+    for (int turn = 1; turn <= 4; ++turn) {
+        WriteGameTurn("game1", 8, turn);
         ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
-        EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), clean);
-        EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), cleanState);
+        afterTurn.push_back({ReadWholeFile("Zatreel.ZAT"), ReadWholeFile("Zatreel.TMP")});
+    }
+    fs::create_directory("other");
+    fs::current_path("other");
+    for (int turn = 1; turn <= 4; ++turn) {
+        WriteGameTurn("game2", 9, turn);
+        ASSERT_EQ(RunZat({"/Wgame2"}).exitCode, 0);
+    }
+    const std::string otherState = ReadWholeFile("Zatreel.TMP");
+    const std::size_t otherLength = ReadWholeFile("Zatreel.ZAT").size();
+    fs::current_path("..");
+    WriteGameTurn("game1", 8, 5);
+    auto ofAnotherLength = [](const char* olderOrNewer, std::size_t savedWith, std::size_t movieLength) {
+        return std::string("The state file Zatreel.TMP is ") + olderOrNewer +
+               " than the movie Zatreel.ZAT, or belongs to another movie: it was saved when the movie was " +
+               std::to_string(savedWith) + " bytes long, and the movie is " + std::to_string(movieLength) +
+               " bytes long.\r\n";
+    };
+    const std::string lastTurnNotItsOwn =
+        "The last turn of the movie Zatreel.ZAT is not the one its state file Zatreel.TMP was saved with: the "
+        "movie was changed since, or the state file belongs to another movie.\r\n";
+    std::string changed = afterTurn[4].movie;
+    changed[changed.size() - 4] ^= 0x40;  // reads whole all the same
+    const std::size_t four = afterTurn[4].movie.size();
+    struct Case {
+        const char* what;
+        std::string movie;
+        std::string state;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"the state after turn 2 beside 4 turns", afterTurn[4].movie, afterTurn[2].state,
+         ofAnotherLength("older", afterTurn[2].movie.size(), four)},
+        {"the state after turn 4 beside a copy of 2 turns", afterTurn[2].movie, afterTurn[4].state,
+         ofAnotherLength("newer", four, afterTurn[2].movie.size())},
+        {"another game's state", afterTurn[4].movie, otherState,
+         otherLength > four ? ofAnotherLength("newer", otherLength, four) : lastTurnNotItsOwn},
+        {"the last turn changed in place", changed, afterTurn[4].state, lastTurnNotItsOwn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteWholeFile("Zatreel.ZAT", c.movie);
+        WriteWholeFile("Zatreel.TMP", c.state);
+        RunResult r = RunZat({"/Wgame1"});
+        EXPECT_EQ(r.exitCode, 99);
+        EXPECT_TRUE(EndsWith(r.output, c.says + FOREIGN_STATE_ADVICE)) << r.output;
+        ExpectUntouched({c.movie, c.state});
     }
 }
 
