@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
 #include <cerrno>
 #include <cstdio>
@@ -46,7 +47,7 @@ int OpenRegular(const std::string& path, int flags) {
         close(fd);
         return OPEN_NOT_REGULAR;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: on a regular file it changes nothing.
     return fd;
 }
 
@@ -87,19 +88,19 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The system's word that a name is not there: no such file, or a folder
-// on the way that is no folder. Every other failure of a look-up is an
-// error, never an absence: taking a file that could not be looked at for
-// one that is not there would let a new file replace it.
+// The system's word that a name is not there: no such file, a folder on
+// the way that is no folder, or a name too long for any file to have.
+// Every other failure of a look-up is an error, never an absence: taking a
+// file that could not be looked at for one that is not there would let a
+// new file replace it.
 bool SaysAbsent(int number) {
-    return number == ENOENT || number == ENOTDIR;
+    return number == ENOENT || number == ENOTDIR || number == ENAMETOOLONG;
 }
 
 // The names in a folder, read whole; false with errno when the folder could
 // not be read (a folder that is not there reads as failing with ENOENT).
-bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+bool ReadFolder(const std::string& where, std::vector<std::string>& names) {
     names.clear();
-    const std::string where = folder.empty() ? "." : folder;
     if (Faulted("list", where)) return false;
     DIR* dir = opendir(where.c_str());
     if (dir == nullptr) return false;
@@ -115,6 +116,43 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
     return number == 0;
 }
 
+// Folders listed once while a run remembers them (DosRememberFolders): each
+// listing holds until this program changes a name in its folder.
+struct FolderMemory {
+    bool on = false;
+    std::map<std::string, std::vector<std::string>> listings;  // by folder, "." for the current one
+};
+FolderMemory folderMemory;
+
+std::string FolderKey(const std::string& folder) {
+    return folder.empty() ? "." : folder;
+}
+
+// The folder part of a host path, as a key of the folder memory.
+std::string FolderKeyOfPath(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void ForgetFolderOf(const std::string& path) {
+    if (folderMemory.on) folderMemory.listings.erase(FolderKeyOfPath(path));
+}
+
+// The folder's names, from the memory when it has them; null with errno
+// when the folder cannot be listed.
+const std::vector<std::string>* ListFolder(const std::string& folder) {
+    static std::vector<std::string> names;
+    const std::string where = FolderKey(folder);
+    if (folderMemory.on) {
+        auto known = folderMemory.listings.find(where);
+        if (known != folderMemory.listings.end()) return &known->second;
+    }
+    if (!ReadFolder(where, names)) return nullptr;
+    if (!folderMemory.on) return &names;
+    return &(folderMemory.listings[where] = names);
+}
+
 // The entry of folder that is named component: the exact name when it
 // exists, else the first (in byte order) that matches without regard to
 // case; the component as given when nothing matches. False, with errno,
@@ -124,10 +162,14 @@ bool MatchComponent(const std::string& folder, const std::string& component, std
     if (component == "." || component == "..") return true;
     std::string exact = folder.empty() ? component : folder + "/" + component;
     struct stat st;
-    if (lstat(exact.c_str(), &st) == 0) return true;
-    if (!SaysAbsent(errno)) return false;
-    std::vector<std::string> names;
-    if (!ListFolder(folder, names)) {
+    // A remembered folder answers from its listing; else the exact name is
+    // asked first, which needs no listing.
+    if (!folderMemory.on) {
+        if (lstat(exact.c_str(), &st) == 0) return true;
+        if (!SaysAbsent(errno)) return false;
+    }
+    const std::vector<std::string>* names = ListFolder(folder);
+    if (names == nullptr) {
         if (SaysAbsent(errno)) return true;  // no folder: nothing in it
         if (errno != EACCES) return false;
         // A folder that may be searched but not listed: the usual spellings.
@@ -141,8 +183,9 @@ bool MatchComponent(const std::string& folder, const std::string& component, std
         }
         return true;
     }
+    if (std::find(names->begin(), names->end(), component) != names->end()) return true;
     std::vector<std::string> matches;
-    for (const std::string& name : names) {
+    for (const std::string& name : *names) {
         if (SameIgnoringCase(name, component)) matches.push_back(name);
     }
     if (!matches.empty()) matched = *std::min_element(matches.begin(), matches.end());
@@ -171,6 +214,11 @@ void ResetBuffer(DosFile& file) {
 }
 
 }  // namespace
+
+void DosRememberFolders(bool on) {
+    folderMemory.on = on;
+    folderMemory.listings.clear();
+}
 
 void SetDosFaultHook(DosFaultHook hook) {
     faultHook = hook;
@@ -210,18 +258,12 @@ std::string DosHostPath(std::string_view dosName) {
     return path;
 }
 
-bool DosFileOpenable(std::string_view dosName, DosAccess access) {
+// Whether the access is allowed is the open's to tell: a file that is there
+// but cannot be opened is an error there (with its error number), never
+// "not there", so a look at the name is enough here.
+bool DosFileOpenable(std::string_view dosName, DosAccess) {
     struct stat st;
-    if (LookUp(dosName, st, true) == 0 || S_ISDIR(st.st_mode)) return false;
-    if (!S_ISREG(st.st_mode)) return true;  // there: opening it tells it is not a file
-    int fd = OpenRegular(DosHostPath(dosName), access == DosAccess::READ_ONLY ? O_RDONLY : O_RDWR);
-    if (fd == OPEN_NOT_REGULAR) return true;
-    if (fd < 0) {
-        if (SaysAbsent(errno)) return false;  // gone since it was looked at
-        Fail(errno, "open", dosName);
-    }
-    close(fd);
-    return true;
+    return LookUp(dosName, st, true) == 1 && !S_ISDIR(st.st_mode);
 }
 
 bool DosFileThere(std::string_view dosName) {
@@ -254,15 +296,15 @@ std::vector<std::string> DosCaseTwins(std::string_view dosName) {
     std::size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::vector<std::string> names;
     std::vector<std::string> twins;
-    if (!ListFolder(folder, names)) {
+    const std::vector<std::string>* names = ListFolder(folder);
+    if (names == nullptr) {
         // A folder that cannot be listed shows no twins: its names are
         // reached by their exact spelling alone.
         if (SaysAbsent(errno) || errno == EACCES) return twins;
         Fail(errno, "list", folder);
     }
-    for (const std::string& name : names) {
+    for (const std::string& name : *names) {
         if (SameIgnoringCase(name, leaf)) twins.push_back(name);
     }
     std::sort(twins.begin(), twins.end());
@@ -316,7 +358,9 @@ bool CreateWithFlags(DosFile& file, std::string_view dosName, int flags) {
     std::string path;
     if (!DosTryHostPath(dosName, path)) return false;
     file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | flags, 0644);
-    return file.fd >= 0;
+    if (file.fd < 0) return false;
+    ForgetFolderOf(path);
+    return true;
 }
 
 }  // namespace
@@ -473,7 +517,10 @@ bool DosTryRename(std::string_view fromDosName, std::string_view toDosName) {
     std::string from;
     std::string to;
     if (!DosTryHostPath(fromDosName, from) || !DosTryHostPath(toDosName, to)) return false;
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+    ForgetFolderOf(from);
+    ForgetFolderOf(to);
+    return true;
 }
 
 bool DosTryRenameNoReplace(std::string_view fromDosName, std::string_view toDosName) {
@@ -481,6 +528,9 @@ bool DosTryRenameNoReplace(std::string_view fromDosName, std::string_view toDosN
     std::string from;
     std::string to;
     if (!DosTryHostPath(fromDosName, from) || !DosTryHostPath(toDosName, to)) return false;
+    // Forgotten first: whatever comes of it, the folder may have changed.
+    ForgetFolderOf(from);
+    ForgetFolderOf(to);
 #ifdef RENAME_NOREPLACE
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
@@ -502,14 +552,20 @@ void DosRename(std::string_view fromDosName, std::string_view toDosName) {
 void DosRemoveIfPresent(std::string_view dosName) {
     if (Faulted("remove", dosName)) Fail(errno, "remove", dosName);
     std::string path = DosHostPath(dosName);
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) Fail(errno, "remove", dosName);
+    if (unlink(path.c_str()) == 0) {
+        ForgetFolderOf(path);
+    } else if (errno != ENOENT) {
+        Fail(errno, "remove", dosName);
+    }
 }
 
 bool DosTryRemove(std::string_view dosName) {
     if (Faulted("remove", dosName)) return false;
     std::string path;
     if (!DosTryHostPath(dosName, path)) return false;
-    return unlink(path.c_str()) == 0 || errno == ENOENT;
+    if (unlink(path.c_str()) != 0) return errno == ENOENT;
+    ForgetFolderOf(path);
+    return true;
 }
 
 DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseconds) {
@@ -521,6 +577,7 @@ DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseco
     if (!DosTryHostPath(dosName, path)) return DosLockResult::FAILED;
     lock.fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (lock.fd < 0) return DosLockResult::FAILED;
+    ForgetFolderOf(path);  // it may have been created
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     for (;;) {
         if (flock(lock.fd, LOCK_EX | LOCK_NB) == 0) return DosLockResult::LOCKED;

@@ -51,8 +51,17 @@ struct DosFile {
 std::string DosHostPath(std::string_view dosName);
 bool DosTryHostPath(std::string_view dosName, std::string& path);
 
-// True when the file exists and can be opened with the access given; false
-// only when it is not there (or is a folder).
+// A run that looks many names up in few folders lists each folder once and
+// answers from that listing until it changes a name there itself (create,
+// rename, remove, lock), instead of asking the system for every name again.
+// For a short run that holds its files' lock, during which nothing else
+// changes those names; off by default, and turning it on or off forgets
+// every listing.
+void DosRememberFolders(bool on);
+
+// True when the file is there (and is no folder), for a caller that opens it
+// with the access given next: false only when it is not there. A file that
+// is there but cannot be opened so makes that open fail with its error.
 bool DosFileOpenable(std::string_view dosName, DosAccess access);
 // True when a file (not a folder) of that name is there, whatever access it
 // allows: for callers that must never replace an existing file by renaming

@@ -396,8 +396,16 @@ void SetRecorderLockWait(int milliseconds) {
     lockWaitMilliseconds = milliseconds;
 }
 
+// The run's names are resolved against one listing of each folder: the run
+// holds the movie's lock, and nothing else changes its names meanwhile.
+struct FoldersRemembered {
+    FoldersRemembered() { DosRememberFolders(true); }
+    ~FoldersRemembered() { DosRememberFolders(false); }  // a run in-process ends by an exception
+};
+
 void RunRecorder(int argc, char** argv) {
     CloseLeftovers();
+    FoldersRemembered folders;
     ConsoleWrite("Zat Reel file manager revision ID: ");
     ConsoleWrite(MOVIE_REVISION);
     ConsoleEndLine();

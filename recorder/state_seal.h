@@ -6,6 +6,9 @@
 // tell a whole movie from a damaged one by its length and its last bytes
 // alone, and a turn that a killed run appended without completing (the movie
 // is longer than the seal says) is cut off and recorded again, never twice.
+// Only such a turn is: bytes past the sealed length that are not the start
+// of the very turn the run appends are turns that this state file does not
+// know of (an older state file), and the run stops with them kept.
 //
 // The seal also keeps a fingerprint of the host files that the run read
 // (their bytes and the times they were written): a run on those very files

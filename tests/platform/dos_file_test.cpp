@@ -173,10 +173,14 @@ TEST_F(DosFileTest, AFileIsThereWhateverAccessItAllows) {
     WriteWholeFile("Movies/Game1.ZAT", "movie");
     fs::permissions("Movies/Game1.ZAT", fs::perms::none);
     EXPECT_TRUE(DosFileThere("movies\\GAME1.zat"));
-    // Root opens it all the same; for anyone else it is there but cannot be
-    // opened, which is an error, never an absence.
+    // Root opens it all the same; for anyone else it is there, and opening
+    // it fails with its error, never as an absence.
     if (geteuid() != 0) {
-        RunResult r = RunCapturingExit([] { DosFileOpenable("movies\\GAME1.zat", DosAccess::READ_ONLY); });
+        EXPECT_TRUE(DosFileOpenable("movies\\GAME1.zat", DosAccess::READ_ONLY));
+        RunResult r = RunCapturingExit([] {
+            DosFile file;
+            DosOpen(file, "movies\\GAME1.zat", DosAccess::READ_ONLY);
+        });
         EXPECT_EQ(r.exitCode, 13);
         EXPECT_EQ(r.output, "Runtime error 13 at open movies\\GAME1.zat.\r\n");
     }
