@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The whole zat process against reading its input files: zat runs as a
-# host's batch file runs it, `cat` of the files that run reads (the host
-# files and the state file) to /dev/null is the yardstick. Files are in the
-# page cache after the first run. Not a test: prints the figures.
+# The whole zat process against the file work it cannot do without: zat
+# runs as a host's batch file runs it; the yardsticks are `cat` of the files
+# that run reads (the host files and the state file) to /dev/null, and
+# zat-io-yardstick, which reads the same files, appends a turn of the same
+# size with a sync, writes, syncs and renames the state file and syncs the
+# folder. Files are in the page cache after the first run. With strace
+# installed it also counts the system calls of a largest-turn run. Not a
+# test: prints the figures.
 #
 #   tests/recorder/process_benchmark.sh [build folder] [runs]
 set -euo pipefail
@@ -12,6 +16,7 @@ build=${1:-build}
 runs=${2:-300}
 zat="$PWD/$build/recorder/zat"
 samplegame="$PWD/$build/tools/zat-samplegame"
+yardstick="$PWD/$build/tests/recorder/zat-io-yardstick"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,10 +34,13 @@ again() { "$zat" /Wc same > /dev/null; }
 cat_largest() { cat a/XYPLAN.HST a/BDATA.HST a/Ship.hst a/Mines.hst big.TMP > /dev/null; }
 cat_unchanged() { touch c/*; cat c/XYPLAN.HST c/BDATA.HST c/Ship.hst c/Mines.hst same.TMP > /dev/null; }
 cat_again() { cat c/XYPLAN.HST c/BDATA.HST c/Ship.hst c/Mines.hst same.TMP > /dev/null; }
+io_largest() { "$yardstick" a yard 11010; }
+io_unchanged() { touch c/*; "$yardstick" c yard 1; }
 
 "$zat" /Wa big > /dev/null
 "$zat" /Wc same > /dev/null
-largest_pair; unchanged; cat_largest; cat_unchanged  # warm the page cache
+cp big.ZAT yard.ZAT; cp big.TMP yard.TMP
+largest_pair; unchanged; cat_largest; cat_unchanged; io_largest  # warm the page cache
 
 zat_largest=$(( $(measure largest_pair) / 2 ))
 zat_unchanged=$(measure unchanged)
@@ -40,6 +48,8 @@ zat_again=$(measure again)
 cat_big=$(measure cat_largest)
 cat_same=$(measure cat_unchanged)
 cat_again=$(measure cat_again)
+io_big=$(measure io_largest)
+io_same=$(measure io_unchanged)
 
 printf 'largest turn (11010 bytes):  zat %6d us   cat %6d us   ratio %s\n' \
   "$zat_largest" "$cat_big" "$(ratio "$zat_largest" "$cat_big")"
@@ -47,3 +57,16 @@ printf 'turn without changes:        zat %6d us   cat %6d us   ratio %s\n' \
   "$zat_unchanged" "$cat_same" "$(ratio "$zat_unchanged" "$cat_same")"
 printf 'the same turn again:         zat %6d us   cat %6d us   ratio %s\n' \
   "$zat_again" "$cat_again" "$(ratio "$zat_again" "$cat_again")"
+printf 'largest turn against the file work alone:  zat %6d us   yardstick %6d us   ratio %s\n' \
+  "$zat_largest" "$io_big" "$(ratio "$zat_largest" "$io_big")"
+printf 'turn without changes against the same:     zat %6d us   yardstick %6d us   ratio %s\n' \
+  "$zat_unchanged" "$io_same" "$(ratio "$zat_unchanged" "$io_same")"
+
+if command -v strace > /dev/null; then
+  # One largest turn, b after a: the calls of the run after the program's
+  # start-up are what the run itself asks of the system.
+  "$zat" /Wb big > /dev/null
+  strace -f -c -o calls.txt "$zat" /Wa big > /dev/null
+  echo "system calls of a largest-turn run (strace -c):"
+  awk '$NF ~ /^(newfstatat|openat|getdents64|close|read|pread64|write|pwrite64|fsync|rename|unlink|flock)$/ { printf "  %-12s %s\n", $NF, $4 } $2 == "total" || $NF == "total" { print "  total        " $4 }' calls.txt
+fi
