@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 # A new target: its name here, its seeds below (tests/fuzz/fuzz_targets.h).
-targets=(fuzz_player_movie fuzz_recorder_run fuzz_zattool_movie)
+targets=(fuzz_player_movie fuzz_recorder_run fuzz_zattool_reports fuzz_zattool_repairs)
 
 bash tools/install-deps.sh
 build=build-fuzz
@@ -42,7 +42,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp}
 # with the state file and the movie before it (none for the first turn), and
 # the player's and zattool's targets the movie after it.
 rm -rf "$work/seeds" "$work/game"
-mkdir -p "$work/seeds/fuzz_player_movie" "$work/seeds/fuzz_recorder_run" "$work/seeds/fuzz_zattool_movie"
+mkdir -p "$work/seeds/fuzz_player_movie" "$work/seeds/fuzz_recorder_run" "$work/seeds/fuzz_zattool_reports" \
+  "$work/seeds/fuzz_zattool_repairs"
 for options in 0 1; do
   game="$work/game/$options"
   mkdir -p "$game"
@@ -58,7 +59,12 @@ for options in 0 1; do
         host/XYPLAN.HST host/Race.nm host/Ship.hst host/BDATA.HST host/Mines.hst "$state" "$movie"
       "$zat" /Whost "${flag[@]}" game1 >/dev/null
       cp game1.ZAT "$work/seeds/fuzz_player_movie/turn$turn-options$options.zat"
-      cp game1.ZAT "$work/seeds/fuzz_zattool_movie/turn$turn-options$options.zat"
+      # zattool's targets: a first byte that picks the command, then the movie.
+      for pick in 0 1 2 3 4 5 6 7 8; do
+        for target in fuzz_zattool_reports fuzz_zattool_repairs; do
+          { printf "\\$(printf '%03o' "$pick")"; cat game1.ZAT; } > "$work/seeds/$target/turn$turn-options$options-$pick.zat"
+        done
+      done
     done
   )
 done

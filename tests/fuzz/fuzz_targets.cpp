@@ -7,7 +7,8 @@
 const FuzzTarget FUZZ_TARGETS[] = {
     {"fuzz_player_movie", FuzzPlayerMovie},
     {"fuzz_recorder_run", FuzzRecorderRun},
-    {"fuzz_zattool_movie", FuzzZattoolMovie},
+    {"fuzz_zattool_reports", FuzzZattoolReports},
+    {"fuzz_zattool_repairs", FuzzZattoolRepairs},
 };
 const std::size_t FUZZ_TARGET_COUNT = std::size(FUZZ_TARGETS);
 

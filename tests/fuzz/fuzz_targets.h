@@ -23,8 +23,11 @@ int FuzzPlayerMovie(const std::uint8_t* data, std::size_t size);
 // Host files, state file and movie (recorder_fuzz_input.h) through one run
 // of zat.
 int FuzzRecorderRun(const std::uint8_t* data, std::size_t size);
-// The movie through every zattool command that reads it, in-process.
-int FuzzZattoolMovie(const std::uint8_t* data, std::size_t size);
+// A byte that picks a command, then the movie, through one of zattool's
+// commands that read it, in-process: a report (info, dump, events, stats),
+// or a repair (check, salvage, restore-state).
+int FuzzZattoolReports(const std::uint8_t* data, std::size_t size);
+int FuzzZattoolRepairs(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
     const char* name;

@@ -1,16 +1,19 @@
-// The movie through every zattool command that only reads it (info, check,
-// salvage, restore-state, dump, events, stats, in each of their forms),
-// in-process, as "zattool COMMAND fuzz.zat". Besides crashes and sanitizer
-// reports it checks what a host and the players rely on: no command calls a
-// movie a usage error or fails in any other way than the damaged-movie exit
-// code; no command changes the movie; a movie that check finds whole is
-// read by every command; a salvaged copy is whole; and the JSON output is
-// JSON, line for line.
+// A movie through zattool's commands, in-process, as "zattool COMMAND
+// fuzz.zat". Two targets, one per family of commands: the reports (info,
+// dump, events, stats in each of their forms) and the repairs (check,
+// salvage, restore-state). The input's first byte picks the command, so that
+// each input costs one command, not all of them; the rest is the movie.
+// Besides crashes and sanitizer reports it checks what a host and the
+// players rely on: no command calls a movie a usage error or fails in any
+// other way than the damaged-movie exit code; no command changes the movie;
+// a movie that check finds whole is read by every command; a salvaged copy
+// is whole; and the JSON output is JSON, line for line.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@
 
 #include "commands.h"
 #include "fuzz_folder.h"
+#include "movie_decoder.h"
+#include "movie_format.h"
 #include "fuzz_targets.h"
 #include "test_support.h"
 #include "tool_app.h"
@@ -33,8 +38,7 @@ struct ToolCommand {
     bool jsonLines;                      // its standard output is JSON Lines
 };
 
-const ToolCommand READING_COMMANDS[] = {
-    {{"check"}, false},
+const ToolCommand REPORTS[] = {
     {{"info"}, false},
     {{"dump"}, false},
     {{"dump", "--json"}, true},
@@ -44,6 +48,11 @@ const ToolCommand READING_COMMANDS[] = {
     {{"stats"}, false},
     {{"stats", "--csv"}, false},
     {{"stats", "--json", "--chart", "chart.svg"}, true},
+};
+
+// The repairs besides salvage, which has a check of its own below.
+const ToolCommand REPAIRS[] = {
+    {{"check"}, false},
     {{"restore-state", "--force"}, false},
 };
 
@@ -98,42 +107,92 @@ void CheckJsonLines(const std::string& command, const std::string& out) {
     }
 }
 
-}  // namespace
 
-int FuzzZattoolMovie(const std::uint8_t* data, std::size_t size) {
-    FuzzFolderScope folder;
-    const std::string movie(reinterpret_cast<const char*>(data), size);
-    WriteWholeFile(FUZZ_MOVIE, movie);
+struct CountTurns {
+    void Planet(unsigned, std::uint8_t) {}
+    void Ship(unsigned, unsigned, const ShipSlot&) {}
+    void Minefield(unsigned, const MinefieldSlot&) {}
+    void MinefieldResize(unsigned, std::uint16_t) {}
+    bool EndOfTurn() { return true; }
+};
 
-    bool whole = false;
-    for (const ToolCommand& command : READING_COMMANDS) {
-        std::vector<std::string> arguments = command.arguments;
-        arguments.push_back(FUZZ_MOVIE);
-        const std::string described = DescribeCommand(arguments);
-        ToolOutcome outcome = RunTool(arguments);
-        if (outcome.exitCode != TOOL_DONE && outcome.exitCode != TOOL_FAILED) {
-            FuzzFinding(described + " ended with exit code " + std::to_string(outcome.exitCode));
-        }
-        if (command.arguments.front() == "check") whole = outcome.exitCode == TOOL_DONE;
-        // "events --turn 2" asks for a turn that a whole movie of one turn does not have.
-        const bool mayLackTheTurn = command.arguments.size() > 1 && command.arguments[1] == "--turn";
-        if (whole && outcome.exitCode != TOOL_DONE && !mayLackTheTurn) {
-            FuzzFinding(described + " failed on a movie that check finds whole");
-        }
-        if (command.jsonLines) CheckJsonLines(described, outcome.out);
-        if (ReadWholeFile(FUZZ_MOVIE) != movie) FuzzFinding(described + " changed the movie");
+// Whether check may find the movie whole: its turns decode under check's
+// rules, in memory. Most inputs do not, and they need no check command.
+bool MayBeWhole(const std::string& movie) {
+    if (movie.size() < MOVIE_PROLOGUE_SIZE) return false;
+    MovieDecoder decoder;
+    StartMovieDecoder(decoder, reinterpret_cast<const std::uint8_t*>(movie.data()), movie.size(), MOVIE_CHECK_RULES);
+    CountTurns sink;
+    return DecodeMovie(decoder, sink) == MOVIE_DECODE_ENDED && !decoder.turnPending;
+}
+
+bool CheckFindsWhole(const std::string& movie) {
+    return MayBeWhole(movie) && RunTool({"check", FUZZ_MOVIE}).exitCode == TOOL_DONE;
+}
+
+void ExpectMovieUnchanged(const std::string& described, const std::string& movie) {
+    if (ReadWholeFile(FUZZ_MOVIE) != movie) FuzzFinding(described + " changed the movie");
+}
+
+// One command on the movie. Only a command that failed asks check whether
+// it had to: that keeps the common case to one command per input.
+void RunOne(const ToolCommand& command, const std::string& movie) {
+    std::vector<std::string> arguments = command.arguments;
+    arguments.push_back(FUZZ_MOVIE);
+    const std::string described = DescribeCommand(arguments);
+    ToolOutcome outcome = RunTool(arguments);
+    if (outcome.exitCode != TOOL_DONE && outcome.exitCode != TOOL_FAILED) {
+        FuzzFinding(described + " ended with exit code " + std::to_string(outcome.exitCode));
     }
+    if (command.jsonLines) CheckJsonLines(described, outcome.out);
+    ExpectMovieUnchanged(described, movie);
+    // "events --turn 2" asks for a turn that a whole movie of one turn does not have.
+    const bool mayLackTheTurn = command.arguments.size() > 1 && command.arguments[1] == "--turn";
+    if (outcome.exitCode != TOOL_DONE && !mayLackTheTurn && command.arguments.front() != "check" &&
+        CheckFindsWhole(movie)) {
+        FuzzFinding(described + " failed on a movie that check finds whole");
+    }
+}
 
+void Salvage(const std::string& movie) {
     ToolOutcome salvage = RunTool({"salvage", FUZZ_MOVIE, "salvaged.zat"});
     if (salvage.exitCode != TOOL_DONE && salvage.exitCode != TOOL_FAILED) {
         FuzzFinding("salvage ended with exit code " + std::to_string(salvage.exitCode));
     }
+    ExpectMovieUnchanged("salvage", movie);
+    const bool whole = CheckFindsWhole(movie);
     if (whole && salvage.exitCode != TOOL_DONE) FuzzFinding("salvage failed on a movie that check finds whole");
-    if (ReadWholeFile(FUZZ_MOVIE) != movie) FuzzFinding("salvage changed the movie");
     if (salvage.exitCode == TOOL_DONE) {
         if (whole && ReadWholeFile("salvaged.zat") != movie) FuzzFinding("salvage of a whole movie is not a copy");
         ToolOutcome check = RunTool({"check", "salvaged.zat"});
         if (check.exitCode != TOOL_DONE) FuzzFinding("check finds the salvaged copy damaged: " + check.out);
+    }
+}
+
+// The movie: the input after its first byte, which picks the command.
+std::string MovieOf(const std::uint8_t* data, std::size_t size) {
+    return size == 0 ? std::string() : std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
+}
+
+}  // namespace
+
+int FuzzZattoolReports(const std::uint8_t* data, std::size_t size) {
+    FuzzFolderScope folder;
+    const std::string movie = MovieOf(data, size);
+    WriteWholeFile(FUZZ_MOVIE, movie);
+    RunOne(REPORTS[size == 0 ? 0 : data[0] % std::size(REPORTS)], movie);
+    return 0;
+}
+
+int FuzzZattoolRepairs(const std::uint8_t* data, std::size_t size) {
+    FuzzFolderScope folder;
+    const std::string movie = MovieOf(data, size);
+    WriteWholeFile(FUZZ_MOVIE, movie);
+    const std::size_t pick = size == 0 ? 0 : data[0] % (std::size(REPAIRS) + 1);
+    if (pick == std::size(REPAIRS)) {
+        Salvage(movie);
+    } else {
+        RunOne(REPAIRS[pick], movie);
     }
     return 0;
 }
