@@ -8,7 +8,6 @@
 // page; the file picker and a file dropped on the page play a movie too.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -17,34 +16,17 @@
 
 #include "control_panel.h"
 #include "headless_backend.h"
-#include "player_fixture.h"
 #include "recorded_session.h"
 #include "test_support.h"
+#include "web_page_fixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-constexpr int VIEWPORT_WIDTH = 1000;
-constexpr int VIEWPORT_HEIGHT = 600;
 constexpr int CLICK_COLUMN = 100;  // on the map: the view's new centre
 constexpr int CLICK_ROW = 60;
 constexpr char DAMAGED_MOVIE[] = "damaged.ZAT";
-
-// Once a movie is opened: the revision screen left with Enter, then Esc,
-// and the page's end.
-const json PLAY_AND_LEAVE = {{{"waitState", "running"}},
-                             {{"pause", 500}},
-                             {{"key", "Enter"}},
-                             {{"pause", 500}},
-                             {{"keyDown", "Escape"}},
-                             {{"waitState", "ended"}, {"timeoutMs", 10000}}};
-
-// steps, then more steps.
-json Then(json steps, const json& more) {
-    steps.insert(steps.end(), more.begin(), more.end());
-    return steps;
-}
 
 void WritePicture(const std::string& file, const std::vector<std::uint8_t>& rgb) {
     WriteWholeFile(file, std::string(rgb.begin(), rgb.end()));
@@ -55,56 +37,15 @@ void WritePpm(const std::string& file, const std::string& rgb) {
     WriteWholeFile(file, "P6\n320 200\n255\n" + rgb);
 }
 
-class PlayerWebTest : public PlayerTest {
-protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        const char* page = std::getenv("ZAT_WEB_PAGE");
-        if (page == nullptr || *page == '\0') {
-            GTEST_SKIP() << "no web player: ZAT_WEB_PAGE names the folder that tools/build-web.sh prints "
-                            "(tools/run-tests.sh builds it and sets it)";
-        }
-        pageFolder_ = page;
-        ASSERT_TRUE(std::filesystem::exists(pageFolder_ / "zatplay.wasm")) << pageFolder_ << " holds no web player";
-        ASSERT_TRUE(std::filesystem::exists(BROWSER_DRIVER_DIR "/node_modules/puppeteer-core"))
-            << "puppeteer-core is not installed: tools/install-browser-tests.sh";
-        ASSERT_TRUE(RecordSampleMovie(SAMPLEGAME_PATH, ZAT_PATH));
+// The steps that the window test's keys make, with their pauses.
+json KeySteps() {
+    json steps = json::array();
+    for (const SessionKey& key : SESSION_KEYS) {
+        steps.push_back({{"key", key.browserName}});
+        steps.push_back({{"pause", key.pauseAfterMs}});
     }
-
-    // Serves the page and the scratch folder, runs the steps in the browser
-    // and gives back what drive_page.mjs saw.
-    json Drive(const json& steps) {
-        json script = {{"roots", {pageFolder_.string(), scratch.path().string()}},
-                       {"viewport", {VIEWPORT_WIDTH, VIEWPORT_HEIGHT}},
-                       {"steps", steps}};
-        WriteWholeFile("script.json", script.dump());
-        std::string command = "node " BROWSER_DRIVER_DIR "/drive_page.mjs script.json > result.json 2> driver.log";
-        int status = std::system(command.c_str());
-        std::string text = ReadWholeFile("result.json");
-        EXPECT_EQ(status, 0) << ReadWholeFile("driver.log");
-        json result = json::parse(text, nullptr, false);
-        EXPECT_FALSE(result.is_discarded()) << "drive_page.mjs printed: " << text << ReadWholeFile("driver.log");
-        if (result.is_discarded()) return json::object();
-        EXPECT_EQ(result["errors"], json::array()) << "the page or the driver failed";
-        return result;
-    }
-
-    // The steps that the window test's keys make, with their pauses.
-    static json KeySteps() {
-        json steps = json::array();
-        for (const SessionKey& key : SESSION_KEYS) {
-            steps.push_back({{"key", key.browserName}});
-            steps.push_back({{"pause", key.pauseAfterMs}});
-        }
-        return steps;
-    }
-
-    static std::string PanelText(const json& result) {
-        return result.value("panel", std::string());
-    }
-
-    std::filesystem::path pageFolder_;
-};
+    return steps;
+}
 
 TEST_F(PlayerWebTest, PlaysARecordedMovieWithKeysAndAClickAndShowsTheHeadlessPicture) {
     // The same input on the headless backend, in-process: the picture the

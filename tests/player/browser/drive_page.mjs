@@ -1,6 +1,7 @@
 // Drives zatplay's web page in Debian's chromium, for the player's browser
 // tests: serves the page and the test's files on 127.0.0.1, opens the page,
-// runs a script of steps and prints what it saw as one JSON object.
+// runs a script of steps and prints what it saw as one JSON object. Beside
+// the files it serves the made-up responses of made_up_responses.mjs.
 //
 //   node drive_page.mjs <script.json>
 //
@@ -9,6 +10,9 @@
 //   {"open": "/?movie=x.ZAT"}                       the page, on the server
 //   {"waitState": "running", "timeoutMs": 30000}    document.body.dataset.state
 //   {"pause": 500}                                  milliseconds
+//   {"waitPanel": "text", "timeoutMs": 10000}       until the panel shows the text
+//   {"waitCut": "/zeros/endless/x.ZAT", "timeoutMs": 5000}
+//        until the browser has closed that made-up response before its end
 //   {"key": "Enter"} {"keyDown": "Escape"}          puppeteer's key names
 //   {"chord": ["Alt", "Enter"]}                     held down in order, let go
 //   {"click": [column, row], "button": "left"}      a picture pixel's centre
@@ -19,20 +23,25 @@
 //   {"clickElement": "#again"}                      an element of the page
 //   {"upload": "movie.ZAT"}                         a file given to the file picker
 //   {"drop": "/movie.ZAT"}                          a file from the server dropped on the page
-//   {"note": "name"}                                notes.name: {"panel", "fullScreen"} now
+//   {"note": "name"}                                notes.name: {"state", "panel", "fullScreen", "messages"} now
 //   {"screenshot": "page.png"}                      for a person to look at
 // The result: {"state", "exitCode", "title", "panel", "canvas" (its place
 // on the page), "viewport", "fullScreen", "keys" (each key that reached the
 // page, and whether the page kept it from the browser), "differences" (of
 // the last matchPicture, one count of differing pixels per file),
-// "matched" (every matchPicture found its picture), "notes", "errors"}.
+// "matched" (every matchPicture found its picture), "messages" (every text
+// that the page's message showed, in order, since the page was opened),
+// "served" (the made-up responses' notes, once the browser has closed them
+// or five seconds have passed), "notes", "errors"}.
 import fs from 'node:fs';
 import zlib from 'node:zlib';
-import {launchBrowser, servePage} from './page_support.mjs';
+import {madeUpResponses} from './made_up_responses.mjs';
+import {findFile, launchBrowser, servePage} from './page_support.mjs';
 
 const script = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 const result = {errors: []};
-const server = await servePage(script.roots);
+const madeUp = madeUpResponses((pathname) => findFile(script.roots, pathname));
+const server = await servePage(script.roots, madeUp.handle);
 const browser = await launchBrowser();
 try {
   const page = await browser.newPage();
@@ -46,6 +55,14 @@ try {
     window.addEventListener('keydown', (event) => {
       setTimeout(() => window.drivenKeys.push({key: event.key, prevented: event.defaultPrevented}), 0);
     });
+    // Every text the message shows, also one that the next replaces at once.
+    window.drivenMessages = [];
+    new MutationObserver((records) => {
+      for (const record of records) {
+        if (record.target.id !== 'message') continue;
+        for (const node of record.addedNodes) window.drivenMessages.push(node.textContent);
+      }
+    }).observe(document, {childList: true, subtree: true});
   });
   for (const step of script.steps) await runStep(page, step);
   Object.assign(result, await page.evaluate(() => {
@@ -59,11 +76,14 @@ try {
       viewport: [window.innerWidth, window.innerHeight],
       fullScreen: document.fullscreenElement !== null,
       keys: window.drivenKeys,
+      messages: window.drivenMessages,
     };
   }));
 } catch (error) {
   result.errors.push(String(error && error.stack || error));
 } finally {
+  await madeUp.settled(5000);
+  result.served = madeUp.served;
   await browser.close();
   server.close();
 }
@@ -75,6 +95,16 @@ async function runStep(page, step) {
   } else if (step.waitState !== undefined) {
     await page.waitForFunction((state) => document.body.dataset.state === state,
                                {timeout: step.timeoutMs || 30000, polling: 50}, step.waitState);
+  } else if (step.waitPanel !== undefined) {
+    await page.waitForFunction((text) => !document.getElementById('panel').hidden &&
+                                         document.getElementById('panel').innerText.includes(text),
+                               {timeout: step.timeoutMs || 10000, polling: 50}, step.waitPanel);
+  } else if (step.waitCut !== undefined) {
+    const deadline = Date.now() + (step.timeoutMs || 5000);
+    while (!madeUp.served[step.waitCut]?.cut) {
+      if (Date.now() > deadline) throw new Error('the browser did not close ' + step.waitCut);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
   } else if (step.pause !== undefined) {
     await new Promise((resolve) => setTimeout(resolve, step.pause));
   } else if (step.key !== undefined) {
@@ -108,8 +138,10 @@ async function runStep(page, step) {
   } else if (step.note !== undefined) {
     result.notes = result.notes || {};
     result.notes[step.note] = await page.evaluate(() => ({
+      state: document.body.dataset.state,
       panel: document.getElementById('panel').innerText,
       fullScreen: document.fullscreenElement !== null,
+      messages: window.drivenMessages,
     }));
   } else if (step.screenshot !== undefined) {
     await page.screenshot({path: step.screenshot});

@@ -14,22 +14,31 @@ const CONTENT_TYPES = {
   '.wasm': 'application/wasm',
 };
 
+// The file that a path names in the first of the folders that has it, or null.
+export function findFile(roots, pathname) {
+  const relative = pathname.endsWith('/') ? pathname + 'index.html' : pathname;
+  for (const root of roots) {
+    const file = path.join(root, path.normalize(relative));
+    if (!file.startsWith(path.resolve(root) + path.sep)) continue;
+    if (fs.existsSync(file) && fs.statSync(file).isFile()) return file;
+  }
+  return null;
+}
+
 // Serves the files of the folders (the first that has a path wins) on a
-// free port of 127.0.0.1; anything else is a 404. Resolves to
-// {url, close()}.
-export function servePage(roots) {
+// free port of 127.0.0.1; anything else is a 404. Before the files, a
+// request goes to answerFirst(request, response, pathname) if given, which
+// returns whether it answered. Resolves to {url, close()}.
+export function servePage(roots, answerFirst = () => false) {
   const server = http.createServer((request, response) => {
     const pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const relative = pathname.endsWith('/') ? pathname + 'index.html' : pathname;
-    for (const root of roots) {
-      const file = path.join(root, path.normalize(relative));
-      if (!file.startsWith(path.resolve(root) + path.sep)) continue;
-      if (fs.existsSync(file) && fs.statSync(file).isFile()) {
-        const type = CONTENT_TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
-        response.writeHead(200, {'Content-Type': type, 'Cache-Control': 'no-store'});
-        fs.createReadStream(file).pipe(response);
-        return;
-      }
+    if (answerFirst(request, response, pathname)) return;
+    const file = findFile(roots, pathname);
+    if (file !== null) {
+      const type = CONTENT_TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
+      response.writeHead(200, {'Content-Type': type, 'Cache-Control': 'no-store'});
+      fs.createReadStream(file).pipe(response);
+      return;
     }
     response.writeHead(404, {'Content-Type': 'text/plain'});
     response.end('not found\n');
