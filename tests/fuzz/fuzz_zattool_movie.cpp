@@ -27,6 +27,7 @@
 #include "fuzz_targets.h"
 #include "test_support.h"
 #include "tool_app.h"
+#include "tool_movie.h"
 
 namespace {
 
@@ -108,21 +109,13 @@ void CheckJsonLines(const std::string& command, const std::string& out) {
 }
 
 
-struct CountTurns {
-    void Planet(unsigned, std::uint8_t) {}
-    void Ship(unsigned, unsigned, const ShipSlot&) {}
-    void Minefield(unsigned, const MinefieldSlot&) {}
-    void MinefieldResize(unsigned, std::uint16_t) {}
-    bool EndOfTurn() { return true; }
-};
-
 // Whether check may find the movie whole: its turns decode under check's
 // rules, in memory. Most inputs do not, and they need no check command.
 bool MayBeWhole(const std::string& movie) {
     if (movie.size() < MOVIE_PROLOGUE_SIZE) return false;
     MovieDecoder decoder;
     StartMovieDecoder(decoder, reinterpret_cast<const std::uint8_t*>(movie.data()), movie.size(), MOVIE_CHECK_RULES);
-    CountTurns sink;
+    TurnsOnlySink sink;
     return DecodeMovie(decoder, sink) == MOVIE_DECODE_ENDED && !decoder.turnPending;
 }
 
