@@ -42,7 +42,7 @@
 # c is tried with its fault number m (in the order above) when
 # (c + m) is a multiple of K, so that the faults take turns along the
 # calls; each syscall name of a case that this leaves untried gets its
-# first point. The sample is the same on every machine and every run.
+# first point. The same programs on the same system give the same sample.
 
 # The calls of the traced process (the first one in the strace -f log),
 # one a line: "NAME<TAB>TEXT". Resumed halves of calls and signals are
