@@ -117,7 +117,7 @@ echo "fault points: $(wc -l < "$work/all") in all, $(wc -l < "$work/points") tri
 strace_points_run trial "$work/points" > "$work/verdicts"
 grep -h -e '^damage' -e '^missed' "$work/verdicts" | cut -f 2 | sort
 for name in new turn6 older unchanged; do
-  echo "$name: $(grep -v '^missed' "$work/verdicts" | grep -c "	$name\$") points, $(grep -c "^damage.*	$name\$" "$work/verdicts") leaving damage"
+  echo "$name: $(grep -v '^missed' "$work/verdicts" | grep -c $'\t'"$name\$") points, $(grep -c "^damage.*"$'\t'"$name\$" "$work/verdicts") leaving damage"
 done
 tried=$(grep -c -v '^missed' "$work/verdicts")
 damaged=$(grep -c '^damage' "$work/verdicts")

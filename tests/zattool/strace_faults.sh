@@ -235,7 +235,7 @@ grep -h -e '^damage' -e '^missed' "$work/verdicts" | cut -f 2 | sort
 echo "temporary files a kill leaves:"
 grep '^left' "$work/verdicts" | cut -f 2 | sed 's/^left: \([^,]*\),.*: /\1: /' | sort | uniq -c | sed 's/^/ /'
 for name in $names; do
-  echo "$name: $(grep -v '^missed' "$work/verdicts" | grep -c "	$name\$") points, $(grep -c "^damage.*	$name\$" "$work/verdicts") leaving damage"
+  echo "$name: $(grep -v '^missed' "$work/verdicts" | grep -c $'\t'"$name\$") points, $(grep -c "^damage.*"$'\t'"$name\$" "$work/verdicts") leaving damage"
 done
 tried=$(grep -c -v '^missed' "$work/verdicts")
 damaged=$(grep -c '^damage' "$work/verdicts")
