@@ -72,6 +72,7 @@ void BuildState(const RecorderOptions& options, const MovieObjects& objects, std
 
 void RunRestoreState(const RestoreRequest& request) {
     ToolMovie movie = OpenToolMovie(request.movie);
+    FailUnlessZatMovie(movie);
     std::string stateName = StateFileName(movie.hostPath);
     if (DosFileThere(stateName) && !request.force) {
         ToolFail(stateName, "is there already; restore-state replaces a state file only with --force");

@@ -35,6 +35,7 @@ void CopyStart(ToolMovie& movie, std::uint32_t size, std::ostream& out) {
 
 void RunSalvage(const SalvageRequest& request) {
     ToolMovie movie = OpenToolMovie(request.movie);
+    FailUnlessZatMovie(movie);
     // OUT is named as the movie is: an existing file of that name in any case is the one meant.
     std::string outPath = DosHostPath(request.out);
     std::error_code error;
