@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "stats_chart.h"
+#include "tool_app.h"
 #include "tool_movie.h"
 #include "tool_output.h"
 
@@ -85,10 +86,9 @@ void RunStats(const StatsRequest& request) {
         } else {
             PrintTable(holdings, names);
         }
-        std::fflush(stdout);
+        FlushStandardOutput();
     });
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
-    std::cout.flush();
     FailWhenTurnMissing(movie, decoding, request.turn);
     if (!request.chart.empty()) WriteChart(request, movie, turns, names);
     FailWhenDamaged(movie, decoding);

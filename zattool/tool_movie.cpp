@@ -22,7 +22,7 @@ void ToolFail(std::string_view file, std::string_view what) {
 }
 
 void ToolExit(int exitCode) {
-    std::cout.flush();
+    FlushStandardOutput();
     throw CLI::RuntimeError(exitCode);
 }
 
