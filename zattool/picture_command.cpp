@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "short_string.h"
@@ -90,9 +87,16 @@ ViewChoice ParseView(const std::string& text) {
     return view;
 }
 
-void StartMovieRecording(const PictureOptions& options, std::uint16_t motionSteps, unsigned framesPerSecond) {
+std::string StartPictureOutput(const PictureOptions& options, ToolOutput& out) {
+    std::string moviePath = FindMovie(options.movie);
+    StartToolOutput(out, options.out, {OutputPlacing::REPLACE, moviePath});
+    return moviePath;
+}
+
+void StartMovieRecording(const PictureOptions& options, const std::string& moviePath, std::uint16_t motionSteps,
+                         unsigned framesPerSecond) {
     RecordingSetup setup;
-    setup.moviePath = FindMovie(options.movie);
+    setup.moviePath = moviePath;
     setup.view = ParseView(options.view);
     setup.motionSteps = motionSteps;
     setup.framesPerSecond = framesPerSecond;
@@ -105,20 +109,4 @@ void StartMovieRecording(const PictureOptions& options, std::uint16_t motionStep
         StopRecording();
         throw ToolFailure(options.movie, "the movie holds no turns");
     }
-}
-
-std::string PartialOutputPath(const std::string& out) {
-    return out + ".part";
-}
-
-void CompleteOutput(const std::string& out) {
-    if (std::rename(PartialOutputPath(out).c_str(), out.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        DiscardOutput(out);
-        throw ToolFailure(out, reason);
-    }
-}
-
-void DiscardOutput(const std::string& out) {
-    std::remove(PartialOutputPath(out).c_str());
 }

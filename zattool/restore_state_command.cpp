@@ -8,7 +8,6 @@
 #include <iostream>
 
 #include "commands.h"
-#include "dos_file.h"
 #include "movie_history.h"
 #include "recorder_options.h"
 #include "tool_movie.h"
@@ -74,9 +73,14 @@ void RunRestoreState(const RestoreRequest& request) {
     ToolMovie movie = OpenToolMovie(request.movie);
     FailUnlessZatMovie(movie);
     std::string stateName = StateFileName(movie.hostPath);
-    if (DosFileThere(stateName) && !request.force) {
-        ToolFail(stateName, "is there already; restore-state replaces a state file only with --force");
-    }
+    // Without --force a state file is never replaced, also not one that
+    // appears while this one is built: the name must be free when it is put in place.
+    OutputRules rules;
+    rules.placing = request.force ? OutputPlacing::REPLACE : OutputPlacing::NEVER_REPLACE;
+    rules.moviePath = movie.hostPath;
+    rules.whenTaken = "is there already; restore-state replaces a state file only with --force";
+    ToolOutput out;
+    StartToolOutput(out, stateName, rules);
     static MovieObjects objects;
     objects = MovieObjects{};
     auto sink = MakeHistorySink(objects, [](std::uint32_t, const MovieObjects&) {});
@@ -88,7 +92,8 @@ void RunRestoreState(const RestoreRequest& request) {
     RecorderOptions options = OptionsFromLetters(request.options);
     static std::uint8_t state[STATE_FILE_SIZE];
     BuildState(options, objects, state);
-    WriteToolFile(stateName, [](std::ostream& out) { out.write(reinterpret_cast<const char*>(state), sizeof state); });
+    WriteToolOutput(out, state, sizeof state);
+    FinishToolOutput(out);
     std::cout << stateName << ": rebuilt from the " << decoding.wholeTurns
               << (decoding.wholeTurns == 1 ? " turn of " : " turns of ") << movie.name << ", recording "
               << OptionsInWords(options) << "\n";

@@ -65,7 +65,7 @@ void WriteChart(const StatsRequest& request, const ToolMovie& movie, const std::
                 const std::string (&names)[RACE_COUNT + 1]) {
     std::string title = movie.name + ": " + StatsValueName(request.chartValue) + " per race";
     std::string svg = StatsChartSvg(turns, request.chartValue, title, names);
-    WriteToolFile(request.chart, [&](std::ostream& out) { out << svg; });
+    WriteToolFile(request.chart, {OutputPlacing::REPLACE, movie.hostPath}, svg.data(), svg.size());
 }
 
 void RunStats(const StatsRequest& request) {
