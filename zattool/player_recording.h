@@ -49,7 +49,8 @@ struct PlayedPass {
 };
 
 // False, with the player's own report in error, when the player stops on
-// the movie (a movie it cannot read).
+// the movie (a movie it cannot read, or one gone before its start-up: the
+// start dialog that a user would answer is the player's stop here).
 bool StartRecording(const RecordingSetup& setup, std::string& error);
 // The number of turns the player counted at start-up.
 std::uint16_t RecordedMovieTurns();
