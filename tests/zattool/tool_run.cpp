@@ -9,6 +9,9 @@
 #include <iostream>
 
 #include "commands.h"
+#include "heap.h"
+#include "player_fixture.h"
+#include "player_state.h"
 #include "sample_game.h"
 #include "test_support.h"
 #include "tool_app.h"
@@ -73,11 +76,17 @@ ToolRun RunToolInProcess(std::vector<std::string> arguments) {
     std::fflush(stderr);
     CaughtStream out(STDOUT_FILENO);
     CaughtStream err(STDERR_FILENO);
+    const HeapMark heap = HeapMarkNow();
     CLI::App app;
     SetUpZattool(app);
     AddZattoolCommands(app);
     ToolRun run;
     run.exitCode = RunZattool(app, static_cast<int>(argv.size()), argv.data());
+    // What the end of the program gives back: the player's state and heap,
+    // which a picture command that failed leaves as they were then.
+    ResetToolkitForTest();
+    ResetPlayerState();
+    HeapRelease(heap);
     std::cout.flush();
     std::cerr.flush();
     std::fflush(stdout);

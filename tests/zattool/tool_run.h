@@ -22,7 +22,8 @@ ToolRun RunToolWithin(int seconds, const std::string& arguments, const std::stri
 // zattool run in-process, as its main runs it (for tests that inject file
 // faults, or set how long restore-state waits for the movie's lock): its
 // standard output and standard error caught through files outside the
-// current folder.
+// current folder. Each run ends with the player's state and heap given
+// back, as the end of the program gives them back.
 ToolRun RunToolInProcess(std::vector<std::string> arguments);
 
 // Records turns first to last of the sample game (seed 1) with zat into
