@@ -121,10 +121,7 @@ void RunExport(const ExportOptions& options) {
                         static_cast<unsigned>(fps));
     const int turns = RecordedMovieTurns();
     const int to = options.to == 0 ? turns : options.to;
-    if (options.from > turns || to > turns) {
-        StopRecording();
-        throw ToolFailure(options.picture.movie, "the movie has " + std::to_string(turns) + " turns");
-    }
+    if (options.from > turns || to > turns) FailOnTurnNotPlayed(options.picture);
     const PictureSize size = ScaledPictureSize(options.picture.scale);
     std::string playerError;
     std::string outputError;

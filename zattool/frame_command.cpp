@@ -50,10 +50,7 @@ void RunFrame(const FrameOptions& options) {
     const std::string moviePath = StartPictureOutput(options.picture, out);
     StartMovieRecording(options.picture, moviePath, DEFAULT_MOTION_STEPS, PLAYER_FRAMES_PER_SECOND);
     const std::uint16_t turns = RecordedMovieTurns();
-    if (options.turn > turns) {
-        StopRecording();
-        throw ToolFailure(options.picture.movie, "the movie has " + std::to_string(turns) + " turns");
-    }
+    if (options.turn > turns) FailOnTurnNotPlayed(options.picture);
     static ScreenPicture picture;  // 65 kB: kept off the stack
     StepsShown steps;
     std::string error;

@@ -7,6 +7,7 @@
 
 #include "short_string.h"
 #include "tool_error.h"
+#include "tool_movie.h"
 
 namespace {
 // The three numbers of "X,Y,SCALE"; false when the text is not that.
@@ -109,4 +110,18 @@ void StartMovieRecording(const PictureOptions& options, const std::string& movie
         StopRecording();
         throw ToolFailure(options.movie, "the movie holds no turns");
     }
+}
+
+void FailOnTurnNotPlayed(const PictureOptions& options) {
+    const std::uint32_t played = RecordedMovieTurns();
+    StopRecording();
+    std::uint32_t turns = played;
+    if (played >= PLAYER_TURNS_COUNTED) {
+        ToolMovie movie = OpenToolMovie(options.movie);
+        TurnsOnlySink sink;
+        turns = DecodeToolMovie(movie, sink).wholeTurns;
+    }
+    std::string what = "the movie has " + std::to_string(turns) + " turns";
+    if (turns > played) what += "; the player plays the first " + std::to_string(played);
+    throw ToolFailure(options.movie, what);
 }

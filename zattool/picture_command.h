@@ -37,3 +37,8 @@ std::string StartPictureOutput(const PictureOptions& options, ToolOutput& out);
 // player stops on it, or when it holds no turns.
 void StartMovieRecording(const PictureOptions& options, const std::string& moviePath, std::uint16_t motionSteps,
                          unsigned framesPerSecond);
+
+// Ends the command that asked for a turn past the last the player counted,
+// with the movie's turn count; for a movie longer than the player's count
+// reaches, counted by zattool itself, and how far the player plays.
+[[noreturn]] void FailOnTurnNotPlayed(const PictureOptions& options);
