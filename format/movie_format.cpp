@@ -1,5 +1,7 @@
 #include "movie_format.h"
 
+#include <algorithm>
+
 const std::uint8_t MOVIE_HEADER[MOVIE_HEADER_SIZE] = {'Z', 'A', 'T', ' ', '2', '.', '1', 0, 0, 0};
 
 ShipSlot LoadShipSlot(const std::uint8_t* p) {
@@ -29,4 +31,8 @@ void StoreMinefieldSlot(std::uint8_t* p, const MinefieldSlot& m) {
     StoreWord(p + 2, m.y);
     StoreWord(p + 4, m.radius);
     p[6] = m.ownerWeb;
+}
+
+bool IsMovieHeader(const std::uint8_t* bytes) {
+    return std::equal(bytes, bytes + MOVIE_HEADER_SIZE, MOVIE_HEADER);
 }

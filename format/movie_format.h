@@ -110,3 +110,9 @@ inline MinefieldSlot LoadMinefieldSlot(const std::uint8_t* p) {
     return {LoadWord(p), LoadWord(p + 2), LoadWord(p + 4), p[6]};
 }
 void StoreMinefieldSlot(std::uint8_t* p, const MinefieldSlot& m);
+
+// Whether the bytes (at least MOVIE_HEADER_SIZE of them) open with the
+// revision field every movie begins with, MOVIE_HEADER byte for byte: what
+// tells a movie from any other file whose bytes happen to decode as turns,
+// such as one of zeros.
+bool IsMovieHeader(const std::uint8_t* bytes);

@@ -5,6 +5,7 @@
 #include "map_view.h"
 #include "player_start.h"
 #include "program_exit.h"
+#include "start_dialog.h"
 #include "turn_stepper.h"
 
 void ResetPlayerState() {
@@ -15,4 +16,5 @@ void ResetPlayerState() {
     ResetMapView();
     ResetControlPanel();
     ResetPlayerStart();
+    SetStartDialogUnattended(false);
 }

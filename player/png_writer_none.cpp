@@ -7,3 +7,9 @@ bool WriteIndexedPng(const std::string&, const std::uint8_t*, int, int, const st
     error = "pictures are not saved in the browser";
     return false;
 }
+
+bool EncodeIndexedPng(std::vector<std::uint8_t>&, const std::uint8_t*, int, int, const std::uint8_t*, int,
+                      std::string& error) {
+    error = "pictures are not saved in the browser";
+    return false;
+}

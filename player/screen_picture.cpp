@@ -61,3 +61,11 @@ bool WritePicturePng(const std::string& hostPath, const ScreenPicture& picture, 
     return WriteIndexedPng(hostPath, pixels.data(), size.width, size.height, picture.palette,
                            PaletteEntriesUsed(picture.pixels, SCREEN_BYTES), error);
 }
+
+bool EncodePicturePng(const ScreenPicture& picture, int scale, std::vector<std::uint8_t>& png, std::string& error) {
+    std::vector<std::uint8_t> pixels;
+    ScalePicture(picture.pixels, scale, pixels);
+    const PictureSize size = ScaledPictureSize(scale);
+    return EncodeIndexedPng(png, pixels.data(), size.width, size.height, picture.palette,
+                            PaletteEntriesUsed(picture.pixels, SCREEN_BYTES), error);
+}

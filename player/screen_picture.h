@@ -40,3 +40,5 @@ int PaletteEntriesUsed(const std::uint8_t* pixels, std::size_t count);
 
 // An indexed PNG of the picture at the scale; false with a reason in error.
 bool WritePicturePng(const std::string& hostPath, const ScreenPicture& picture, int scale, std::string& error);
+// The same PNG into memory.
+bool EncodePicturePng(const ScreenPicture& picture, int scale, std::vector<std::uint8_t>& png, std::string& error);

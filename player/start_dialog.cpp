@@ -18,6 +18,7 @@ const ShortString playerRevision = "ZAT 2.1B";
 namespace {
 
 ShortString helpExitText = "Hit <CR> or click me to exit";
+bool dialogUnattended = false;
 
 struct DialogLine {
     std::int16_t y;
@@ -100,6 +101,7 @@ void ShowHelpScreen() {
 }
 
 void StartDialog(const ShortString& title) {
+    if (dialogUnattended) StopProgram(title.view(), EXIT_HALT);
     HeapMark mark = HeapMarkNow();
     if (!toolkitStarted) ToolkitStart(2, 2, false, true);
     ControlList list = nullptr;
@@ -140,4 +142,8 @@ void StartDialog(const ShortString& title) {
         }
     }
     HeapRelease(mark);
+}
+
+void SetStartDialogUnattended(bool unattended) {
+    dialogUnattended = unattended;
 }

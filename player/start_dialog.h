@@ -21,5 +21,11 @@ void ShowHelpScreen();
 // Returns when the user goes on; leaving the dialog ends the program (EXIT_HALT).
 void StartDialog(const ShortString& title);
 
+// A run with no one at the keys (zattool's pictures, played headless): the
+// dialog would wait for ever, so none is shown; its title is the player's
+// stop instead, through StopProgram with EXIT_HALT, as when a user leaves
+// it. Off at program start.
+void SetStartDialogUnattended(bool unattended);
+
 // A short string made of two, cut to 255 characters.
 ShortString JoinText(const ShortString& first, const ShortString& second);

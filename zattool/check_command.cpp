@@ -1,6 +1,7 @@
 // zattool check: whether the movie is whole. A whole movie prints its turn
 // count (exit code 0); a damaged one the byte offset and kind of its first
-// damage and the whole turns before it (exit code 1).
+// damage and the whole turns before it (exit code 1). A file that does not
+// begin with a movie's revision field is no movie at all (exit code 1).
 #include <iostream>
 
 #include "commands.h"
@@ -11,6 +12,7 @@ namespace {
 
 void RunCheck(const std::string& movieName) {
     ToolMovie movie = OpenToolMovie(movieName);
+    FailUnlessZatMovie(movie);
     TurnsOnlySink sink;
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
     if (decoding.Whole()) {

@@ -12,6 +12,7 @@
 #include "progress_bar.h"
 #include "screen_picture.h"
 #include "tool_error.h"
+#include "tool_output.h"
 #include "webp_writer.h"
 
 namespace {
@@ -29,16 +30,23 @@ struct ExportOptions {
     PictureOptions picture;
 };
 
-// One of the two writers, chosen by OUT's extension.
+void OutputAbandon(struct AnimationOutput& output);
+
+// One of the two writers, chosen by OUT's extension; let go of unfinished
+// whatever ends the command.
 struct AnimationOutput {
     bool gif = false;
     GifWriter gifWriter;
     WebpWriter webpWriter;
+    AnimationOutput() = default;
+    AnimationOutput(const AnimationOutput&) = delete;
+    AnimationOutput& operator=(const AnimationOutput&) = delete;
+    ~AnimationOutput() { OutputAbandon(*this); }
 };
 
-bool OutputStart(AnimationOutput& output, const std::string& path, int width, int height, std::string& error) {
-    return output.gif ? GifStart(output.gifWriter, path, width, height, error)
-                      : WebpStart(output.webpWriter, path, width, height, error);
+bool OutputStart(AnimationOutput& output, ToolOutput& out, int width, int height, std::string& error) {
+    return output.gif ? GifStart(output.gifWriter, out, width, height, error)
+                      : WebpStart(output.webpWriter, out, width, height, error);
 }
 
 bool OutputFrame(AnimationOutput& output, const std::uint8_t* indices, const std::uint8_t* palette,
@@ -96,43 +104,39 @@ bool RecordAnimation(const ExportRun& run, AnimationOutput& output, std::string&
 }
 
 void RunExport(const ExportOptions& options) {
-    const std::string& out = options.picture.out;
+    const std::string& outName = options.picture.out;
+    ToolOutput out;
     AnimationOutput output;
-    output.gif = OutputExtension(out) == ".gif";
+    output.gif = OutputExtension(outName) == ".gif";
     int fps = options.fps;
     if (fps == 0) fps = output.gif ? GIF_MAX_FRAMES_PER_SECOND : static_cast<int>(PLAYER_FRAMES_PER_SECOND);
     if (output.gif && fps > GIF_MAX_FRAMES_PER_SECOND) {
-        throw ToolFailure(out, "a GIF shows at most 50 frames a second (--fps)", TOOL_EXIT_USAGE);
+        throw ToolFailure(outName, "a GIF shows at most 50 frames a second (--fps)", TOOL_EXIT_USAGE);
     }
     if (options.to != 0 && options.from > options.to) {
         throw ToolFailure(options.picture.movie, "--from comes after --to", TOOL_EXIT_USAGE);
     }
-    StartMovieRecording(options.picture, static_cast<std::uint16_t>(options.steps), static_cast<unsigned>(fps));
+    const std::string moviePath = StartPictureOutput(options.picture, out);
+    StartMovieRecording(options.picture, moviePath, static_cast<std::uint16_t>(options.steps),
+                        static_cast<unsigned>(fps));
     const int turns = RecordedMovieTurns();
     const int to = options.to == 0 ? turns : options.to;
-    if (options.from > turns || to > turns) {
-        StopRecording();
-        throw ToolFailure(options.picture.movie, "the movie has " + std::to_string(turns) + " turns");
-    }
+    if (options.from > turns || to > turns) FailOnTurnNotPlayed(options.picture);
     const PictureSize size = ScaledPictureSize(options.picture.scale);
     std::string playerError;
     std::string outputError;
-    if (!OutputStart(output, PartialOutputPath(out), size.width, size.height, outputError)) {
+    if (!OutputStart(output, out, size.width, size.height, outputError)) {
         StopRecording();
-        OutputAbandon(output);
-        DiscardOutput(out);
-        throw ToolFailure(out, outputError);
+        throw ToolFailure(outName, outputError);
     }
     const ExportRun run{options.from, to, options.steps, static_cast<unsigned>(fps), options.picture.scale};
     const bool written = RecordAnimation(run, output, playerError, outputError);
     StopRecording();
     if (!written) {
-        OutputAbandon(output);
-        DiscardOutput(out);
         if (!playerError.empty()) throw ToolFailure(options.picture.movie, "the player stops on it: " + playerError);
-        throw ToolFailure(out, outputError);
+        throw ToolFailure(outName, outputError);
     }
-    CompleteOutput(out);
+    FinishToolOutput(out);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // while it plays forward, as an indexed PNG with the player's palette.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "picture_command.h"
@@ -9,6 +10,7 @@
 #include "turn_stepper.h"
 #include "screen_picture.h"
 #include "tool_error.h"
+#include "tool_output.h"
 
 namespace {
 struct FrameOptions {
@@ -44,12 +46,11 @@ bool PlayToPicture(const FrameOptions& options, ScreenPicture& picture, StepsSho
 }
 
 void RunFrame(const FrameOptions& options) {
-    StartMovieRecording(options.picture, DEFAULT_MOTION_STEPS, PLAYER_FRAMES_PER_SECOND);
+    ToolOutput out;
+    const std::string moviePath = StartPictureOutput(options.picture, out);
+    StartMovieRecording(options.picture, moviePath, DEFAULT_MOTION_STEPS, PLAYER_FRAMES_PER_SECOND);
     const std::uint16_t turns = RecordedMovieTurns();
-    if (options.turn > turns) {
-        StopRecording();
-        throw ToolFailure(options.picture.movie, "the movie has " + std::to_string(turns) + " turns");
-    }
+    if (options.turn > turns) FailOnTurnNotPlayed(options.picture);
     static ScreenPicture picture;  // 65 kB: kept off the stack
     StepsShown steps;
     std::string error;
@@ -62,12 +63,10 @@ void RunFrame(const FrameOptions& options) {
                                       : "steps " + std::to_string(steps.first) + " to " + std::to_string(steps.last);
         throw ToolFailure(options.picture.movie, "play shows turn " + std::to_string(options.turn) + " only at " + shown);
     }
-    const std::string& out = options.picture.out;
-    if (!WritePicturePng(PartialOutputPath(out), picture, options.picture.scale, error)) {
-        DiscardOutput(out);
-        throw ToolFailure(out, error);
-    }
-    CompleteOutput(out);
+    std::vector<std::uint8_t> png;
+    if (!EncodePicturePng(picture, options.picture.scale, png, error)) throw ToolFailure(out.name, error);
+    WriteToolOutput(out, png.data(), png.size());
+    FinishToolOutput(out);
 }
 }  // namespace
 

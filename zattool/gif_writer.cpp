@@ -3,10 +3,10 @@
 #include <cgif.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "map_view.h"
+#include "tool_output.h"
 #include "vga_default_palette.h"
 
 namespace {
@@ -53,6 +53,17 @@ std::uint16_t Centiseconds(std::uint64_t fromUs, std::uint64_t toUs) {
     return static_cast<std::uint16_t>(std::min<std::uint64_t>(to > from ? to - from : 0, 65535));
 }
 
+// cgif's output, into the tool's output file: 0 when written.
+int WriteGifBytes(void* context, const std::uint8_t* bytes, const std::size_t count) {
+    return TryWriteToolOutput(*static_cast<ToolOutput*>(context), bytes, count) ? 0 : -1;
+}
+
+// cgif's failure in words: the output file's reason when a write failed.
+std::string GifError(const GifWriter& writer, int result) {
+    if (result == CGIF_EWRITE && writer.out->writeError != 0) return std::strerror(writer.out->writeError);
+    return "cannot write the GIF (cgif error " + std::to_string(result) + ")";
+}
+
 bool WritePending(GifWriter& writer, std::uint64_t endUs, std::string& error) {
     CGIF_FrameConfig frame;
     std::memset(&frame, 0, sizeof frame);
@@ -61,16 +72,16 @@ bool WritePending(GifWriter& writer, std::uint64_t endUs, std::string& error) {
     frame.genFlags = CGIF_FRAME_GEN_USE_TRANSPARENCY | CGIF_FRAME_GEN_USE_DIFF_WINDOW;
     const int result = cgif_addframe(writer.gif, &frame);
     if (result != CGIF_OK) {
-        error = "cannot write the GIF (cgif error " + std::to_string(result) + ")";
+        error = GifError(writer, result);
         return false;
     }
     return true;
 }
 }  // namespace
 
-bool GifStart(GifWriter& writer, const std::string& hostPath, int width, int height, std::string& error) {
+bool GifStart(GifWriter& writer, ToolOutput& out, int width, int height, std::string& error) {
     writer = GifWriter();
-    writer.path = hostPath;
+    writer.out = &out;
     writer.width = width;
     writer.height = height;
     writer.globalPalette = PlayerColourTable();
@@ -78,15 +89,16 @@ bool GifStart(GifWriter& writer, const std::string& hostPath, int width, int hei
     std::memset(&config, 0, sizeof config);
     config.pGlobalPalette = writer.globalPalette.data();
     config.numGlobalPaletteEntries = static_cast<std::uint16_t>(writer.globalPalette.size() / 3);
-    config.path = writer.path.c_str();
+    config.pWriteFn = WriteGifBytes;
+    config.pContext = writer.out;
     config.attrFlags = CGIF_ATTR_IS_ANIMATED;
     config.width = static_cast<std::uint16_t>(width);
     config.height = static_cast<std::uint16_t>(height);
     config.numLoops = CGIF_INFINITE_LOOP;
-    errno = 0;
+    out.writeError = 0;
     writer.gif = cgif_newgif(&config);
     if (writer.gif == nullptr) {
-        error = errno != 0 ? std::strerror(errno) : "cannot create the file";
+        error = out.writeError != 0 ? std::strerror(out.writeError) : "cannot start the GIF";
         return false;
     }
     return true;
@@ -122,7 +134,7 @@ bool GifFinish(GifWriter& writer, std::uint64_t endUs, std::string& error) {
     const int result = cgif_close(writer.gif);
     writer.gif = nullptr;
     if (written && result != CGIF_OK) {
-        error = "cannot write the GIF (cgif error " + std::to_string(result) + ")";
+        error = GifError(writer, result);
         written = false;
     }
     return written;

@@ -2,6 +2,7 @@
 // palette in one global table, looping for ever, each frame with its own
 // delay, and of each frame only the rectangle that changed, its unchanged
 // pixels transparent. Frames that repeat the one before lengthen its delay.
+// The bytes go into the tool's output file as cgif makes them.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,11 @@
 #include <vector>
 
 typedef struct st_gif CGIF;
+struct ToolOutput;
 
 struct GifWriter {
     CGIF* gif = nullptr;
-    std::string path;
+    ToolOutput* out = nullptr;
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> globalPalette;  // 8-bit red, green, blue
@@ -28,12 +30,12 @@ struct GifWriter {
 // The global table holds every distinct colour of the player's 32 palette
 // entries, in both halves of the blink; a frame whose pixels show any other
 // colour is refused.
-bool GifStart(GifWriter& writer, const std::string& hostPath, int width, int height, std::string& error);
+bool GifStart(GifWriter& writer, ToolOutput& out, int width, int height, std::string& error);
 // width x height palette indices and the 6-bit palette they are shown
 // with; the frame is shown from startUs on (microseconds from the start).
 bool GifAddFrame(GifWriter& writer, const std::uint8_t* indices, const std::uint8_t* vgaPalette,
                  std::uint64_t startUs, std::string& error);
-// The last frame is shown until endUs; closes the file.
+// The last frame is shown until endUs; the GIF's last bytes written.
 bool GifFinish(GifWriter& writer, std::uint64_t endUs, std::string& error);
-// Closes without finishing (after a failure); the caller removes the file.
+// Lets go without finishing (after a failure); the output is discarded.
 void GifAbandon(GifWriter& writer);

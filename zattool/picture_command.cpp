@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "short_string.h"
 #include "tool_error.h"
+#include "tool_movie.h"
 
 namespace {
 // The three numbers of "X,Y,SCALE"; false when the text is not that.
@@ -90,9 +88,16 @@ ViewChoice ParseView(const std::string& text) {
     return view;
 }
 
-void StartMovieRecording(const PictureOptions& options, std::uint16_t motionSteps, unsigned framesPerSecond) {
+std::string StartPictureOutput(const PictureOptions& options, ToolOutput& out) {
+    std::string moviePath = FindMovie(options.movie);
+    StartToolOutput(out, options.out, {OutputPlacing::REPLACE, moviePath});
+    return moviePath;
+}
+
+void StartMovieRecording(const PictureOptions& options, const std::string& moviePath, std::uint16_t motionSteps,
+                         unsigned framesPerSecond) {
     RecordingSetup setup;
-    setup.moviePath = FindMovie(options.movie);
+    setup.moviePath = moviePath;
     setup.view = ParseView(options.view);
     setup.motionSteps = motionSteps;
     setup.framesPerSecond = framesPerSecond;
@@ -107,18 +112,16 @@ void StartMovieRecording(const PictureOptions& options, std::uint16_t motionStep
     }
 }
 
-std::string PartialOutputPath(const std::string& out) {
-    return out + ".part";
-}
-
-void CompleteOutput(const std::string& out) {
-    if (std::rename(PartialOutputPath(out).c_str(), out.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        DiscardOutput(out);
-        throw ToolFailure(out, reason);
+void FailOnTurnNotPlayed(const PictureOptions& options) {
+    const std::uint32_t played = RecordedMovieTurns();
+    StopRecording();
+    std::uint32_t turns = played;
+    if (played >= PLAYER_TURNS_COUNTED) {
+        ToolMovie movie = OpenToolMovie(options.movie);
+        TurnsOnlySink sink;
+        turns = DecodeToolMovie(movie, sink).wholeTurns;
     }
-}
-
-void DiscardOutput(const std::string& out) {
-    std::remove(PartialOutputPath(out).c_str());
+    std::string what = "the movie has " + std::to_string(turns) + " turns";
+    if (turns > played) what += "; the player plays the first " + std::to_string(played);
+    throw ToolFailure(options.movie, what);
 }

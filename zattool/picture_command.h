@@ -1,6 +1,6 @@
 // What the picture commands (frame, export) share: the movie and output
-// arguments, --view and --scale, zatplay started on the movie, and the
-// output written under a temporary name and put in place only when whole.
+// arguments, --view and --scale, the output started, and zatplay started
+// on the movie.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "player_recording.h"
+#include "tool_output.h"
 
 struct PictureOptions {
     std::string movie;
@@ -27,12 +28,17 @@ ViewChoice ParseView(const std::string& text);
 // OUT's extension in lower case, with its dot.
 std::string OutputExtension(const std::string& out);
 
-// Starts zatplay on the movie; a ToolFailure when it is not there or the
-// player stops on it, or when it holds no turns.
-void StartMovieRecording(const PictureOptions& options, std::uint16_t motionSteps, unsigned framesPerSecond);
+// Finds the movie and starts OUT: the order of both commands, so that an
+// OUT that cannot be written fails before the movie is played. Returns the
+// movie's host path.
+std::string StartPictureOutput(const PictureOptions& options, ToolOutput& out);
 
-// The name the output is written under until it is whole, and the two ends:
-// put in place, or removed.
-std::string PartialOutputPath(const std::string& out);
-void CompleteOutput(const std::string& out);
-void DiscardOutput(const std::string& out);
+// Starts zatplay on the movie found at moviePath; a ToolFailure when the
+// player stops on it, or when it holds no turns.
+void StartMovieRecording(const PictureOptions& options, const std::string& moviePath, std::uint16_t motionSteps,
+                         unsigned framesPerSecond);
+
+// Ends the command that asked for a turn past the last the player counted,
+// with the movie's turn count; for a movie longer than the player's count
+// reaches, counted by zattool itself, and how far the player plays.
+[[noreturn]] void FailOnTurnNotPlayed(const PictureOptions& options);

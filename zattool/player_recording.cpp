@@ -71,6 +71,9 @@ bool StartRecording(const RecordingSetup& setup, std::string& error) {
     UseHeadlessBackend();
     HeadlessSetIdleLimit(std::numeric_limits<std::uint32_t>::max());
     ResetPlayerState();
+    // No one answers a start dialog here (a movie gone between the look
+    // for it and the player's start-up): the player stops on it instead.
+    SetStartDialogUnattended(true);
     recording.running = true;
 
     SetPlayerArguments(0, nullptr);
@@ -129,6 +132,7 @@ void StopRecording() {
     recording.running = false;
     std::string ignored;
     RunPlayerCode([] { StopPlayer(); }, ignored);
+    SetStartDialogUnattended(false);
     SetExitHook(nullptr);
     SetConsoleCapture(nullptr);
 }

@@ -5,12 +5,16 @@
 // whose owner became 0 held fields that the movie never got; the rebuilt
 // one holds what the movie last said, so a later record for that ship names
 // every field that differs from what a player of the movie shows.
+#include <unistd.h>
+
 #include <iostream>
 
 #include "commands.h"
-#include "dos_file.h"
+#include "movie_files.h"
 #include "movie_history.h"
+#include "movie_lock.h"
 #include "recorder_options.h"
+#include "tool_input.h"
 #include "tool_movie.h"
 #include "tool_output.h"
 
@@ -50,17 +54,6 @@ std::string OptionsInWords(const RecorderOptions& options) {
     return words;
 }
 
-// <name>.TMP beside the movie: the movie's name as found, without its
-// extension. An existing state file of that name in any case is the one.
-std::string StateFileName(const std::string& movieName) {
-    std::size_t folderEnd = movieName.find_last_of("/\\");
-    std::size_t dot = movieName.rfind('.');
-    if (dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd)) {
-        return movieName.substr(0, dot) + ".TMP";
-    }
-    return movieName + ".TMP";
-}
-
 void BuildState(const RecorderOptions& options, const MovieObjects& objects, std::uint8_t (&state)[STATE_FILE_SIZE]) {
     StoreRecorderOptions(state + STATE_OPTIONS_OFFSET, options);
     for (int n = 1; n <= OBJECT_COUNT; ++n) {
@@ -71,11 +64,27 @@ void BuildState(const RecorderOptions& options, const MovieObjects& objects, std
 }
 
 void RunRestoreState(const RestoreRequest& request) {
+    // zat's lock, held from before the movie is read until the state file
+    // is in place: a zat run on the movie goes before or after, never
+    // between, and what this puts in place never replaces what it wrote.
+    // The movie must be there first: a lock file is never made for none.
+    std::string moviePath;
+    close(OpenToolInput(request.movie, moviePath));
+    MovieLock lock;
+    LockMovie(lock, request.movie, moviePath);
     ToolMovie movie = OpenToolMovie(request.movie);
-    std::string stateName = StateFileName(movie.hostPath);
-    if (DosFileThere(stateName) && !request.force) {
-        ToolFail(stateName, "is there already; restore-state replaces a state file only with --force");
-    }
+    FailUnlessZatMovie(movie);
+    // <name>.TMP beside the movie as found; an existing state file of that
+    // name in any case is the one.
+    const std::string stateName = StateFileName(RecorderMovieName(movie.hostPath));
+    // Without --force a state file is never replaced, also not one that
+    // appears while this one is built: the name must be free when it is put in place.
+    OutputRules rules;
+    rules.placing = request.force ? OutputPlacing::REPLACE : OutputPlacing::NEVER_REPLACE;
+    rules.moviePath = movie.hostPath;
+    rules.whenTaken = "is there already; restore-state replaces a state file only with --force";
+    ToolOutput out;
+    StartToolOutput(out, stateName, rules);
     static MovieObjects objects;
     objects = MovieObjects{};
     auto sink = MakeHistorySink(objects, [](std::uint32_t, const MovieObjects&) {});
@@ -87,7 +96,8 @@ void RunRestoreState(const RestoreRequest& request) {
     RecorderOptions options = OptionsFromLetters(request.options);
     static std::uint8_t state[STATE_FILE_SIZE];
     BuildState(options, objects, state);
-    WriteToolFile(stateName, [](std::ostream& out) { out.write(reinterpret_cast<const char*>(state), sizeof state); });
+    WriteToolOutput(out, state, sizeof state);
+    FinishToolOutput(out);
     std::cout << stateName << ": rebuilt from the " << decoding.wholeTurns
               << (decoding.wholeTurns == 1 ? " turn of " : " turns of ") << movie.name << ", recording "
               << OptionsInWords(options) << "\n";

@@ -4,12 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 
 #include "commands.h"
-#include "dos_file.h"
 #include "tool_movie.h"
 #include "tool_output.h"
 
@@ -21,29 +18,28 @@ struct SalvageRequest {
 };
 
 // The movie's first size bytes into out.
-void CopyStart(ToolMovie& movie, std::uint32_t size, std::ostream& out) {
+void CopyStart(ToolMovie& movie, std::uint32_t size, ToolOutput& out) {
     std::FILE* in = movie.file.get();
     if (std::fseek(in, 0, SEEK_SET) != 0) ToolFail(movie.name, std::strerror(errno));
     static char buffer[1 << 16];
-    for (std::uint32_t left = size; left > 0 && out;) {
+    for (std::uint32_t left = size; left > 0;) {
         std::size_t count = std::fread(buffer, 1, std::min<std::size_t>(left, sizeof buffer), in);
         if (count == 0) ToolFail(movie.name, "cannot read it again: it changed while it was copied");
-        out.write(buffer, static_cast<std::streamsize>(count));
+        WriteToolOutput(out, buffer, count);
         left -= static_cast<std::uint32_t>(count);
     }
 }
 
 void RunSalvage(const SalvageRequest& request) {
     ToolMovie movie = OpenToolMovie(request.movie);
+    FailUnlessZatMovie(movie);
     // OUT is named as the movie is: an existing file of that name in any case is the one meant.
-    std::string outPath = DosHostPath(request.out);
-    std::error_code error;
-    if (std::filesystem::equivalent(movie.hostPath, outPath, error)) {
-        ToolFail(request.out, "is the movie itself; salvage writes a copy and never changes the movie");
-    }
+    ToolOutput out;
+    StartToolOutput(out, request.out, {OutputPlacing::REPLACE, movie.hostPath});
     TurnsOnlySink sink;
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
-    WriteToolFile(request.out, [&](std::ostream& out) { CopyStart(movie, decoding.wholeEnd, out); });
+    CopyStart(movie, decoding.wholeEnd, out);
+    FinishToolOutput(out);
     std::cout << request.out << ": " << decoding.wholeTurns << (decoding.wholeTurns == 1 ? " turn, " : " turns, ")
               << decoding.wholeEnd << " bytes";
     if (decoding.Whole()) {

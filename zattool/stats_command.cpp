@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "stats_chart.h"
+#include "tool_app.h"
 #include "tool_movie.h"
 #include "tool_output.h"
 
@@ -64,7 +65,7 @@ void WriteChart(const StatsRequest& request, const ToolMovie& movie, const std::
                 const std::string (&names)[RACE_COUNT + 1]) {
     std::string title = movie.name + ": " + StatsValueName(request.chartValue) + " per race";
     std::string svg = StatsChartSvg(turns, request.chartValue, title, names);
-    WriteToolFile(request.chart, [&](std::ostream& out) { out << svg; });
+    WriteToolFile(request.chart, {OutputPlacing::REPLACE, movie.hostPath}, svg.data(), svg.size());
 }
 
 void RunStats(const StatsRequest& request) {
@@ -85,10 +86,9 @@ void RunStats(const StatsRequest& request) {
         } else {
             PrintTable(holdings, names);
         }
-        std::fflush(stdout);
+        FlushStandardOutput();
     });
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
-    std::cout.flush();
     FailWhenTurnMissing(movie, decoding, request.turn);
     if (!request.chart.empty()) WriteChart(request, movie, turns, names);
     FailWhenDamaged(movie, decoding);

@@ -13,5 +13,11 @@ constexpr char ZATTOOL_VERSION[] = "zattool 1.0";
 
 // The tool's own settings, before any command is added.
 void SetUpZattool(CLI::App& app);
-// Parses the command line and runs the command it names; returns the exit code.
+// Parses the command line and runs the command it names; returns the exit
+// code, 1 also when what the command wrote to standard output did not all
+// arrive ("zattool: standard output: <why>" on standard error).
 int RunZattool(CLI::App& app, int argc, char** argv);
+
+// Flushes standard output (std::cout and stdout); a failure is kept for
+// the end of the run, which reports it.
+void FlushStandardOutput();

@@ -1,12 +1,11 @@
 #include "tool_error.h"
 
-#include <filesystem>
+#include <unistd.h>
 
-#include "dos_file.h"
+#include "tool_input.h"
 
 std::string FindMovie(const std::string& movie) {
-    std::string path = DosHostPath(movie);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) throw ToolFailure(movie, "no such movie");
+    std::string path;
+    close(OpenToolInput(movie, path, "no such movie"));
     return path;
 }

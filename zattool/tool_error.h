@@ -18,5 +18,6 @@ struct ToolFailure : std::runtime_error {
 };
 
 // The host path of MOVIE, found without regard to case; a ToolFailure when
-// there is no such file.
+// there is no such file ("no such movie"), it is not a regular file or it
+// cannot be looked up or opened.
 std::string FindMovie(const std::string& movie);

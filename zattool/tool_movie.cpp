@@ -1,15 +1,16 @@
 #include "tool_movie.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
-#include "dos_file.h"
 #include "movie_format.h"
 #include "tool_app.h"
+#include "tool_input.h"
 
 void ToolMessage(std::string_view file, std::string_view what) {
     std::cerr << "zattool: " << file << ": " << what << "\n";
@@ -21,7 +22,7 @@ void ToolFail(std::string_view file, std::string_view what) {
 }
 
 void ToolExit(int exitCode) {
-    std::cout.flush();
+    FlushStandardOutput();
     throw CLI::RuntimeError(exitCode);
 }
 
@@ -32,13 +33,16 @@ CLI::Option* AddMovieArgument(CLI::App& command, std::string& movieName) {
 ToolMovie OpenToolMovie(const std::string& name) {
     ToolMovie movie;
     movie.name = name;
-    movie.hostPath = DosHostPath(name);
-    std::FILE* file = std::fopen(movie.hostPath.c_str(), "rb");
-    if (file == nullptr) ToolFail(name, std::strerror(errno));
+    const int fd = OpenToolInput(name, movie.hostPath);
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int number = errno;
+        close(fd);
+        ToolFail(name, std::strerror(number));
+    }
     movie.file.reset(file, std::fclose);
     struct stat status;
-    if (fstat(fileno(movie.file.get()), &status) != 0) ToolFail(name, std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) ToolFail(name, "not a file");
+    if (fstat(fd, &status) != 0) ToolFail(name, std::strerror(errno));
     if (status.st_size > UINT32_MAX) ToolFail(name, "not a movie: larger than 4 GB");
     movie.size = static_cast<std::uint32_t>(status.st_size);
     std::size_t count = std::fread(movie.prologue, 1, MOVIE_PROLOGUE_SIZE, movie.file.get());
@@ -87,6 +91,13 @@ std::string DamageReport(const ToolDecoding& decoding) {
     return "damaged at byte " + std::to_string(decoding.damage.offset) + ": " +
            MovieDamageText(decoding.damage.kind) + ", after " + std::to_string(decoding.wholeTurns) +
            (decoding.wholeTurns == 1 ? " whole turn" : " whole turns");
+}
+
+void FailUnlessZatMovie(const ToolMovie& movie) {
+    if (!IsMovieHeader(movie.prologue)) {
+        ToolFail(movie.name, std::string("not a ZAT movie: it does not begin with the revision field \"") +
+                                 MOVIE_REVISION + "\"");
+    }
 }
 
 void FailWhenDamaged(const ToolMovie& movie, const ToolDecoding& decoding) {

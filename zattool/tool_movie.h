@@ -33,8 +33,13 @@ void ToolMessage(std::string_view file, std::string_view what);
 CLI::Option* AddMovieArgument(CLI::App& command, std::string& movieName);
 
 // Opens the movie and reads its prologue; fails the command when it cannot
-// be read or is shorter than a movie's prologue.
+// be read, is not a regular file or is shorter than a movie's prologue.
 ToolMovie OpenToolMovie(const std::string& name);
+
+// Fails the command when the movie does not begin with the revision field:
+// for the commands whose word on a movie zat and the players go by (check,
+// and salvage and restore-state, which make what they read go on).
+void FailUnlessZatMovie(const ToolMovie& movie);
 
 // Where decoding the whole movie ended: the first damage (a last turn
 // without its end-of-turn byte included), or none for a whole movie; the

@@ -1,12 +1,65 @@
-// The files zattool writes (a salvaged copy, a state file, a chart): each
-// is written beside its place first and renamed over it, so that a failure
-// leaves the file that was there, never half a file.
+// The files zattool writes (a salvaged copy, a state file, a chart, a
+// picture, an animation), every one the same way: under a temporary name of
+// its own beside OUT, created anew and never through a symbolic link,
+// flushed to the disk, closed, renamed into place, and the folder flushed.
+// Whatever fails on the way, an exception passing included, the temporary
+// file goes and whatever was at OUT stays as it was: never half a file.
+//
+// The temporary name is OUT followed by ".partial-", the process number and
+// a random number, made again when taken: no name a user gives, such as
+// that of the movie read, can be it, and nothing planted at it can redirect
+// the writing.
 #pragma once
 
-#include <functional>
-#include <ostream>
+#include <cstddef>
+#include <memory>
 #include <string>
 
-// name: as given, for messages (and found whatever its case, as the DOS
-// file layer finds names). write puts the whole content into the stream.
-void WriteToolFile(const std::string& name, const std::function<void(std::ostream&)>& write);
+#include "dos_file.h"
+
+// Whether a file at OUT is replaced, or OUT must be a free name up to the
+// moment the file is put in place.
+enum class OutputPlacing { REPLACE, NEVER_REPLACE };
+
+struct ToolOutput {
+    std::string name;       // OUT as given, for messages
+    std::string target;     // OUT as found, whatever its case
+    std::string temporary;  // the name it is written under until it is in place
+    OutputPlacing placing = OutputPlacing::REPLACE;
+    std::string whenTaken;  // NEVER_REPLACE: the refusal when OUT is there
+    std::unique_ptr<DosFile> file;  // open while it is written
+    bool created = false;           // the temporary file is there, and it is ours
+    int writeError = 0;             // errno of the last failed TryWriteToolOutput
+
+    ToolOutput() = default;
+    ToolOutput(const ToolOutput&) = delete;
+    ToolOutput& operator=(const ToolOutput&) = delete;
+    // An output that was not put in place: its temporary file removed.
+    ~ToolOutput();
+};
+
+// What StartToolOutput holds OUT to.
+struct OutputRules {
+    OutputPlacing placing = OutputPlacing::REPLACE;
+    std::string moviePath;  // the movie the command reads (its host path), which OUT must not be
+    std::string whenTaken = "is there already";  // NEVER_REPLACE: the refusal when OUT is there
+};
+
+// Creates the temporary file for OUT (name: as given, found whatever its
+// case, as the DOS file layer finds names). A ToolFailure when OUT cannot
+// be looked up, is there and is not a regular file (a symbolic link, a
+// FIFO, a folder), is the movie itself, is there when it must not be, or
+// when the temporary file cannot be created.
+void StartToolOutput(ToolOutput& out, const std::string& name, const OutputRules& rules);
+// Appends bytes; a ToolFailure when they cannot be written.
+void WriteToolOutput(ToolOutput& out, const void* bytes, std::size_t count);
+// The same for writers that cannot let an exception pass (callbacks of C
+// libraries): false, with the reason's errno in out.writeError.
+bool TryWriteToolOutput(ToolOutput& out, const void* bytes, std::size_t count);
+// Flushes the file to the disk, closes it and puts it in place, then
+// flushes its folder; a ToolFailure when any of it fails (a file that is
+// in place when only the folder's flush failed stays there).
+void FinishToolOutput(ToolOutput& out);
+
+// A whole file at once: started, written, finished.
+void WriteToolFile(const std::string& name, const OutputRules& rules, const void* bytes, std::size_t count);

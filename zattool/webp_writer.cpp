@@ -3,10 +3,9 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "tool_output.h"
 #include "vga_default_palette.h"
 
 namespace {
@@ -34,13 +33,9 @@ bool AddPicture(WebpWriter& writer, std::uint64_t startUs, std::string& error) {
 }
 }  // namespace
 
-bool WebpStart(WebpWriter& writer, const std::string& hostPath, int width, int height, std::string& error) {
+bool WebpStart(WebpWriter& writer, ToolOutput& out, int width, int height, std::string& error) {
     writer = WebpWriter();
-    writer.file = std::fopen(hostPath.c_str(), "wb");
-    if (writer.file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
+    writer.out = &out;
     writer.width = width;
     writer.height = height;
     WebPAnimEncoderOptions options;
@@ -85,10 +80,8 @@ bool WebpFinish(WebpWriter& writer, std::uint64_t endUs, std::string& error) {
     if (written) written = WebPAnimEncoderAssemble(writer.encoder, &data) != 0;
     if (!written) error = std::string("cannot encode the animation: ") + WebPAnimEncoderGetError(writer.encoder);
     if (written) {
-        written = std::fwrite(data.bytes, 1, data.size, writer.file) == data.size;
-        written = std::fclose(writer.file) == 0 && written;
-        writer.file = nullptr;
-        if (!written) error = std::strerror(errno);
+        written = TryWriteToolOutput(*writer.out, data.bytes, data.size);
+        if (!written) error = std::strerror(writer.out->writeError);
     }
     WebPDataClear(&data);
     WebpAbandon(writer);
@@ -98,6 +91,4 @@ bool WebpFinish(WebpWriter& writer, std::uint64_t endUs, std::string& error) {
 void WebpAbandon(WebpWriter& writer) {
     if (writer.encoder != nullptr) WebPAnimEncoderDelete(writer.encoder);
     writer.encoder = nullptr;
-    if (writer.file != nullptr) std::fclose(writer.file);
-    writer.file = nullptr;
 }

@@ -1,25 +1,26 @@
 // Lossless animated WebP files, written with libwebpmux's animation
 // encoder: true colour, looping for ever, each frame with its own time.
-// Frames that repeat the one before lengthen its time.
+// Frames that repeat the one before lengthen its time. The animation is
+// assembled in memory and written into the tool's output file at the end.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 struct WebPAnimEncoder;
+struct ToolOutput;
 
 struct WebpWriter {
     WebPAnimEncoder* encoder = nullptr;
-    std::FILE* file = nullptr;  // opened at the start, so that a file that cannot be made fails at once
+    ToolOutput* out = nullptr;
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> argb;  // the last frame given
     bool hasFrame = false;
 };
 
-bool WebpStart(WebpWriter& writer, const std::string& hostPath, int width, int height, std::string& error);
+bool WebpStart(WebpWriter& writer, ToolOutput& out, int width, int height, std::string& error);
 // width x height palette indices and the 6-bit palette they are shown with,
 // shown from startUs on (microseconds from the start).
 bool WebpAddFrame(WebpWriter& writer, const std::uint8_t* indices, const std::uint8_t* vgaPalette,

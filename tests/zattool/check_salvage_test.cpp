@@ -3,6 +3,7 @@
 // turns before it, and salvaged as a copy that ends with the last whole turn.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "movie_decoder.h"
@@ -104,6 +105,53 @@ TEST(CheckSalvageTest, DamageInTheFirstAndTheLastTurn) {
             EXPECT_EQ(again.out, "salvaged.ZAT: whole, " + std::to_string(damagedTurn) +
                                      (damagedTurn == 1 ? " turn\n" : " turns\n"));
         }
+    }
+}
+
+// The revision field tells a movie from a file whose bytes merely decode as
+// turns; and the turns are counted past what a 16-bit counter holds.
+TEST(CheckSalvageTest, TheRevisionFieldAndTurnsPastSixteenBits) {
+    ScratchFolder folder;
+    const std::string prologue = MovieWriter().Bytes();
+    const std::string oneTurn = TurnOf(MovieWriter().Planets({{1, 1}}).EndTurn());
+    std::string otherRevision = prologue;
+    otherRevision[6] = '2';  // "ZAT 2.2"
+    std::string blankAfter = prologue;
+    blankAfter[7] = ' ';
+    const std::string notAMovie = ": not a ZAT movie: it does not begin with the revision field \"ZAT 2.1\"\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string out;  // of a movie; empty: no movie
+    };
+    const Case cases[] = {
+        {"65,540 one-byte turns", prologue + std::string(65540, '\0'), "whole, 65540 turns"},
+        {"10 KB of zeros", std::string(10240, '\0'), ""},
+        {"another revision", otherRevision + oneTurn, ""},
+        {"a blank after the revision", blankAfter + oneTurn, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteWholeFile("m.ZAT", c.bytes);
+        ToolRun check = RunTool("check m.ZAT");
+        ToolRun salvage = RunTool("salvage m.ZAT copy.ZAT");
+        ToolRun restore = RunTool("restore-state m.ZAT");
+        if (!c.out.empty()) {
+            EXPECT_EQ(check.exitCode, 0);
+            EXPECT_EQ(check.out, "m.ZAT: " + c.out + "\n");
+            EXPECT_EQ(salvage.exitCode, 0) << salvage.err;
+            EXPECT_EQ(restore.exitCode, 0) << restore.err;
+        } else {
+            for (const ToolRun& run : {check, salvage, restore}) {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_EQ(run.out, "");
+                EXPECT_EQ(run.err, "zattool: m.ZAT" + notAMovie);
+            }
+            EXPECT_FALSE(std::filesystem::exists("copy.ZAT"));
+            EXPECT_FALSE(std::filesystem::exists("m.TMP"));
+        }
+        std::filesystem::remove("copy.ZAT");
+        std::filesystem::remove("m.TMP");
     }
 }
 

@@ -177,6 +177,7 @@ TEST_F(PictureCommandsTest, FailuresNameTheFileExitWithOneAndLeaveNoOutput) {
     cut.Write("whole.zat");
     WriteWholeFile("cut.zat", cut.Bytes().substr(0, cut.Bytes().size() - 5));
     MovieWriter().Write("empty.zat");
+    WriteWholeFile("long.zat", MovieWriter().Bytes() + std::string(65540, '\0'));  // past the player's turn counter
     struct Case {
         std::vector<std::string> arguments;
         const char* message;
@@ -185,6 +186,8 @@ TEST_F(PictureCommandsTest, FailuresNameTheFileExitWithOneAndLeaveNoOutput) {
         {{"frame", "--turn", "1", "nothere.zat", "picture.png"}, "zattool: nothere.zat: no such movie\n"},
         {{"frame", "--turn", "4", TEST_MOVIE, "picture.png"}, "zattool: test.zat: the movie has 3 turns\n"},
         {{"export", "--to", "4", TEST_MOVIE, "picture.gif"}, "zattool: test.zat: the movie has 3 turns\n"},
+        {{"frame", "--turn", "65535", "long.zat", "picture.png"},
+         "zattool: long.zat: the movie has 65540 turns; the player plays the first 65533\n"},
         {{"frame", "--turn", "1", "--step", "5", TEST_MOVIE, "picture.png"},
          "zattool: test.zat: play shows turn 1 only at step 0\n"},
         {{"frame", "--turn", "1", "empty.zat", "picture.png"}, "zattool: empty.zat: the movie holds no turns\n"},

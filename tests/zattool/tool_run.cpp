@@ -1,12 +1,20 @@
 #include "tool_run.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
+#include "commands.h"
+#include "heap.h"
+#include "player_fixture.h"
+#include "player_state.h"
 #include "sample_game.h"
 #include "test_support.h"
+#include "tool_app.h"
 
 namespace {
 
@@ -17,13 +25,74 @@ int ExitCodeOf(int status) {
 }  // namespace
 
 ToolRun RunTool(const std::string& arguments) {
-    std::string command = std::string("'") + ZATTOOL_PROGRAM + "' " + arguments + " > tool-out.txt 2> tool-err.txt";
+    return RunToolWithin(0, arguments);
+}
+
+ToolRun RunToolWithin(int seconds, const std::string& arguments, const std::string& outputRedirect) {
+    std::string command = std::string("'") + ZATTOOL_PROGRAM + "' " + arguments;
+    if (seconds > 0) command = "timeout " + std::to_string(seconds) + " " + command;
+    command += " " + (outputRedirect.empty() ? std::string("> tool-out.txt") : outputRedirect) + " 2> tool-err.txt";
     ToolRun run;
     run.exitCode = ExitCodeOf(std::system(command.c_str()));
-    run.out = ReadWholeFile("tool-out.txt");
+    if (outputRedirect.empty()) run.out = ReadWholeFile("tool-out.txt");
     run.err = ReadWholeFile("tool-err.txt");
     std::filesystem::remove("tool-out.txt");
     std::filesystem::remove("tool-err.txt");
+    return run;
+}
+
+namespace {
+
+// A file outside the current folder that a descriptor is sent into.
+struct CaughtStream {
+    int descriptor;
+    int saved = -1;
+    std::string path;
+
+    explicit CaughtStream(int fd) : descriptor(fd) {
+        path = (std::filesystem::temp_directory_path() / "zattool-caught-XXXXXX").string();
+        const int file = mkstemp(path.data());
+        saved = dup(descriptor);
+        dup2(file, descriptor);
+        close(file);
+    }
+    std::string Release() {
+        dup2(saved, descriptor);
+        close(saved);
+        std::string bytes = ReadWholeFile(path);
+        std::filesystem::remove(path);
+        return bytes;
+    }
+};
+
+}  // namespace
+
+ToolRun RunToolInProcess(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "zattool");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    CaughtStream out(STDOUT_FILENO);
+    CaughtStream err(STDERR_FILENO);
+    const HeapMark heap = HeapMarkNow();
+    CLI::App app;
+    SetUpZattool(app);
+    AddZattoolCommands(app);
+    ToolRun run;
+    run.exitCode = RunZattool(app, static_cast<int>(argv.size()), argv.data());
+    // What the end of the program gives back: the player's state and heap,
+    // which a picture command that failed leaves as they were then.
+    ResetToolkitForTest();
+    ResetPlayerState();
+    HeapRelease(heap);
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    run.err = err.Release();
+    run.out = out.Release();
     return run;
 }
 

@@ -1,0 +1,31 @@
+// The lock that zat holds while it records a movie, <name>.LCK beside it,
+// for zattool's commands that write one of the movie's own files: taken as
+// zat takes it, waiting as long as zat waits for another run (10 seconds),
+// so that such a command and a zat run on the movie go one after the other.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dos_file.h"
+
+// Held while the record lives.
+struct MovieLock {
+    std::unique_ptr<DosFile> file;
+    MovieLock() = default;
+    MovieLock(const MovieLock&) = delete;
+    MovieLock& operator=(const MovieLock&) = delete;
+    ~MovieLock();
+};
+
+// zat's name for the movie found at moviePath: the path without its
+// extension, which zat's own names (the lock, the state file) add to.
+std::string RecorderMovieName(const std::string& moviePath);
+
+// Takes the lock of the movie (movie: as given, for messages; moviePath:
+// where it was found); a ToolFailure when another run holds it for longer
+// than the wait, or when the lock file cannot be opened.
+void LockMovie(MovieLock& lock, const std::string& movie, const std::string& moviePath);
+
+// How long LockMovie waits (10 seconds, as zat waits); for tests.
+void SetMovieLockWait(int milliseconds);
