@@ -7,7 +7,8 @@
 #   run writes (OUT), are byte for byte as they were, also after a kill;
 # - after an error, either the run exits 0 and OUT is whole, the same as a
 #   run without a fault writes, or the run exits non-zero and OUT is as it
-#   was before (absent, or what it held); either way no file is left in the
+#   was before (absent, or what it held) or, for a failure that comes after
+#   OUT was put in place, whole; either way no file is left in the
 #   folder that was not there before (but those a run without a fault
 #   leaves there);
 # - after a kill, OUT is as it was before or whole; a temporary file it
@@ -153,7 +154,9 @@ trial() {
     fi
     [ -z "$left" ] || problems+=("exit 0, and it leaves $left")
   else
-    case $state in "" | absent | "as before") ;; *) problems+=("exit $code, but $out is $state") ;; esac
+    # Whole is fine too: a failure after OUT was in place (the folder's
+    # sync, the report on standard output) is told and loses nothing.
+    case $state in "" | whole | absent | "as before") ;; *) problems+=("exit $code, but $out is $state") ;; esac
     [ -z "$left" ] || problems+=("exit $code, and it leaves $left")
   fi
   rm -rf "$trial" "$log"
