@@ -21,17 +21,8 @@
 set -uo pipefail
 zat=$1
 samplegame=$2
-command -v strace > /dev/null || { echo "strace is not installed" >&2; exit 1; }
 source "$(dirname "$0")/../support/strace_points.sh"
-sample=${ZAT_FAULT_SAMPLE:-2}
-
-# In memory when the machine has it: the trials sync often, and a disk
-# would make them wait on one another.
-tmp=${TMPDIR:-/tmp}
-[ -d /dev/shm ] && [ -w /dev/shm ] && tmp=/dev/shm
-work=$(mktemp -d -p "$tmp")
-trap 'rm -rf "$work"' EXIT
-started=$(date +%s)
+strace_fault_setup
 
 # base-NAME/ holds the files before the faulted run; clean-NAME/ after a run
 # without a fault, and trace-NAME that run's system calls.

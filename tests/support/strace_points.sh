@@ -172,3 +172,17 @@ strace_points_landed() {
   [ -n "$hit" ] || { echo "no fault (the run took another way)"; return; }
   if [ "$(strace_points_key "$hit")" = "$(strace_points_key "$text")" ]; then echo yes; else echo "the fault hit ${hit:0:80}"; fi
 }
+
+# What both fault scripts set up first: strace at hand, the sample
+# ($sample), and a work folder ($work) in memory when the machine has one
+# (the trials sync often, and a disk would make them wait on one another),
+# removed when the script ends; $started for the time the trials took.
+strace_fault_setup() {
+  command -v strace > /dev/null || { echo "strace is not installed" >&2; exit 1; }
+  sample=${ZAT_FAULT_SAMPLE:-2}
+  local tmp=${TMPDIR:-/tmp}
+  [ -d /dev/shm ] && [ -w /dev/shm ] && tmp=/dev/shm
+  work=$(mktemp -d -p "$tmp")
+  trap 'rm -rf "$work"' EXIT
+  started=$(date +%s)
+}

@@ -28,16 +28,8 @@ set -uo pipefail
 zattool=$1
 zat=$2
 samplegame=$3
-command -v strace > /dev/null || { echo "strace is not installed" >&2; exit 1; }
 source "$(dirname "$0")/../support/strace_points.sh"
-sample=${ZAT_FAULT_SAMPLE:-2}
-
-# In memory when the machine has it, as for zat's.
-tmp=${TMPDIR:-/tmp}
-[ -d /dev/shm ] && [ -w /dev/shm ] && tmp=/dev/shm
-work=$(mktemp -d -p "$tmp")
-trap 'rm -rf "$work"' EXIT
-started=$(date +%s)
+strace_fault_setup
 
 # The movies: game1.ZAT of 5 turns; torn.ZAT, the same with a part of turn 6
 # after it (as a run killed while it appends leaves the movie); old.ZAT and
