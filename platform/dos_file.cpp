@@ -34,22 +34,6 @@ bool Faulted(std::string_view operation, std::string_view dosName) {
 }
 
 
-constexpr int OPEN_NOT_REGULAR = -2;
-
-// Host files and movies must be plain files: a FIFO would block the open
-// for ever, a device could feed endless bytes. Opened without blocking,
-// then tested; OPEN_NOT_REGULAR for anything but a regular file.
-int OpenRegular(const std::string& path, int flags) {
-    int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return OPEN_NOT_REGULAR;
-    }
-    // O_NONBLOCK stays: on a regular file it changes nothing.
-    return fd;
-}
 
 [[noreturn]] void NotRegular(std::string_view dosName) {
     StopProgram("Not a regular file: " + std::string(dosName), EXIT_HALT);
@@ -215,6 +199,25 @@ void ResetBuffer(DosFile& file) {
 
 }  // namespace
 
+int DosOpenRegularHostPath(const std::string& hostPath, DosAccess access) {
+    int fd = open(hostPath.c_str(),
+                  (access == DosAccess::READ_ONLY ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        int number = errno;
+        close(fd);
+        errno = number;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return DOS_NOT_REGULAR;
+    }
+    // O_NONBLOCK stays: on a regular file it changes nothing.
+    return fd;
+}
+
 void DosRememberFolders(bool on) {
     folderMemory.on = on;
     folderMemory.listings.clear();
@@ -339,8 +342,8 @@ void DosOpen(DosFile& file, std::string_view dosName, DosAccess access) {
     ResetBuffer(file);
     if (Faulted("open", dosName)) Fail(errno, "open", dosName);
     std::string path = DosHostPath(dosName);
-    file.fd = OpenRegular(path, access == DosAccess::READ_ONLY ? O_RDONLY : O_RDWR);
-    if (file.fd == OPEN_NOT_REGULAR) {
+    file.fd = DosOpenRegularHostPath(path, access);
+    if (file.fd == DOS_NOT_REGULAR) {
         file.fd = -1;
         NotRegular(dosName);
     }

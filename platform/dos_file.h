@@ -69,6 +69,13 @@ bool DosFileOpenable(std::string_view dosName, DosAccess access);
 bool DosFileThere(std::string_view dosName);
 
 void DosOpen(DosFile& file, std::string_view dosName, DosAccess access);
+// The open that DosOpen makes, by host path, for callers that report its
+// failure themselves: a regular file opened without blocking (a FIFO would
+// hold the open for ever, a device could feed endless bytes). Returns the
+// descriptor; DOS_NOT_REGULAR for anything but a regular file; -1 with
+// errno when it cannot be opened or looked at.
+constexpr int DOS_NOT_REGULAR = -2;
+int DosOpenRegularHostPath(const std::string& hostPath, DosAccess access);
 void DosCreate(DosFile& file, std::string_view dosName);  // create or truncate, read and write
 bool DosTryCreate(DosFile& file, std::string_view dosName);  // errno tells why not
 // Creates a file that must not exist yet, never through a symbolic link:

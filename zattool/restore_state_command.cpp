@@ -5,8 +5,6 @@
 // whose owner became 0 held fields that the movie never got; the rebuilt
 // one holds what the movie last said, so a later record for that ship names
 // every field that differs from what a player of the movie shows.
-#include <unistd.h>
-
 #include <iostream>
 
 #include "commands.h"
@@ -14,7 +12,6 @@
 #include "movie_history.h"
 #include "movie_lock.h"
 #include "recorder_options.h"
-#include "tool_input.h"
 #include "tool_movie.h"
 #include "tool_output.h"
 
@@ -67,12 +64,11 @@ void RunRestoreState(const RestoreRequest& request) {
     // zat's lock, held from before the movie is read until the state file
     // is in place: a zat run on the movie goes before or after, never
     // between, and what this puts in place never replaces what it wrote.
-    // The movie must be there first: a lock file is never made for none.
-    std::string moviePath;
-    close(OpenToolInput(request.movie, moviePath));
-    MovieLock lock;
-    LockMovie(lock, request.movie, moviePath);
+    // The movie is opened first, so that a lock file is never made for
+    // none; its prologue, read then, is never changed by a run.
     ToolMovie movie = OpenToolMovie(request.movie);
+    MovieLock lock;
+    LockMovie(lock, request.movie, movie.hostPath);
     FailUnlessZatMovie(movie);
     // <name>.TMP beside the movie as found; an existing state file of that
     // name in any case is the one.
