@@ -20,16 +20,16 @@ constexpr std::size_t HOST_RACE_SIZE = 682;
 constexpr std::size_t HOST_SHIP_FIRST = 2;
 constexpr std::size_t HOST_SHIP_RECORD = 107;
 constexpr std::size_t HOST_SHIP_SIZE = HOST_SHIP_FIRST + 500 * HOST_SHIP_RECORD;  // 53502
-constexpr std::size_t HOST_SHIP_OWNER = 2;    // word
-constexpr std::size_t HOST_SHIP_X = 13;       // word
-constexpr std::size_t HOST_SHIP_Y = 15;       // word
-constexpr std::size_t HOST_SHIP_ENGINE = 17;  // word
-constexpr std::size_t HOST_SHIP_HULL = 19;    // byte
-constexpr std::size_t HOST_SHIP_BEAM_1 = 21;  // word, first beam value
-constexpr std::size_t HOST_SHIP_BEAM_2 = 23;  // word, second beam value
-constexpr std::size_t HOST_SHIP_TUBE_1 = 27;  // word, first tube value
-constexpr std::size_t HOST_SHIP_TUBE_2 = 31;  // word, second tube value
-constexpr std::size_t HOST_SHIP_DAMAGE = 39;  // byte, percent
+constexpr std::size_t HOST_SHIP_OWNER = 2;                                        // word
+constexpr std::size_t HOST_SHIP_X = 13;                                           // word
+constexpr std::size_t HOST_SHIP_Y = 15;                                           // word
+constexpr std::size_t HOST_SHIP_ENGINE = 17;                                      // word
+constexpr std::size_t HOST_SHIP_HULL = 19;                                        // byte
+constexpr std::size_t HOST_SHIP_BEAM_1 = 21;                                      // word, first beam value
+constexpr std::size_t HOST_SHIP_BEAM_2 = 23;                                      // word, second beam value
+constexpr std::size_t HOST_SHIP_TUBE_1 = 27;                                      // word, first tube value
+constexpr std::size_t HOST_SHIP_TUBE_2 = 31;                                      // word, second tube value
+constexpr std::size_t HOST_SHIP_DAMAGE = 39;                                      // byte, percent
 
 // BDATA.HST: 2 leading bytes, then 500 records of 156 bytes; a nonzero byte
 // at offset 2 of a record means that planet has a starbase.
@@ -41,11 +41,11 @@ constexpr std::size_t HOST_BASE_PRESENT = 2;
 // Mines.hst: 500 records of 12 bytes from offset 0.
 constexpr std::size_t HOST_MINES_RECORD = 12;
 constexpr std::size_t HOST_MINES_SIZE = 500 * HOST_MINES_RECORD;  // 6000
-constexpr std::size_t HOST_MINE_X = 0;      // word
-constexpr std::size_t HOST_MINE_Y = 2;      // word
-constexpr std::size_t HOST_MINE_OWNER = 4;  // word
-constexpr std::size_t HOST_MINE_UNITS = 6;  // 32 bits, signed
-constexpr std::size_t HOST_MINE_KIND = 10;  // word, 0 ordinary, else web
+constexpr std::size_t HOST_MINE_X = 0;                            // word
+constexpr std::size_t HOST_MINE_Y = 2;                            // word
+constexpr std::size_t HOST_MINE_OWNER = 4;                        // word
+constexpr std::size_t HOST_MINE_UNITS = 6;                        // 32 bits, signed
+constexpr std::size_t HOST_MINE_KIND = 10;                        // word, 0 ordinary, else web
 
 // The part of each of the five host files that the recorder reads, as bytes.
 struct HostFileImages {

@@ -41,7 +41,8 @@ std::size_t RecordLength(std::uint8_t section, std::uint16_t w) {
     switch (section) {
         case SECTION_SHIPS: {
             unsigned mask = w & SHIP_MASK_ALL;
-            unsigned bytes = std::popcount(mask & (SHIP_HULL | SHIP_OWNER_ENGINES | SHIP_BEAMS | SHIP_TUBES | SHIP_DAMAGE));
+            unsigned bytes =
+                std::popcount(mask & (SHIP_HULL | SHIP_OWNER_ENGINES | SHIP_BEAMS | SHIP_TUBES | SHIP_DAMAGE));
             unsigned words = std::popcount(mask & (SHIP_X | SHIP_Y));
             return 2 + bytes + 2 * words;
         }

@@ -80,9 +80,9 @@ struct MovieDecoder {
     void* context = nullptr;       // the refill's own
     MovieReadRules rules;
 
-    std::uint32_t turns = 0;       // end-of-turn bytes read
-    std::uint32_t turnStart = 0;   // where the turn being read begins: the end of the last whole turn
-    bool turnPending = false;      // sections read since the last end-of-turn byte
+    std::uint32_t turns = 0;      // end-of-turn bytes read
+    std::uint32_t turnStart = 0;  // where the turn being read begins: the end of the last whole turn
+    bool turnPending = false;     // sections read since the last end-of-turn byte
     MovieDamage damage;
 };
 
@@ -219,8 +219,7 @@ std::size_t RecordLength(std::uint8_t section, std::uint16_t w);
 // Puts together the record that begins at the decoder's position across
 // the ends of pieces, into record (at least 11 bytes). Returns its length,
 // or 0 with the damage set when the file ends first.
-std::size_t GatherRecord(MovieDecoder& d, std::uint8_t section, std::uint32_t sectionOffset,
-                         std::uint8_t* record);
+std::size_t GatherRecord(MovieDecoder& d, std::uint8_t section, std::uint32_t sectionOffset, std::uint8_t* record);
 
 inline void SetDamage(MovieDecoder& d, MovieDamageKind kind, std::uint32_t offset) {
     d.damage = {kind, offset};
@@ -235,8 +234,7 @@ bool Section(MovieDecoder& d, Sink& sink, std::uint32_t sectionOffset) {
         const std::uint8_t* p = d.next;
         const std::uint8_t* end = d.end;
         RecordOutcome outcome = RECORD_READ;
-        while (end - p >= LONGEST_RECORD[SECTION] && (outcome = Record<SECTION>(p, sink, dropStray)) == RECORD_READ) {
-        }
+        while (end - p >= LONGEST_RECORD[SECTION] && (outcome = Record<SECTION>(p, sink, dropStray)) == RECORD_READ) {}
         d.next = p;
         if (outcome == SECTION_CLOSED) return true;
         if (outcome == RECORD_BAD_NUMBER) {

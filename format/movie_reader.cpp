@@ -54,9 +54,7 @@ MovieReadResult ReadMovieTurn(MovieReader& r) {
     r.turns = static_cast<int>(r.decoder.turns);
     r.turnPending = r.decoder.turnPending;
     switch (result) {
-        case MOVIE_DECODE_STOPPED:
-            r.turnBytes = r.decoder.turnStart - r.turnStart;
-            return MOVIE_TURN_READ;
+        case MOVIE_DECODE_STOPPED: r.turnBytes = r.decoder.turnStart - r.turnStart; return MOVIE_TURN_READ;
         case MOVIE_DECODE_ENDED: return MOVIE_ENDED;
         case MOVIE_DECODE_DAMAGED: break;
     }

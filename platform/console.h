@@ -6,7 +6,7 @@
 #include <string_view>
 
 void ConsoleWrite(std::string_view text);
-void ConsoleWriteNumber(std::int64_t value);  // decimal, only the digits it needs
+void ConsoleWriteNumber(std::int64_t value);   // decimal, only the digits it needs
 void ConsoleEndLine();                         // CR LF
 void ConsoleWriteLine(std::string_view text);  // text, then CR LF
 void ConsoleFlush();

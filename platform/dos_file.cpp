@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <map>
-#include <thread>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_exit.h"
@@ -21,7 +21,6 @@
 namespace {
 
 DosFaultHook faultHook = nullptr;
-
 
 // The hook sees errno set to EIO and may set another number.
 bool Faulted(std::string_view operation, std::string_view dosName) {
@@ -32,8 +31,6 @@ bool Faulted(std::string_view operation, std::string_view dosName) {
     errno = saved;
     return false;
 }
-
-
 
 [[noreturn]] void NotRegular(std::string_view dosName) {
     StopProgram("Not a regular file: " + std::string(dosName), EXIT_HALT);

@@ -76,7 +76,7 @@ void DosOpen(DosFile& file, std::string_view dosName, DosAccess access);
 // errno when it cannot be opened or looked at.
 constexpr int DOS_NOT_REGULAR = -2;
 int DosOpenRegularHostPath(const std::string& hostPath, DosAccess access);
-void DosCreate(DosFile& file, std::string_view dosName);  // create or truncate, read and write
+void DosCreate(DosFile& file, std::string_view dosName);     // create or truncate, read and write
 bool DosTryCreate(DosFile& file, std::string_view dosName);  // errno tells why not
 // Creates a file that must not exist yet, never through a symbolic link:
 // for temporary files, which nothing planted in their place may redirect.

@@ -47,20 +47,14 @@ HeadlessState state;
 
 void ApplyEvent(const ScriptEvent& event) {
     switch (event.kind) {
-        case EventKind::KEY:
-            KeyBufferPut(state.keys, event.key);
-            break;
+        case EventKind::KEY: KeyBufferPut(state.keys, event.key); break;
         case EventKind::MOVE:
             state.mouse.x = static_cast<std::uint16_t>(2 * std::clamp(event.column, 0, 319));
             state.mouse.y = static_cast<std::uint16_t>(std::clamp(event.row, 0, 199));
             break;
         case EventKind::PRESS:
-        case EventKind::RELEASE:
-            DriverModelButton(state.mouse, event.button, event.kind == EventKind::PRESS);
-            break;
-        case EventKind::WHEEL:
-            DriverModelWheel(state.mouse, event.button);
-            break;
+        case EventKind::RELEASE: DriverModelButton(state.mouse, event.button, event.kind == EventKind::PRESS); break;
+        case EventKind::WHEEL: DriverModelWheel(state.mouse, event.button); break;
     }
 }
 
@@ -201,8 +195,8 @@ void SetWindowTitle(const char* title) {
 }
 
 constexpr PcBackend HEADLESS_BACKEND = {
-    SetVideoMode, Memory,    SetDacEntry, WaitRetrace, MouseReset,    MouseShow, MouseHide,
-    MouseState,   MouseSwapHandler, ReadKey, KeyWaiting, TickCount, SetWindowTitle,
+    SetVideoMode, Memory,           SetDacEntry, WaitRetrace, MouseReset, MouseShow,      MouseHide,
+    MouseState,   MouseSwapHandler, ReadKey,     KeyWaiting,  TickCount,  SetWindowTitle,
 };
 
 std::uint64_t Us(std::uint32_t ms) {

@@ -68,8 +68,7 @@ inline void DriverModelReset(MouseDriverModel& mouse) {
 // byte and the wheel's notches since the last call in the high byte (which
 // clears them), and the position; changed tells whether anything differs
 // from the previous report (any notch does).
-inline std::uint16_t DriverModelReport(MouseDriverModel& mouse, std::uint16_t& x, std::uint16_t& y,
-                                       bool& changed) {
+inline std::uint16_t DriverModelReport(MouseDriverModel& mouse, std::uint16_t& x, std::uint16_t& y, bool& changed) {
     changed = mouse.buttons != mouse.lastReportedButtons || mouse.x != mouse.lastReportedX ||
               mouse.y != mouse.lastReportedY || mouse.wheel != 0;
     mouse.lastReportedButtons = mouse.buttons;

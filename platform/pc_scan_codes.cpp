@@ -1,7 +1,7 @@
 #include "pc_scan_codes.h"
 
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 // Each row of the US keyboard in scan-code order, unshifted and shifted.

@@ -32,8 +32,7 @@ void MouseDriverHide();            // function 2
 std::uint16_t MouseDriverState(std::uint16_t& x, std::uint16_t& y);
 // The routine the driver calls for the events of its mask: condition holds the
 // event bits (bit 1 left pressed, bit 3 right pressed), then buttons and position.
-using MouseDriverHandler = void (*)(std::uint16_t condition, std::uint16_t buttons, std::uint16_t x,
-                                    std::uint16_t y);
+using MouseDriverHandler = void (*)(std::uint16_t condition, std::uint16_t buttons, std::uint16_t x, std::uint16_t y);
 // Function 14h: installs handler and mask, and hands back the previous ones in them.
 void MouseDriverSwapHandler(MouseDriverHandler& handler, std::uint16_t& mask);
 

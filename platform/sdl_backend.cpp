@@ -60,12 +60,12 @@ struct SdlState {
     std::uint8_t videoMode = VIDEO_MODE_TEXT;
     std::uint8_t screen[PICTURE_WIDTH * PICTURE_HEIGHT] = {};
     std::uint8_t shownScreen[PICTURE_WIDTH * PICTURE_HEIGHT] = {};
-    Uint32 colours[VGA_PALETTE_ENTRIES] = {};  // ARGB8888
-    bool pictureStale = true;                  // the window (or the whole palette) changed since the last refresh
+    Uint32 colours[VGA_PALETTE_ENTRIES] = {};     // ARGB8888
+    bool pictureStale = true;                     // the window (or the whole palette) changed since the last refresh
     bool entryChanged[VGA_PALETTE_ENTRIES] = {};  // palette entries set to a new colour since then
     bool paletteChanged = false;                  // any of them
     std::uint64_t refreshedFrame = 0;
-    bool retraceMet = false;         // a retrace wait has returned since the window showed
+    bool retraceMet = false;          // a retrace wait has returned since the window showed
     std::uint64_t lastRetraceUs = 0;  // the start of the frame that the last retrace wait met
     std::uint64_t lastPumpUs = 0;
     std::uint64_t lastActivityUs = 0;  // the last input event or retrace wait
@@ -147,7 +147,7 @@ bool InitVideo() {
     }
     const char* display = std::getenv("DISPLAY");
     std::string where = display != nullptr && *display != '\0' ? std::string("DISPLAY is ") + display
-                                                                 : std::string("DISPLAY is not set");
+                                                               : std::string("DISPLAY is not set");
     std::fprintf(stderr, "Cannot open the display: no display could be opened (%s; tried %s)\n", where.c_str(),
                  drivers.empty() ? "no driver" : drivers.c_str());
     CloseDisplay();
@@ -173,8 +173,8 @@ bool OpenDisplay() {
     } else {
         SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     }
-    state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    INITIAL_WIDTH, INITIAL_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
+                                    INITIAL_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (state.window == nullptr) return DisplayFailed("Cannot open a window");
     SDL_SetWindowMinimumSize(state.window, PICTURE_WIDTH, SHOWN_HEIGHT);
     if (!TakeUpSurface()) return DisplayFailed("Cannot draw in the window");
@@ -235,7 +235,7 @@ void MapPalette() {
     for (int i = 0; i < VGA_PALETTE_ENTRIES; ++i) {
         Uint32 colour = state.colours[i];
         state.picture.palette[i] = SDL_MapRGB(state.picture.surface->format, static_cast<Uint8>(colour >> 16),
-                                             static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour));
+                                              static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour));
     }
 }
 
@@ -460,7 +460,8 @@ void KeyDown(const SDL_KeyboardEvent& event) {
     }
     if (std::uint8_t character = ControlCharacter(key); character != 0) {
         PutKey(character, ScanCodeForCharacter(character));
-    } else if (std::uint8_t scanCode = ExtendedScanCode((event.keysym.mod & KMOD_NUM) != 0 ? key : KeypadAsCursorKey(key));
+    } else if (std::uint8_t scanCode =
+                   ExtendedScanCode((event.keysym.mod & KMOD_NUM) != 0 ? key : KeypadAsCursorKey(key));
                scanCode != 0) {
         PutKey(0, scanCode);
     }
@@ -652,8 +653,8 @@ void SetWindowTitle(const char* title) {
 }
 
 constexpr PcBackend SDL_BACKEND = {
-    SetVideoMode, Memory,    SetDacEntry, WaitRetrace, MouseReset,    MouseShow, MouseHide,
-    MouseState,   MouseSwapHandler, ReadKey, KeyWaiting, TickCount, SetWindowTitle,
+    SetVideoMode, Memory,           SetDacEntry, WaitRetrace, MouseReset, MouseShow,      MouseHide,
+    MouseState,   MouseSwapHandler, ReadKey,     KeyWaiting,  TickCount,  SetWindowTitle,
 };
 }  // namespace
 

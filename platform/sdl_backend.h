@@ -58,6 +58,6 @@ void UseSdlBackend(const char* windowTitle);
 unsigned long SdlBackendX11Window();  // the window's X11 id, 0 without one
 bool SdlBackendWindowShown();         // mapped and not hidden
 bool SdlBackendFullScreen();
-bool SdlBackendPointerVisible();      // the system's arrow over the window
+bool SdlBackendPointerVisible();  // the system's arrow over the window
 void SdlBackendSetWindowSize(int width, int height);
-void SdlBackendRefreshNow();          // draws and presents the picture at once
+void SdlBackendRefreshNow();  // draws and presents the picture at once

@@ -25,7 +25,7 @@ void WebSetTitle(const char* title);
 void WebPicturePixel(int clientX, int clientY, int* column, int* row);
 void WebSleep(unsigned milliseconds);  // gives the browser its turn (ASYNCIFY)
 void WebRetraceWaited();
-void WebWakeUp();                       // ends the current sleep early
+void WebWakeUp();  // ends the current sleep early
 }
 
 namespace {
@@ -187,14 +187,12 @@ struct NamedKey {
 // The BIOS's extended keys: character 0 and the scan code.
 
 constexpr NamedKey EXTENDED_KEYS[] = {
-    {"ArrowUp", SCAN_UP},       {"ArrowDown", SCAN_DOWN},       {"ArrowLeft", SCAN_LEFT},
-    {"ArrowRight", SCAN_RIGHT}, {"Home", SCAN_HOME},            {"End", SCAN_END},
-    {"PageUp", SCAN_PAGE_UP},   {"PageDown", SCAN_PAGE_DOWN},   {"Insert", SCAN_INSERT},
-    {"Delete", SCAN_DELETE},    {"F1", SCAN_F1},                {"F2", SCAN_F1 + 1},
-    {"F3", SCAN_F1 + 2},        {"F4", SCAN_F1 + 3},            {"F5", SCAN_F1 + 4},
-    {"F6", SCAN_F1 + 5},        {"F7", SCAN_F1 + 6},            {"F8", SCAN_F1 + 7},
-    {"F9", SCAN_F1 + 8},        {"F10", SCAN_F1 + 9},           {"F11", SCAN_F11},
-    {"F12", SCAN_F12},
+    {"ArrowUp", SCAN_UP},    {"ArrowDown", SCAN_DOWN}, {"ArrowLeft", SCAN_LEFT}, {"ArrowRight", SCAN_RIGHT},
+    {"Home", SCAN_HOME},     {"End", SCAN_END},        {"PageUp", SCAN_PAGE_UP}, {"PageDown", SCAN_PAGE_DOWN},
+    {"Insert", SCAN_INSERT}, {"Delete", SCAN_DELETE},  {"F1", SCAN_F1},          {"F2", SCAN_F1 + 1},
+    {"F3", SCAN_F1 + 2},     {"F4", SCAN_F1 + 3},      {"F5", SCAN_F1 + 4},      {"F6", SCAN_F1 + 5},
+    {"F7", SCAN_F1 + 6},     {"F8", SCAN_F1 + 7},      {"F9", SCAN_F1 + 8},      {"F10", SCAN_F1 + 9},
+    {"F11", SCAN_F11},       {"F12", SCAN_F12},
 };
 
 // Characters that come as named keys rather than as text.
@@ -376,8 +374,8 @@ void SetWindowTitle(const char* title) {
 }
 
 constexpr PcBackend WEB_BACKEND = {
-    SetVideoMode, Memory,    SetDacEntry, WaitRetrace, MouseReset,    MouseShow, MouseHide,
-    MouseState,   MouseSwapHandler, ReadKey, KeyWaiting, TickCount, SetWindowTitle,
+    SetVideoMode, Memory,           SetDacEntry, WaitRetrace, MouseReset, MouseShow,      MouseHide,
+    MouseState,   MouseSwapHandler, ReadKey,     KeyWaiting,  TickCount,  SetWindowTitle,
 };
 }  // namespace
 

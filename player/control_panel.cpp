@@ -33,7 +33,7 @@ const std::uint8_t PANEL_ICON_FRAMES[PANEL_ICON_COUNT * 5] = {
     0x00, 0x48, 0x00, 0x78, 0x84,  // 17 frowning face
 };
 
-constexpr std::uint16_t HELD_BUTTON = CF_SINK | CF_HOTKEY | CF_LEFT;             // repeats while held
+constexpr std::uint16_t HELD_BUTTON = CF_SINK | CF_HOTKEY | CF_LEFT;                // repeats while held
 constexpr std::uint16_t PRESSED_BUTTON = CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT;  // once per press
 
 constexpr std::uint16_t PAUSE_TOGGLE_ON = 0x104;  // on, face colour 4
@@ -280,8 +280,7 @@ bool RunPlayerPass() {
 
 void RunPlayer() {
     StartMainLoop();
-    while (!RunPlayerPass()) {
-    }
+    while (!RunPlayerPass()) {}
 }
 
 void ResetControlPanel() {

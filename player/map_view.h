@@ -53,7 +53,7 @@ struct ViewState {
     std::uint16_t motionStep = 0;
     std::uint16_t targetTurn = 0;  // the turn shown: another turn must not be painted over this one
 };
-extern ViewState lastView;     // the view and turn for which the map area was last cleared
+extern ViewState lastView;           // the view and turn for which the map area was last cleared
 extern std::uint8_t blinkPhase;      // 0 or 16: the half of basePalette written next into 16..31
 extern std::uint16_t lastBlinkTick;  // tick count at the last palette change
 

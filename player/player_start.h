@@ -18,8 +18,8 @@ extern std::string movieFileName;  // the whole name as the user gives it: opene
 extern ShortString movieName;      // its first 50 characters: the name label's and the start dialog's
 extern ShortString movieRevision;  // the movie's 10 header bytes, zero bytes included
 extern std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];
-extern bool backBufferChoice;      // off with option /F
-extern Control revisionPrompt;     // the revision screen's one control
+extern bool backBufferChoice;   // off with option /F
+extern Control revisionPrompt;  // the revision screen's one control
 
 // The program's arguments, without the program's name; kept, not copied.
 void SetPlayerArguments(int count, const char* const* arguments);

@@ -49,7 +49,7 @@ Control* BuildDialogControls(ControlList& list) {
     c->value = 15;  // smiling face
     c->extent = 0;
     c->limit = 0;
-    AddControl(c, list, KEY_ESCAPE, 40, 130);   // square with a dot
+    AddControl(c, list, KEY_ESCAPE, 40, 130);       // square with a dot
     AddControl(c, list, KEY_DIALOG_HELP, 40, 140);  // frowning face
     AddControl(c, list, KEY_DIALOG_NEW_NAME, 40, 150);
     c->value = 1;  // triangle above a bar
@@ -135,9 +135,7 @@ void StartDialog(const ShortString& title) {
                 ShowHelpScreen();
                 pending = KEY_ESCAPE;
                 break;
-            case KEY_ESCAPE:
-                ToolkitStop();
-                ExitProgram(EXIT_HALT);
+            case KEY_ESCAPE: ToolkitStop(); ExitProgram(EXIT_HALT);
             default: pending = code; break;
         }
     }

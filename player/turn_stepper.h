@@ -12,7 +12,7 @@
 constexpr int TABLE_ENTRIES = OBJECT_COUNT + 1;  // entries 0..500; entry 0 is never an object
 
 struct MapPlanet {
-    std::uint16_t x = 0;      // map x * 4, from the movie's coordinates; never changed afterwards
+    std::uint16_t x = 0;  // map x * 4, from the movie's coordinates; never changed afterwards
     std::uint16_t y = 0;
     std::uint16_t state = 0;  // PlanetSlot state: bits 0-3 owner, PLANET_STARBASE
 };
@@ -31,7 +31,7 @@ struct MapShip {
 struct MapMinefield {
     std::uint16_t x = 0;  // quarter units
     std::uint16_t y = 0;
-    std::uint16_t radius = 0;  // map units
+    std::uint16_t radius = 0;   // map units
     std::uint8_t ownerWeb = 0;  // owner nibble 0: no minefield
 };
 
@@ -46,9 +46,9 @@ constexpr std::uint8_t SHIP_FAR_MOVE = 0x02;
 constexpr int FAR_MOVE_LIMIT = 980;
 
 // Turns with a meaning of their own for StepTo.
-constexpr std::uint16_t TURN_FIRST = 0;        // rewind to turn 1 and pause
-constexpr std::uint16_t TURN_COUNT = 65534;    // read to the end once, at start-up
-constexpr std::uint16_t TURN_LAST = 65535;     // read to the end
+constexpr std::uint16_t TURN_FIRST = 0;      // rewind to turn 1 and pause
+constexpr std::uint16_t TURN_COUNT = 65534;  // read to the end once, at start-up
+constexpr std::uint16_t TURN_LAST = 65535;   // read to the end
 
 constexpr std::uint16_t DEFAULT_MOTION_STEPS = 42;
 

@@ -12,13 +12,11 @@
 
 // xyplan: the 3000 bytes of XYPLAN.HST; bases: the first 78002 bytes of
 // BDATA.HST; planetArray: 500 PlanetSlot states.
-int PlanetPass(const std::uint8_t* xyplan, const std::uint8_t* bases, std::uint8_t* planetArray,
-               TurnBuffer& turn);
+int PlanetPass(const std::uint8_t* xyplan, const std::uint8_t* bases, std::uint8_t* planetArray, TurnBuffer& turn);
 
 // ships: the first 53502 bytes of Ship.hst; shipArray: 500 ShipSlots of 9
 // bytes. Does nothing at all unless the options record ships.
-int ShipPass(const RecorderOptions& options, const std::uint8_t* ships, std::uint8_t* shipArray,
-             TurnBuffer& turn);
+int ShipPass(const RecorderOptions& options, const std::uint8_t* ships, std::uint8_t* shipArray, TurnBuffer& turn);
 
 // mines: the first 6000 bytes of Mines.hst; minefieldArray: 500
 // MinefieldSlots of 7 bytes. Does nothing at all unless the options record

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 void HandleWorkDirectory(const std::string& argument, RecorderSettings& settings) {
     std::string folder = argument.substr(2);
     // A Linux folder may end in "/" as well; it needs no separator either.
@@ -27,9 +26,7 @@ void HandleOption(const std::string& argument, RecorderSettings& settings) {
     char letter = argument.size() > 1 ? argument[1] : '\0';
     switch (letter) {
         case 'W':
-        case 'w':
-            HandleWorkDirectory(argument, settings);
-            return;
+        case 'w': HandleWorkDirectory(argument, settings); return;
         case 'P':
         case 'p':
             settings.options.scope = OPTIONS_SCOPE_PART;
@@ -38,9 +35,7 @@ void HandleOption(const std::string& argument, RecorderSettings& settings) {
             return;
         case '?':
         case 'H':
-        case 'h':
-            ConsoleWriteLine("Help Me!!!");
-            PrintUsage();
+        case 'h': ConsoleWriteLine("Help Me!!!"); PrintUsage();
         case 'S':
         case 's':
             settings.options.shipsMark = OPTIONS_SHIPS_MARK;
@@ -55,9 +50,7 @@ void HandleOption(const std::string& argument, RecorderSettings& settings) {
             settings.optionsGiven = true;
             ConsoleWriteLine("Store minefield-specific changes");
             return;
-        default:
-            ConsoleWriteLine("BAD OPTION!!!");
-            return;
+        default: ConsoleWriteLine("BAD OPTION!!!"); return;
     }
 }
 

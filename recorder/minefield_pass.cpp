@@ -21,8 +21,8 @@ MinefieldSlot HostMinefieldSlot(const std::uint8_t* record) {
     m.x = LoadWord(record + HOST_MINE_X);
     m.y = LoadWord(record + HOST_MINE_Y);
     m.radius = IntegerSqrt(LoadLong(record + HOST_MINE_UNITS));
-    m.ownerWeb = static_cast<std::uint8_t>(
-        (LoadWord(record + HOST_MINE_KIND) * 16 + LoadWord(record + HOST_MINE_OWNER)) & 0xFF);
+    m.ownerWeb =
+        static_cast<std::uint8_t>((LoadWord(record + HOST_MINE_KIND) * 16 + LoadWord(record + HOST_MINE_OWNER)) & 0xFF);
     return m;
 }
 

@@ -16,8 +16,8 @@ MovieCheck Damaged(std::uint32_t at, std::string what) {
 }
 
 MovieCheck TooShort(std::uint32_t size) {
-    return Damaged(size, "it ends inside its beginning, which is " + std::to_string(MOVIE_PROLOGUE_SIZE) +
-                             " bytes long");
+    return Damaged(size,
+                   "it ends inside its beginning, which is " + std::to_string(MOVIE_PROLOGUE_SIZE) + " bytes long");
 }
 
 MovieCheck CheckByReading(DosFile& movie, std::uint32_t size);
@@ -39,8 +39,7 @@ MovieCheck CheckSealed(DosFile& movie, std::uint32_t size, const StateSeal& seal
     std::vector<std::uint8_t> last(seal.lastTurnLength);
     DosSeek(movie, turnStart);
     DosRead(movie, last.data(), last.size());
-    if (Crc32(last.data(), last.size()) != seal.lastTurnCrc ||
-        (!last.empty() && last.back() != SECTION_END_OF_TURN)) {
+    if (Crc32(last.data(), last.size()) != seal.lastTurnCrc || (!last.empty() && last.back() != SECTION_END_OF_TURN)) {
         return SealDoesNotFit(movie, size);
     }
     MovieCheck check;

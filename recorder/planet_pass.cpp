@@ -29,8 +29,7 @@ void ReportOwnerChange(int n, int base, int oldOwner, int newOwner) {
 
 }  // namespace
 
-int PlanetPass(const std::uint8_t* xyplan, const std::uint8_t* bases, std::uint8_t* planetArray,
-               TurnBuffer& turn) {
+int PlanetPass(const std::uint8_t* xyplan, const std::uint8_t* bases, std::uint8_t* planetArray, TurnBuffer& turn) {
     ConsoleWriteLine("Updating Planet and Starbase data:");
     int count = 0;
     for (int n = 1; n <= OBJECT_COUNT; ++n) {

@@ -26,10 +26,10 @@ int lockWaitMilliseconds = 10000;
 RecorderSettings settings;
 RecorderOptions optionsInForce;
 bool newMovie = false;
-HostFileImages host;  // what the run reads from the work directory
+HostFileImages host;                // what the run reads from the work directory
 std::uint32_t hostFingerprint = 0;  // of the host files as read, for the seal
-DosFile lock;    // held from the first look at the movie to the end of the run
-DosFile reader;  // each input in turn
+DosFile lock;                       // held from the first look at the movie to the end of the run
+DosFile reader;                     // each input in turn
 DosFile movie;
 DosFile newFile;
 // The state file as read (or as a new movie starts it), without its seal;
@@ -90,13 +90,11 @@ void StopOnMissingMovieFolder() {
 void LockMovie() {
     std::string name = MovieLockName(settings.movieName);
     switch (DosLock(lock, name, lockWaitMilliseconds)) {
-        case DosLockResult::LOCKED:
-            return;
+        case DosLockResult::LOCKED: return;
         case DosLockResult::BUSY:
             Stop("Another run of zat is recording " + MovieName() + "; gave up waiting after " +
                  std::to_string(lockWaitMilliseconds / 1000) + " seconds.");
-        case DosLockResult::FAILED:
-            RuntimeError(errno == 0 ? EIO : errno, "create " + name);
+        case DosLockResult::FAILED: RuntimeError(errno == 0 ? EIO : errno, "create " + name);
     }
 }
 
@@ -231,7 +229,8 @@ void TestMovieWhole() {
     if (movieCheck.stateForeign && movieCheck.size < stateSeal.movieLength) StopOnStateOfAnotherLength("newer");
     if (movieCheck.stateForeign) {
         StopOnForeignState("The last turn of the movie " + MovieName() + " is not the one its state file " +
-                           StateName() + " was saved with: the movie was changed since, or the state file belongs "
+                           StateName() +
+                           " was saved with: the movie was changed since, or the state file belongs "
                            "to another movie.");
     }
     DosTryClose(movie);
@@ -302,7 +301,8 @@ void RenameNewMovie(const std::string& from) {
     if (DosTryRenameNoReplace(from, MovieName())) return;
     if (errno != EEXIST) RunFailed(errno, "rename " + MovieName());
     DosTryRemove(from);
-    Stop("A file named " + MovieName() + " appeared while this run created the movie; it was left as it is, "
+    Stop("A file named " + MovieName() +
+         " appeared while this run created the movie; it was left as it is, "
          "and nothing was recorded.");
 }
 
@@ -380,8 +380,9 @@ bool TurnRecordedAlready(bool sameHostFiles, bool optionsChanged) {
 
 void KeepTheRecordedTurn() {
     DosTryClose(movie);
-    ConsoleWrite("This turn is recorded already: the host files are the ones the last run recorded. Nothing was "
-                 "changed.");
+    ConsoleWrite(
+        "This turn is recorded already: the host files are the ones the last run recorded. Nothing was "
+        "changed.");
     ConsoleEndLine();
     ExitProgram(EXIT_OK);
 }

@@ -70,8 +70,7 @@ void AppendShipChange(TurnBuffer& turn, int n, std::uint8_t mask, const ShipSlot
 
 }  // namespace
 
-int ShipPass(const RecorderOptions& options, const std::uint8_t* ships, std::uint8_t* shipArray,
-             TurnBuffer& turn) {
+int ShipPass(const RecorderOptions& options, const std::uint8_t* ships, std::uint8_t* shipArray, TurnBuffer& turn) {
     if (!RecordsShips(options)) return 0;
     ConsoleWriteLine("Updating Ship ownership and data:");
     int count = 0;

@@ -27,7 +27,7 @@
 constexpr std::size_t SEAL_SIZE = 32;
 
 struct StateSeal {
-    std::uint32_t movieLength = 0;    // the movie's length when the run completed
+    std::uint32_t movieLength = 0;     // the movie's length when the run completed
     std::uint32_t lastTurnLength = 0;  // the bytes of its last turn, ending there
     std::uint32_t lastTurnCrc = 0;     // CRC-32 of those bytes
     std::uint32_t hostFiles = 0;       // the fingerprint of the host files read (HostFilesFingerprint)

@@ -55,8 +55,8 @@ void CycleLabel(Control& c) {
 void MoveSlider(Control& c, std::int16_t offset) {
     if (SliderIsEmpty(c)) return;
     if (c.target == nullptr) c.target = c.data;
-    const auto scaled = static_cast<std::uint16_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(offset)) *
-                                                   c.limit);
+    const auto scaled =
+        static_cast<std::uint16_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(offset)) * c.limit);
     c.value = static_cast<std::uint16_t>(static_cast<std::uint16_t>(scaled + c.extent / 2) / c.extent);
     StoreWord(c.target, c.value);
 }
@@ -76,26 +76,13 @@ void HitArea(Control& c, std::int16_t px, std::int16_t py) {
 void ControlAction(Control* c, std::int16_t px, std::int16_t py) {
     switch (c->kind) {
         case CK_BUTTON:
-        case CK_TOGGLE:
-            StepControl(*c);
-            break;
-        case CK_LABEL:
-            CycleLabel(*c);
-            break;
-        case CK_TEXTFIELD:
-            EditTextField(c);
-            break;
-        case CK_HSLIDER:
-            MoveSlider(*c, static_cast<std::int16_t>(px - c->x));
-            break;
-        case CK_VSLIDER:
-            MoveSlider(*c, static_cast<std::int16_t>(py - c->y));
-            break;
-        case CK_AREA:
-            HitArea(*c, px, py);
-            break;
-        default:
-            break;
+        case CK_TOGGLE: StepControl(*c); break;
+        case CK_LABEL: CycleLabel(*c); break;
+        case CK_TEXTFIELD: EditTextField(c); break;
+        case CK_HSLIDER: MoveSlider(*c, static_cast<std::int16_t>(px - c->x)); break;
+        case CK_VSLIDER: MoveSlider(*c, static_cast<std::int16_t>(py - c->y)); break;
+        case CK_AREA: HitArea(*c, px, py); break;
+        default: break;
     }
 }
 
@@ -110,7 +97,7 @@ void ActivateControl(Control* c, std::int16_t px, std::int16_t py) {
 void AddControl(Control*& created, ControlList& list, std::uint16_t hotkey, std::int16_t x, std::int16_t y) {
     auto* c = new (HeapAllocate(sizeof(Control))) Control();
     if (list != nullptr) {
-        *c = *list;  // a clone of the list's first control
+        *c = *list;                                                    // a clone of the list's first control
         if (c->kind == CK_BUTTON || c->kind == CK_TOGGLE) ++c->value;  // shows the set's next frame
     }
     c->target = nullptr;

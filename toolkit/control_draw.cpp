@@ -19,8 +19,8 @@ struct Look {
 
 Look LookOf(const Control& c, bool highlighted) {
     Look look{};
-    look.face = (c.kind == CK_TOGGLE && c.extent > 0xFF) ? static_cast<std::uint8_t>(c.extent & 0xFF)
-                                                         : controlColours[2];
+    look.face =
+        (c.kind == CK_TOGGLE && c.extent > 0xFF) ? static_cast<std::uint8_t>(c.extent & 0xFF) : controlColours[2];
     look.content = (c.flags & CF_DISABLED) ? controlColours[1] : controlColours[3];
     if ((c.flags & CF_SINK) && highlighted) {
         look.topLeft = controlColours[1];
@@ -77,18 +77,18 @@ void DrawContent(Control& c, const ControlExtent& size, const Look& look) {
             }
             break;
         case CK_TEXTFIELD:
-        case CK_LABEL:
-            DrawCaption(c, size, look);
-            break;
+        case CK_LABEL: DrawCaption(c, size, look); break;
         case CK_HSLIDER: {
             const std::uint16_t knob = KnobPlace(c);
-            HLine(c.x, static_cast<std::int16_t>(c.y + size.h / 2), static_cast<std::int16_t>(size.w + 1), look.content);
+            HLine(c.x, static_cast<std::int16_t>(c.y + size.h / 2), static_cast<std::int16_t>(size.w + 1),
+                  look.content);
             VLine(static_cast<std::int16_t>(c.x + knob), c.y, static_cast<std::int16_t>(size.h + 1), look.content);
             break;
         }
         case CK_VSLIDER: {
             const std::uint16_t knob = KnobPlace(c);
-            VLine(static_cast<std::int16_t>(c.x + size.w / 2), c.y, static_cast<std::int16_t>(size.h + 1), look.content);
+            VLine(static_cast<std::int16_t>(c.x + size.w / 2), c.y, static_cast<std::int16_t>(size.h + 1),
+                  look.content);
             HLine(c.x, static_cast<std::int16_t>(c.y + knob), static_cast<std::int16_t>(size.w + 1), look.content);
             break;
         }
@@ -98,8 +98,7 @@ void DrawContent(Control& c, const ControlExtent& size, const Look& look) {
                 if (handlers->draw != nullptr) handlers->draw(&c, look.highlighted);
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 }  // namespace
@@ -109,19 +108,13 @@ ControlExtent ControlSize(const Control& c) {
     const std::uint16_t ch = controlFont.height;
     switch (c.kind) {
         case CK_BUTTON:
-        case CK_TOGGLE:
-            return {cw, ch};
+        case CK_TOGGLE: return {cw, ch};
         case CK_TEXTFIELD:
-        case CK_LABEL:
-            return {static_cast<std::uint16_t>(static_cast<std::uint32_t>(c.extent) * cw - 1), ch};
-        case CK_HSLIDER:
-            return {c.extent, sliderThickness};
-        case CK_VSLIDER:
-            return {sliderThickness, c.extent};
-        case CK_AREA:
-            return {c.extent, c.limit};
-        default:
-            return {0, 0};
+        case CK_LABEL: return {static_cast<std::uint16_t>(static_cast<std::uint32_t>(c.extent) * cw - 1), ch};
+        case CK_HSLIDER: return {c.extent, sliderThickness};
+        case CK_VSLIDER: return {sliderThickness, c.extent};
+        case CK_AREA: return {c.extent, c.limit};
+        default: return {0, 0};
     }
 }
 

@@ -146,4 +146,4 @@ constexpr std::array<std::uint8_t, EIGHT_BY_EIGHT_GLYPHS * 8> BuildGlyphs() {
 
 }  // namespace
 
-constinit const std::array<std::uint8_t, EIGHT_BY_EIGHT_GLYPHS * 8> eightByEightGlyphs = BuildGlyphs();
+constinit const std::array<std::uint8_t, EIGHT_BY_EIGHT_GLYPHS* 8> eightByEightGlyphs = BuildGlyphs();

@@ -60,15 +60,14 @@ void DrawText(const ShortString& s, std::int16_t x, std::int16_t y, std::int16_t
             drawn = index >= 0 && index <= SMALL_FONT_GLYPHS - 1;
         }
         if (drawn) {
-            DrawGlyph(currentFont.glyphs, static_cast<std::uint16_t>(index), static_cast<std::int16_t>(pen), y,
-                      colour, currentFont.rowBytes, currentFont.height);
+            DrawGlyph(currentFont.glyphs, static_cast<std::uint16_t>(index), static_cast<std::int16_t>(pen), y, colour,
+                      currentFont.rowBytes, currentFont.height);
         }
         pen = static_cast<std::int16_t>(pen + currentFont.advance);
     }
 }
 
-void DrawShadowText(const ShortString& s, std::int16_t x, std::int16_t y, std::int16_t colour,
-                    std::int16_t shadow) {
+void DrawShadowText(const ShortString& s, std::int16_t x, std::int16_t y, std::int16_t colour, std::int16_t shadow) {
     DrawText(s, static_cast<std::int16_t>(x + 1), static_cast<std::int16_t>(y + 1), shadow);
     DrawText(s, x, y, colour);
 }

@@ -28,8 +28,7 @@ void DrawGlyph(const std::uint8_t* table, std::uint16_t c, std::int16_t x, std::
                std::uint16_t rowBytes, std::uint16_t height);
 void DrawBitmapFrame(const BitmapSet& set, std::uint16_t n, std::int16_t x, std::int16_t y, std::int16_t colour);
 void DrawText(const ShortString& s, std::int16_t x, std::int16_t y, std::int16_t colour);
-void DrawShadowText(const ShortString& s, std::int16_t x, std::int16_t y, std::int16_t colour,
-                    std::int16_t shadow);
+void DrawShadowText(const ShortString& s, std::int16_t x, std::int16_t y, std::int16_t colour, std::int16_t shadow);
 void DrawCentredText(const ShortString& s, std::int16_t y, std::int16_t colour);
 void SelectSmallFont();
 void SelectRomFont();

@@ -34,8 +34,7 @@ inline std::int8_t MouseStateWheel(std::uint16_t state) {
 }
 // The handler the driver calls on a press; condition is the driver's event bits.
 void MouseHandler(std::uint16_t condition, std::uint16_t buttons, std::uint16_t x, std::uint16_t y);
-using MouseHandlerRoutine = void (*)(std::uint16_t condition, std::uint16_t buttons, std::uint16_t x,
-                                     std::uint16_t y);
+using MouseHandlerRoutine = void (*)(std::uint16_t condition, std::uint16_t buttons, std::uint16_t x, std::uint16_t y);
 void InstallMouseHandler(MouseHandlerRoutine handler, std::uint16_t eventMask);
 void RestoreMouseHandler();
 bool NextMouseEvent(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y);

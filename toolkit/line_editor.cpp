@@ -49,26 +49,17 @@ void ShowBuffer(Editor& e) {
 void ExtendedKey(Editor& e, std::uint8_t scanCode) {
     Control& c = e.field;
     switch (scanCode) {
-        case SCAN_HOME:
-            c.value = 1;
-            break;
-        case SCAN_END:
-            c.value = static_cast<std::uint16_t>(e.buffer.length + 1);
-            break;
+        case SCAN_HOME: c.value = 1; break;
+        case SCAN_END: c.value = static_cast<std::uint16_t>(e.buffer.length + 1); break;
         case SCAN_LEFT:
             if (c.value > 1) --c.value;
             break;
         case SCAN_RIGHT:
             if (c.value < c.limit - 1 && c.value <= e.buffer.length) ++c.value;
             break;
-        case SCAN_INS:
-            e.insertMode = !e.insertMode;
-            break;
-        case SCAN_DEL:
-            DeleteChar(e.buffer, c.value);
-            break;
-        default:
-            break;
+        case SCAN_INS: e.insertMode = !e.insertMode; break;
+        case SCAN_DEL: DeleteChar(e.buffer, c.value); break;
+        default: break;
     }
 }
 

@@ -37,15 +37,15 @@ bool PointInRect(std::int16_t px, std::int16_t py, std::int16_t xlo, std::int16_
 void Bevel(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, std::int16_t light, std::int16_t dark,
            std::int16_t levels) {
     for (int i = 1; i <= levels; ++i) {
-        StoreRun(x - i, x + w + i - 1, y - i, LowByte(light));      // top
-        StoreRun(x - i, x + w + i, y + h + i, LowByte(dark));       // bottom
-        StoreColumn(x - i, y - i, y + h + i, LowByte(light));       // left
+        StoreRun(x - i, x + w + i - 1, y - i, LowByte(light));        // top
+        StoreRun(x - i, x + w + i, y + h + i, LowByte(dark));         // bottom
+        StoreColumn(x - i, y - i, y + h + i, LowByte(light));         // left
         StoreColumn(x + w + i, y - i, y + h + i - 1, LowByte(dark));  // right
     }
 }
 
-void FramedBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, std::int16_t light,
-               std::int16_t dark, std::int16_t fill, std::int16_t levels) {
+void FramedBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, std::int16_t light, std::int16_t dark,
+               std::int16_t fill, std::int16_t levels) {
     Bevel(x, y, w, h, light, dark, levels);
     FillBox(x, y, static_cast<std::int16_t>(x + w), static_cast<std::int16_t>(y + h), fill);
 }

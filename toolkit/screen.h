@@ -30,5 +30,5 @@ bool PointInRect(std::int16_t px, std::int16_t py, std::int16_t xlo, std::int16_
                  std::int16_t yhi);
 void Bevel(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, std::int16_t light, std::int16_t dark,
            std::int16_t levels);
-void FramedBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, std::int16_t light,
-               std::int16_t dark, std::int16_t fill, std::int16_t levels);
+void FramedBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h, std::int16_t light, std::int16_t dark,
+               std::int16_t fill, std::int16_t levels);

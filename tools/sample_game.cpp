@@ -14,10 +14,10 @@ constexpr int MAP_SPAN = 2000;
 // long and short names are formed from it.
 const char* const RACE_ADJECTIVES[SAMPLE_RACE_COUNT] = {
     "Aurelian", "Boreal", "Cygnan", "Draconid", "Eridani", "Fornacian",
-    "Gruvian", "Hydran", "Ixion", "Jovari", "Kestral",
+    "Gruvian",  "Hydran", "Ixion",  "Jovari",   "Kestral",
 };
 const char* const RACE_TITLES[SAMPLE_RACE_COUNT] = {
-    "Empire", "Union", "Concord", "Dominion", "League", "Republic",
+    "Empire",   "Union",   "Concord",    "Dominion", "League",    "Republic",
     "Hegemony", "Compact", "Collective", "Assembly", "Syndicate",
 };
 
@@ -151,7 +151,8 @@ void AdvanceShips(SampleGame& game) {
             continue;
         }
         if (Chance(game, 2)) {
-            s.owner = static_cast<std::uint16_t>(1 + (s.owner + Random(game, SAMPLE_RACE_COUNT - 1)) % SAMPLE_RACE_COUNT);
+            s.owner =
+                static_cast<std::uint16_t>(1 + (s.owner + Random(game, SAMPLE_RACE_COUNT - 1)) % SAMPLE_RACE_COUNT);
         }
         if (Chance(game, 6)) {
             s.damage = static_cast<std::uint8_t>(std::min(99, s.damage + 5 + Random(game, 40)));
@@ -294,10 +295,10 @@ void BuildSampleHostFiles(const SampleGame& game, SampleHostFiles& files) {
         std::uint8_t* base = files.bases + 2 + (n - 1) * HOST_BASE_RECORD;
         if (p.starbase) {
             ++baseCount;
-            PutWord(base, n);              // planet number
+            PutWord(base, n);                                                 // planet number
             base[2] = static_cast<std::uint8_t>(p.owner == 0 ? 1 : p.owner);  // base owner
-            PutWord(base + 4, 2 + n % 5);  // defence posts
-            PutWord(base + 6, 1 + n % 3);  // tech levels
+            PutWord(base + 4, 2 + n % 5);                                     // defence posts
+            PutWord(base + 6, 1 + n % 3);                                     // tech levels
         }
 
         const SampleShip& s = game.ships[n];
@@ -344,7 +345,7 @@ bool WriteSampleHostFiles(const SampleGame& game, const std::string& folder) {
     };
     const Output outputs[] = {
         {SAMPLE_XYPLAN_FILE, files.xyplan, HOST_XYPLAN_SIZE}, {SAMPLE_RACE_FILE, files.raceNames, HOST_RACE_SIZE},
-        {SAMPLE_SHIP_FILE, files.ships, HOST_SHIP_SIZE},       {SAMPLE_BASE_FILE, files.bases, HOST_BASE_SIZE},
+        {SAMPLE_SHIP_FILE, files.ships, HOST_SHIP_SIZE},      {SAMPLE_BASE_FILE, files.bases, HOST_BASE_SIZE},
         {SAMPLE_MINES_FILE, files.mines, HOST_MINES_SIZE},
     };
     for (const Output& o : outputs) {

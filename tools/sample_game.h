@@ -63,16 +63,16 @@ struct SamplePlanet {
 };
 
 struct SampleShip {
-    std::uint16_t owner = 0;  // 0: the slot holds no ship (other fields may be left over)
-    std::uint16_t hull = 0;   // 1..105
-    std::uint16_t engine = 0; // 1..9
+    std::uint16_t owner = 0;        // 0: the slot holds no ship (other fields may be left over)
+    std::uint16_t hull = 0;         // 1..105
+    std::uint16_t engine = 0;       // 1..9
     std::uint16_t beamType = 0;     // first beam value
     std::uint16_t beamCount = 0;    // second beam value
     std::uint16_t torpedoType = 0;  // first tube value
     std::uint16_t tubeCount = 0;    // second tube value
     std::uint16_t x = 0;
     std::uint16_t y = 0;
-    std::uint8_t damage = 0;        // percent
+    std::uint8_t damage = 0;  // percent
     // Where the ship is heading: part of the game, not of what is recorded.
     std::uint16_t targetPlanet = 0;
     std::uint16_t warp = 0;
@@ -84,12 +84,12 @@ struct SampleMinefield {
     std::uint16_t y = 0;
     std::uint16_t owner = 0;  // 0: no minefield in this slot
     std::int32_t units = 0;
-    std::uint16_t kind = 0;   // 0 ordinary, 1 web
+    std::uint16_t kind = 0;  // 0 ordinary, 1 web
 };
 
 struct SampleGame {
     std::uint32_t seed = 0;
-    int turn = 0;  // 1 after StartSampleGame
+    int turn = 0;              // 1 after StartSampleGame
     std::uint64_t random = 0;  // the game's random generator
     std::uint8_t raceNames[HOST_RACE_SIZE] = {};
     SamplePlanet planets[OBJECT_COUNT + 1];  // entry 0 unused

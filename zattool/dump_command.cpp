@@ -24,9 +24,12 @@ struct ShipField {
     std::uint8_t ShipSlot::*byte;
 };
 const ShipField SHIP_FIELDS[] = {
-    {SHIP_HULL, "hull", nullptr, &ShipSlot::hull},          {SHIP_OWNER_ENGINES, "owner", nullptr, nullptr},
-    {SHIP_BEAMS, "beams", nullptr, &ShipSlot::beams},       {SHIP_TUBES, "tubes", nullptr, &ShipSlot::tubes},
-    {SHIP_DAMAGE, "damage", nullptr, &ShipSlot::damage},    {SHIP_X, "x", &ShipSlot::x, nullptr},
+    {SHIP_HULL, "hull", nullptr, &ShipSlot::hull},
+    {SHIP_OWNER_ENGINES, "owner", nullptr, nullptr},
+    {SHIP_BEAMS, "beams", nullptr, &ShipSlot::beams},
+    {SHIP_TUBES, "tubes", nullptr, &ShipSlot::tubes},
+    {SHIP_DAMAGE, "damage", nullptr, &ShipSlot::damage},
+    {SHIP_X, "x", &ShipSlot::x, nullptr},
     {SHIP_Y, "y", &ShipSlot::y, nullptr},
 };
 
@@ -73,7 +76,8 @@ struct DumpSink {
                 unsigned engine = f.ownerEngines >> 4;
                 r["owner"] = owner;
                 r["engine"] = engine;
-                words += separator + std::string("owner ") + std::to_string(owner) + ", engine " + std::to_string(engine);
+                words +=
+                    separator + std::string("owner ") + std::to_string(owner) + ", engine " + std::to_string(engine);
             } else {
                 unsigned value = field.word ? f.*field.word : f.*field.byte;
                 r[field.name] = value;

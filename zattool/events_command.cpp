@@ -39,10 +39,10 @@ struct EventName {
     const char* object;
 };
 const EventName EVENT_NAMES[] = {
-    {"planet_colonised", "planet"},      {"planet_captured", "planet"},        {"planet_abandoned", "planet"},
-    {"starbase_built", "planet"},        {"starbase_destroyed", "planet"},     {"ship_appeared", "ship"},
-    {"ship_changed_owner", "ship"},      {"ship_destroyed", "ship"},           {"minefield_laid", "minefield"},
-    {"minefield_resized", "minefield"},  {"minefield_swept", "minefield"},
+    {"planet_colonised", "planet"},     {"planet_captured", "planet"},    {"planet_abandoned", "planet"},
+    {"starbase_built", "planet"},       {"starbase_destroyed", "planet"}, {"ship_appeared", "ship"},
+    {"ship_changed_owner", "ship"},     {"ship_destroyed", "ship"},       {"minefield_laid", "minefield"},
+    {"minefield_resized", "minefield"}, {"minefield_swept", "minefield"},
 };
 
 struct Event {
@@ -88,19 +88,19 @@ private:
         if (race >= 1 && race <= RACE_COUNT) return MovieRaceLabel(movie_, static_cast<int>(race));
         return "race " + std::to_string(race);
     }
-    static std::string At(const Event& e) {
-        return " at (" + std::to_string(e.x) + ", " + std::to_string(e.y) + ")";
-    }
+    static std::string At(const Event& e) { return " at (" + std::to_string(e.x) + ", " + std::to_string(e.y) + ")"; }
     std::string Words(const Event& e) const {
         std::string n = std::to_string(e.number);
         switch (e.kind) {
             case EVENT_PLANET_COLONISED: return "planet " + n + " colonised by " + Race(e.race);
-            case EVENT_PLANET_CAPTURED: return "planet " + n + " captured by " + Race(e.race) + " from " + Race(e.fromRace);
+            case EVENT_PLANET_CAPTURED:
+                return "planet " + n + " captured by " + Race(e.race) + " from " + Race(e.fromRace);
             case EVENT_PLANET_ABANDONED: return "planet " + n + " abandoned by " + Race(e.race);
             case EVENT_STARBASE_BUILT: return "starbase built at planet " + n + " by " + Race(e.race);
             case EVENT_STARBASE_DESTROYED: return "starbase at planet " + n + " of " + Race(e.race) + " destroyed";
             case EVENT_SHIP_APPEARED: return "ship " + n + " of " + Race(e.race) + " appeared" + At(e);
-            case EVENT_SHIP_CHANGED_OWNER: return "ship " + n + " went from " + Race(e.fromRace) + " to " + Race(e.race);
+            case EVENT_SHIP_CHANGED_OWNER:
+                return "ship " + n + " went from " + Race(e.fromRace) + " to " + Race(e.race);
             case EVENT_SHIP_DESTROYED: return "ship " + n + " of " + Race(e.race) + " destroyed";
             case EVENT_MINEFIELD_LAID:
                 return std::string(e.web ? "web minefield " : "minefield ") + n + " laid by " + Race(e.race) + At(e) +

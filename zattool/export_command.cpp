@@ -8,11 +8,11 @@
 #include "gif_writer.h"
 #include "picture_command.h"
 #include "player_recording.h"
-#include "turn_stepper.h"
 #include "progress_bar.h"
 #include "screen_picture.h"
 #include "tool_error.h"
 #include "tool_output.h"
+#include "turn_stepper.h"
 #include "webp_writer.h"
 
 namespace {
@@ -95,7 +95,8 @@ bool RecordAnimation(const ExportRun& run, AnimationOutput& output, std::string&
         ScalePicture(picture.pixels, run.scale, scaled);
         fine = OutputFrame(output, scaled.data(), picture.palette, frames * 1000000 / run.fps, outputError);
         ++frames;
-        const double done = (pass.turn - run.from + static_cast<double>(pass.step) / run.steps) / (run.to - run.from + 1);
+        const double done =
+            (pass.turn - run.from + static_cast<double>(pass.step) / run.steps) / (run.to - run.from + 1);
         ProgressShow(progress, done, "turn " + std::to_string(pass.turn) + " of " + std::to_string(run.to));
     }
     ProgressEnd(progress);
@@ -151,8 +152,9 @@ void AddExportCommand(CLI::App& app) {
     command->add_option("--from", options->from, "The first turn shown (default 1)")->check(CLI::Range(1, 65535));
     command->add_option("--to", options->to, "The last turn shown (default: the movie's last)")
         ->check(CLI::Range(1, 65535));
-    command->add_option("--steps", options->steps,
-                        "Motion steps per turn, as the player's steps slider sets them, 1 to 84 (default 42)")
+    command
+        ->add_option("--steps", options->steps,
+                     "Motion steps per turn, as the player's steps slider sets them, 1 to 84 (default 42)")
         ->check(CLI::Range(1, static_cast<int>(MAX_MOTION_STEPS)));
     command
         ->add_option("--fps", options->fps,

@@ -7,10 +7,10 @@
 #include "commands.h"
 #include "picture_command.h"
 #include "player_recording.h"
-#include "turn_stepper.h"
 #include "screen_picture.h"
 #include "tool_error.h"
 #include "tool_output.h"
+#include "turn_stepper.h"
 
 namespace {
 struct FrameOptions {
@@ -61,7 +61,8 @@ void RunFrame(const FrameOptions& options) {
         const std::string shown = steps.first == steps.last
                                       ? "step " + std::to_string(steps.first)
                                       : "steps " + std::to_string(steps.first) + " to " + std::to_string(steps.last);
-        throw ToolFailure(options.picture.movie, "play shows turn " + std::to_string(options.turn) + " only at " + shown);
+        throw ToolFailure(options.picture.movie,
+                          "play shows turn " + std::to_string(options.turn) + " only at " + shown);
     }
     std::vector<std::uint8_t> png;
     if (!EncodePicturePng(picture, options.picture.scale, png, error)) throw ToolFailure(out.name, error);

@@ -104,8 +104,8 @@ bool GifStart(GifWriter& writer, ToolOutput& out, int width, int height, std::st
     return true;
 }
 
-bool GifAddFrame(GifWriter& writer, const std::uint8_t* indices, const std::uint8_t* vgaPalette,
-                 std::uint64_t startUs, std::string& error) {
+bool GifAddFrame(GifWriter& writer, const std::uint8_t* indices, const std::uint8_t* vgaPalette, std::uint64_t startUs,
+                 std::string& error) {
     if (!writer.mapReady || std::memcmp(writer.lastPalette, vgaPalette, sizeof writer.lastPalette) != 0) {
         MapPalette(writer, vgaPalette);
     }

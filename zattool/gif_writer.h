@@ -33,8 +33,8 @@ struct GifWriter {
 bool GifStart(GifWriter& writer, ToolOutput& out, int width, int height, std::string& error);
 // width x height palette indices and the 6-bit palette they are shown
 // with; the frame is shown from startUs on (microseconds from the start).
-bool GifAddFrame(GifWriter& writer, const std::uint8_t* indices, const std::uint8_t* vgaPalette,
-                 std::uint64_t startUs, std::string& error);
+bool GifAddFrame(GifWriter& writer, const std::uint8_t* indices, const std::uint8_t* vgaPalette, std::uint64_t startUs,
+                 std::string& error);
 // The last frame is shown until endUs; the GIF's last bytes written.
 bool GifFinish(GifWriter& writer, std::uint64_t endUs, std::string& error);
 // Lets go without finishing (after a failure); the output is discarded.

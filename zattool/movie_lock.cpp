@@ -28,13 +28,11 @@ void LockMovie(MovieLock& lock, const std::string& movie, const std::string& mov
     lock.file = std::make_unique<DosFile>();
     errno = 0;
     switch (DosLock(*lock.file, name, lockWaitMilliseconds)) {
-        case DosLockResult::LOCKED:
-            return;
+        case DosLockResult::LOCKED: return;
         case DosLockResult::BUSY:
             throw ToolFailure(movie, "another run of zat is recording it; gave up waiting after " +
                                          std::to_string(lockWaitMilliseconds / 1000) + " seconds");
-        case DosLockResult::FAILED:
-            break;
+        case DosLockResult::FAILED: break;
     }
     throw ToolFailure(name, std::strerror(errno != 0 ? errno : EIO));
 }

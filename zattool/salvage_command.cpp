@@ -45,8 +45,8 @@ void RunSalvage(const SalvageRequest& request) {
     if (decoding.Whole()) {
         std::cout << " (the movie is whole: an exact copy)\n";
     } else {
-        std::cout << " (" << movie.size - decoding.wholeEnd << " bytes cut; the movie was "
-                  << DamageReport(decoding) << ")\n";
+        std::cout << " (" << movie.size - decoding.wholeEnd << " bytes cut; the movie was " << DamageReport(decoding)
+                  << ")\n";
     }
 }
 

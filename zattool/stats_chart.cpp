@@ -99,8 +99,8 @@ std::string StatsChartSvg(const std::vector<TurnHoldings>& turns, StatsValue val
            std::to_string(CHART_HEIGHT) + "\" viewBox=\"0 0 " + std::to_string(CHART_WIDTH) + " " +
            std::to_string(CHART_HEIGHT) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n";
-    svg += "<text x=\"" + std::to_string(PLOT_LEFT) + "\" y=\"24\" fill=\"#c0c0c0\" font-size=\"15\">" + Escaped(title) +
-           "</text>\n";
+    svg += "<text x=\"" + std::to_string(PLOT_LEFT) + "\" y=\"24\" fill=\"#c0c0c0\" font-size=\"15\">" +
+           Escaped(title) + "</text>\n";
     // The grid, its values, and the turns along the bottom.
     for (std::int64_t v = 0; v <= top; v += step) {
         std::string y = Number(Y(v));
@@ -126,8 +126,8 @@ std::string StatsChartSvg(const std::vector<TurnHoldings>& turns, StatsValue val
         svg += "\"/>\n";
         int legendY = PLOT_TOP + 10 + (r - 1) * 20;
         svg += "<line x1=\"" + std::to_string(PLOT_RIGHT + 20) + "\" y1=\"" + std::to_string(legendY) + "\" x2=\"" +
-               std::to_string(PLOT_RIGHT + 44) + "\" y2=\"" + std::to_string(legendY) + "\" stroke-width=\"3\" stroke=\"" +
-               colour + "\"/>\n";
+               std::to_string(PLOT_RIGHT + 44) + "\" y2=\"" + std::to_string(legendY) +
+               "\" stroke-width=\"3\" stroke=\"" + colour + "\"/>\n";
         svg += "<text x=\"" + std::to_string(PLOT_RIGHT + 50) + "\" y=\"" + std::to_string(legendY) +
                "\" dy=\"4\" fill=\"" + colour + "\">" + std::to_string(r) + " " + Escaped(raceNames[r]) + "</text>\n";
     }

@@ -49,10 +49,14 @@ void PrintRows(const TurnHoldings& t, const std::string (&names)[RACE_COUNT + 1]
     for (int r = 1; r <= RACE_COUNT; ++r) {
         const RaceHoldings& h = t.races[r];
         if (json) {
-            nlohmann::ordered_json row = {{"turn", t.turn},           {"race", r},
-                                          {"race_name", names[r]},    {"planets", h.planets},
-                                          {"starbases", h.starbases}, {"ships", h.ships},
-                                          {"minefields", h.minefields}, {"mine_units", h.mineUnits}};
+            nlohmann::ordered_json row = {{"turn", t.turn},
+                                          {"race", r},
+                                          {"race_name", names[r]},
+                                          {"planets", h.planets},
+                                          {"starbases", h.starbases},
+                                          {"ships", h.ships},
+                                          {"minefields", h.minefields},
+                                          {"mine_units", h.mineUnits}};
             std::cout << row.dump() << "\n";
         } else {
             std::cout << t.turn << "," << r << "," << CsvField(names[r]) << "," << h.planets << "," << h.starbases
@@ -104,8 +108,7 @@ void AddStatsCommand(CLI::App& app) {
         "what the movie keeps of its units)");
     AddMovieArgument(*command, request->movie);
     CLI::Option* csv = command->add_flag(
-        "--csv", request->csv,
-        "CSV with the header turn,race,race_name,planets,starbases,ships,minefields,mine_units");
+        "--csv", request->csv, "CSV with the header turn,race,race_name,planets,starbases,ships,minefields,mine_units");
     CLI::Option* json = command->add_flag("--json", request->json, "JSON Lines: one object per race and turn");
     csv->excludes(json);
     command->add_option("--turn", request->turn, "Only this turn (1 is the first)")->check(CLI::PositiveNumber);

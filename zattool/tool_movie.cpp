@@ -88,15 +88,15 @@ ToolDecoding FinishToolDecoder(const MovieDecoder& decoder, MovieDecodeResult re
 }
 
 std::string DamageReport(const ToolDecoding& decoding) {
-    return "damaged at byte " + std::to_string(decoding.damage.offset) + ": " +
-           MovieDamageText(decoding.damage.kind) + ", after " + std::to_string(decoding.wholeTurns) +
+    return "damaged at byte " + std::to_string(decoding.damage.offset) + ": " + MovieDamageText(decoding.damage.kind) +
+           ", after " + std::to_string(decoding.wholeTurns) +
            (decoding.wholeTurns == 1 ? " whole turn" : " whole turns");
 }
 
 void FailUnlessZatMovie(const ToolMovie& movie) {
     if (!IsMovieHeader(movie.prologue)) {
-        ToolFail(movie.name, std::string("not a ZAT movie: it does not begin with the revision field \"") +
-                                 MOVIE_REVISION + "\"");
+        ToolFail(movie.name,
+                 std::string("not a ZAT movie: it does not begin with the revision field \"") + MOVIE_REVISION + "\"");
     }
 }
 
@@ -106,8 +106,8 @@ void FailWhenDamaged(const ToolMovie& movie, const ToolDecoding& decoding) {
 
 void FailWhenTurnMissing(const ToolMovie& movie, const ToolDecoding& decoding, std::uint32_t turn) {
     if (turn > decoding.wholeTurns && decoding.Whole()) {
-        ToolFail(movie.name, "has no turn " + std::to_string(turn) + " (it has " +
-                                 std::to_string(decoding.wholeTurns) + ")");
+        ToolFail(movie.name,
+                 "has no turn " + std::to_string(turn) + " (it has " + std::to_string(decoding.wholeTurns) + ")");
     }
 }
 

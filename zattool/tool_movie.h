@@ -15,8 +15,8 @@
 #include "movie_decoder.h"
 
 struct ToolMovie {
-    std::string name;      // as given on the command line, for messages
-    std::string hostPath;  // the file it was found as
+    std::string name;        // as given on the command line, for messages
+    std::string hostPath;    // the file it was found as
     std::uint32_t size = 0;  // when it was opened
     std::uint8_t prologue[MOVIE_PROLOGUE_SIZE] = {};
     std::shared_ptr<std::FILE> file;

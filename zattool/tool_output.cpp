@@ -45,7 +45,8 @@ void TestTarget(const ToolOutput& out, const OutputRules& rules) {
     if (kind == DosEntryKind::ABSENT) return;
     if (kind == DosEntryKind::OTHER) throw ToolFailure(out.name, "not a regular file");
     if (!rules.moviePath.empty() && SameFile(out.target, rules.moviePath)) {
-        throw ToolFailure(out.name, "is the movie itself; zattool writes a file of its own and never changes the movie");
+        throw ToolFailure(out.name,
+                          "is the movie itself; zattool writes a file of its own and never changes the movie");
     }
     if (rules.placing == OutputPlacing::NEVER_REPLACE) throw ToolFailure(out.name, out.whenTaken);
 }

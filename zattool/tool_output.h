@@ -26,7 +26,7 @@ struct ToolOutput {
     std::string target;     // OUT as found, whatever its case
     std::string temporary;  // the name it is written under until it is in place
     OutputPlacing placing = OutputPlacing::REPLACE;
-    std::string whenTaken;  // NEVER_REPLACE: the refusal when OUT is there
+    std::string whenTaken;          // NEVER_REPLACE: the refusal when OUT is there
     std::unique_ptr<DosFile> file;  // open while it is written
     bool created = false;           // the temporary file is there, and it is ours
     int writeError = 0;             // errno of the last failed TryWriteToolOutput
@@ -41,7 +41,7 @@ struct ToolOutput {
 // What StartToolOutput holds OUT to.
 struct OutputRules {
     OutputPlacing placing = OutputPlacing::REPLACE;
-    std::string moviePath;  // the movie the command reads (its host path), which OUT must not be
+    std::string moviePath;                       // the movie the command reads (its host path), which OUT must not be
     std::string whenTaken = "is there already";  // NEVER_REPLACE: the refusal when OUT is there
 };
 

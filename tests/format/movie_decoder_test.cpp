@@ -87,12 +87,12 @@ Outcome Decode(const std::string& movie, MovieReadRules rules, std::size_t piece
 const std::string PROLOGUE(MOVIE_PROLOGUE_SIZE, '\0');
 
 // Two turns with records of every kind and length.
-const std::string TURNS = B({1, 0x03, 0x0A, 0xF4, 0x41, 0, 0,                                // planets 3 and 500
-                             2, 0x7F, 0xFA, 1, 2, 3, 4, 5, 6, 7, 8, 9,                        // ship 500, every field
-                             0xA2, 0x03, 0x13, 0x34, 0x12, 0, 0,                              // ship 7: owner, x
-                             3, 0x07, 0x00, 1, 0, 2, 0, 3, 0, 0x14, 0x08, 0x80, 9, 0, 0, 0,  // minefields 7, 8
-                             0, 0,                                                            // an empty turn
-                             2, 0x90, 0x00, 0x55, 0, 0, 0});
+const std::string TURNS = B({1,    0x03, 0x0A, 0xF4, 0x41, 0, 0,                       // planets 3 and 500
+                             2,    0x7F, 0xFA, 1,    2,    3, 4, 5, 6, 7,    8,    9,  // ship 500, every field
+                             0xA2, 0x03, 0x13, 0x34, 0x12, 0, 0,                       // ship 7: owner, x
+                             3,    0x07, 0x00, 1,    0,    2, 0, 3, 0, 0x14, 0x08, 0x80, 9, 0, 0, 0,  // minefields 7, 8
+                             0,    0,                                                                 // an empty turn
+                             2,    0x90, 0x00, 0x55, 0,    0, 0});
 
 TEST(MovieDecoderTest, PiecesOfAnySizeGiveTheSameRecordsAndDamage) {
     const std::string movie = PROLOGUE + TURNS;
@@ -100,7 +100,8 @@ TEST(MovieDecoderTest, PiecesOfAnySizeGiveTheSameRecordsAndDamage) {
     EXPECT_EQ(whole.result, MOVIE_DECODE_ENDED);
     EXPECT_EQ(whole.turns, 3u);
     EXPECT_EQ(whole.log,
-              "P3=5 P500=32 S500/127=1,2,3,4,5,1798,2312 S7/34=0,19,0,0,0,4660,0 M7=1,2,3,20 R8=9 | | S1/16=0,0,0,0,85,0,0 | ");
+              "P3=5 P500=32 S500/127=1,2,3,4,5,1798,2312 S7/34=0,19,0,0,0,4660,0 M7=1,2,3,20 R8=9 | | "
+              "S1/16=0,0,0,0,85,0,0 | ");
     // Cut after every byte, read in pieces of 1 to 12 bytes.
     for (std::size_t cut = MOVIE_PROLOGUE_SIZE; cut <= movie.size(); ++cut) {
         const Outcome expected = Decode(movie.substr(0, cut), MOVIE_CHECK_RULES);
@@ -125,13 +126,13 @@ TEST(MovieDecoderTest, WhereACutOffMovieIsDamaged) {
         std::uint32_t offset;
     };
     const Case cases[] = {
-        {1, MOVIE_SECTION_UNCLOSED, start},        // the type byte alone
-        {2, MOVIE_RECORD_CUT_OFF, start + 1},      // half a planet word
-        {5, MOVIE_SECTION_UNCLOSED, start},        // two records, no closing word
-        {6, MOVIE_RECORD_CUT_OFF, start + 5},      // half the closing word
-        {18, MOVIE_RECORD_CUT_OFF, start + 8},     // the ship of every field without its y
-        {38, MOVIE_RECORD_CUT_OFF, start + 36},    // a resize without its radius
-        {7, MOVIE_NO_DAMAGE, 0},                   // a whole section: only the turn's end is missing
+        {1, MOVIE_SECTION_UNCLOSED, start},      // the type byte alone
+        {2, MOVIE_RECORD_CUT_OFF, start + 1},    // half a planet word
+        {5, MOVIE_SECTION_UNCLOSED, start},      // two records, no closing word
+        {6, MOVIE_RECORD_CUT_OFF, start + 5},    // half the closing word
+        {18, MOVIE_RECORD_CUT_OFF, start + 8},   // the ship of every field without its y
+        {38, MOVIE_RECORD_CUT_OFF, start + 36},  // a resize without its radius
+        {7, MOVIE_NO_DAMAGE, 0},                 // a whole section: only the turn's end is missing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keep);
@@ -153,9 +154,13 @@ TEST(MovieDecoderTest, ThePlayersRulesAndTheChecks) {
     const Case cases[] = {
         {"unknown section types", B({7, 0xFF, 1, 0x01, 0x02, 0, 0, 0}), "P1=1 | ", {MOVIE_UNKNOWN_SECTION, 0}},
         {"planet 511", B({1, 0xFF, 0x03, 0x02, 0x02, 0, 0, 0}), "P2=1 | ", {MOVIE_BAD_OBJECT_NUMBER, 1}},
-        {"ship 501 with every field", B({2, 0xFF, 0xFA, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x82, 0, 3, 0, 0, 0}),
-         "S1/2=0,3,0,0,0,0,0 | ", {MOVIE_BAD_OBJECT_NUMBER, 1}},
-        {"minefield 509 and its resize", B({3, 0xFD, 0x01, 1, 0, 2, 0, 3, 0, 4, 0xFD, 0x81, 5, 0, 0, 0, 0}), "| ",
+        {"ship 501 with every field",
+         B({2, 0xFF, 0xFA, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x82, 0, 3, 0, 0, 0}),
+         "S1/2=0,3,0,0,0,0,0 | ",
+         {MOVIE_BAD_OBJECT_NUMBER, 1}},
+        {"minefield 509 and its resize",
+         B({3, 0xFD, 0x01, 1, 0, 2, 0, 3, 0, 4, 0xFD, 0x81, 5, 0, 0, 0, 0}),
+         "| ",
          {MOVIE_BAD_OBJECT_NUMBER, 1}},
         {"planet 0 goes to entry 0", B({1, 0x00, 0x02, 0, 0, 0}), "P0=1 | ", {MOVIE_BAD_OBJECT_NUMBER, 1}},
     };

@@ -8,7 +8,7 @@
 
 class FuzzFolderScope {
 public:
-    FuzzFolderScope();  // empties the folder and enters it
+    FuzzFolderScope();   // empties the folder and enters it
     ~FuzzFolderScope();  // back to the folder the program was in
     FuzzFolderScope(const FuzzFolderScope&) = delete;
     FuzzFolderScope& operator=(const FuzzFolderScope&) = delete;

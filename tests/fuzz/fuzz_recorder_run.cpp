@@ -35,8 +35,7 @@ bool WholeMovie(const std::string& bytes) {
     static MovieReader reader;
     if (!StartMovieReader(reader, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) return false;
     MovieReadResult result;
-    while ((result = ReadMovieTurn(reader)) == MOVIE_TURN_READ) {
-    }
+    while ((result = ReadMovieTurn(reader)) == MOVIE_TURN_READ) {}
     return result == MOVIE_ENDED && !reader.turnPending;
 }
 

@@ -12,8 +12,8 @@
 
 int main(int argc, char** argv) {
     if (argc != 3 + static_cast<int>(RECORDER_FUZZ_FILE_COUNT)) {
-        std::fprintf(stderr, "usage: zat-fuzz-seed <output> <options> <file or ->  (%zu files:",
-                     RECORDER_FUZZ_FILE_COUNT);
+        std::fprintf(stderr,
+                     "usage: zat-fuzz-seed <output> <options> <file or ->  (%zu files:", RECORDER_FUZZ_FILE_COUNT);
         for (const char* name : RECORDER_FUZZ_FILES) std::fprintf(stderr, " %s", name);
         std::fprintf(stderr, ")\n");
         return 2;

@@ -22,9 +22,9 @@
 
 #include "commands.h"
 #include "fuzz_folder.h"
+#include "fuzz_targets.h"
 #include "movie_decoder.h"
 #include "movie_format.h"
-#include "fuzz_targets.h"
 #include "test_support.h"
 #include "tool_app.h"
 #include "tool_movie.h"
@@ -107,7 +107,6 @@ void CheckJsonLines(const std::string& command, const std::string& out) {
         if (!nlohmann::json::accept(line)) FuzzFinding(command + " wrote a line that is not JSON: " + line);
     }
 }
-
 
 // Whether check may find the movie whole: its turns decode under check's
 // rules, in memory. Most inputs do not, and they need no check command.

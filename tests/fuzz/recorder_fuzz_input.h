@@ -20,7 +20,7 @@
 
 constexpr std::size_t RECORDER_FUZZ_FILE_COUNT = 7;
 extern const char* const RECORDER_FUZZ_FILES[RECORDER_FUZZ_FILE_COUNT];  // relative paths
-constexpr std::size_t RECORDER_FUZZ_MOVIE_FILE = 6;  // game1.ZAT, the last
+constexpr std::size_t RECORDER_FUZZ_MOVIE_FILE = 6;                      // game1.ZAT, the last
 constexpr char RECORDER_FUZZ_WORK_FOLDER[] = "host";
 constexpr char RECORDER_FUZZ_MOVIE_NAME[] = "game1";
 constexpr std::uint32_t RECORDER_FUZZ_ABSENT = 0xFFFFFFFF;

@@ -43,8 +43,8 @@ class InstallTest : public testing::Test {
 protected:
     void SetUp() override {
         prefix = scratch.path() / "prefix";
-        Command install = Shell(std::string(ZAT_CMAKE) + " --install " + Quoted(ZAT_BUILD_DIR) + " --prefix " +
-                              Quoted(prefix));
+        Command install =
+            Shell(std::string(ZAT_CMAKE) + " --install " + Quoted(ZAT_BUILD_DIR) + " --prefix " + Quoted(prefix));
         ASSERT_EQ(install.exitCode, 0) << install.output;
     }
 
@@ -117,7 +117,8 @@ TEST(PackageTest, CpackBuildsADebianPackage) {
     if (!Available("dpkg-deb")) GTEST_SKIP() << "no dpkg-deb";
     ScratchFolder scratch;
     fs::path config = fs::path(ZAT_BUILD_DIR) / "CPackConfig.cmake";
-    Command pack = Shell(std::string(ZAT_CPACK) + " -G DEB --config " + Quoted(config) + " -B " + Quoted(scratch.path()));
+    Command pack =
+        Shell(std::string(ZAT_CPACK) + " -G DEB --config " + Quoted(config) + " -B " + Quoted(scratch.path()));
     ASSERT_EQ(pack.exitCode, 0) << pack.output;
     fs::path package;
     for (const fs::directory_entry& file : fs::directory_iterator(scratch.path())) {
@@ -126,12 +127,11 @@ TEST(PackageTest, CpackBuildsADebianPackage) {
     ASSERT_FALSE(package.empty()) << pack.output;
     EXPECT_EQ(Shell("dpkg-deb -f " + Quoted(package) + " Package").output, "zat\n");
     std::string contents = Shell("dpkg-deb -c " + Quoted(package)).output;
-    for (const char* file : {"./usr/bin/zat\n", "./usr/bin/zatplay\n", "./usr/bin/zattool\n",
-                             "./usr/bin/zat-samplegame\n", "./usr/share/doc/zat/ZAT210.DOC\n",
-                             "./usr/share/man/man1/zat.1.gz\n", "./usr/share/man/man1/zatplay.1.gz\n",
-                             "./usr/share/man/man1/zattool.1.gz\n", "./usr/share/applications/zatplay.desktop\n",
-                             "./usr/share/icons/hicolor/scalable/apps/zatplay.svg\n",
-                             "./usr/share/mime/packages/zat-movie.xml\n"}) {
+    for (const char* file :
+         {"./usr/bin/zat\n", "./usr/bin/zatplay\n", "./usr/bin/zattool\n", "./usr/bin/zat-samplegame\n",
+          "./usr/share/doc/zat/ZAT210.DOC\n", "./usr/share/man/man1/zat.1.gz\n", "./usr/share/man/man1/zatplay.1.gz\n",
+          "./usr/share/man/man1/zattool.1.gz\n", "./usr/share/applications/zatplay.desktop\n",
+          "./usr/share/icons/hicolor/scalable/apps/zatplay.svg\n", "./usr/share/mime/packages/zat-movie.xml\n"}) {
         EXPECT_NE(contents.find(file), std::string::npos) << file << contents;
     }
 }

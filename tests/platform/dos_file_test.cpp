@@ -19,8 +19,8 @@ protected:
 TEST_F(DosFileTest, EverySpellingOfANameReachesTheSameFile) {
     fs::create_directory("Game1");
     WriteWholeFile("Game1/XYPLAN.HST", "abc");
-    for (const char* name : {"game1\\xyplan.HST", "GAME1\\XYPLAN.hst", "Game1/XYPLAN.HST", "c:game1\\Xyplan.Hst",
-                             "C:GAME1/xyplan.hst"}) {
+    for (const char* name :
+         {"game1\\xyplan.HST", "GAME1\\XYPLAN.hst", "Game1/XYPLAN.HST", "c:game1\\Xyplan.Hst", "C:GAME1/xyplan.hst"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(DosFileOpenable(name, DosAccess::READ_ONLY));
         EXPECT_EQ(DosHostPath(name), "Game1/XYPLAN.HST");
@@ -118,9 +118,9 @@ TEST_F(DosFileTest, LargeReadsGoPastTheReadAheadAndSmallOnesUseIt) {
     DosFile file;
     DosOpen(file, "ship.HST", DosAccess::READ_ONLY);
     std::string got(bytes.size(), '\0');
-    DosRead(file, got.data(), 10);                // fills the read-ahead
-    DosRead(file, got.data() + 10, 150000);       // the read-ahead first, the rest straight
-    DosRead(file, got.data() + 150010, 49990);    // small again
+    DosRead(file, got.data(), 10);              // fills the read-ahead
+    DosRead(file, got.data() + 10, 150000);     // the read-ahead first, the rest straight
+    DosRead(file, got.data() + 150010, 49990);  // small again
     EXPECT_EQ(got, bytes);
     EXPECT_TRUE(DosEof(file));
     DosSeek(file, 100);
@@ -216,9 +216,8 @@ TEST_F(DosFileTest, ALookUpThatFailsIsAnErrorNeverAnAbsence) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         faulted = c.faultedOperation;
-        SetDosFaultHook([](std::string_view operation, std::string_view) {
-            return faulted != nullptr && operation == faulted;
-        });
+        SetDosFaultHook(
+            [](std::string_view operation, std::string_view) { return faulted != nullptr && operation == faulted; });
         RunResult r = RunCapturingExit(c.ask);
         SetDosFaultHook(nullptr);
         EXPECT_EQ(r.output, c.report);

@@ -49,8 +49,7 @@ TEST_F(HeadlessBackendTest, TickCountFollowsTheClock) {
         std::uint32_t ticks;
     };
     // 18.2065 ticks a second: tick n begins at n / 18.2065 s.
-    for (Case c : {Case{0, 0}, Case{54, 0}, Case{55, 1}, Case{1000, 18}, Case{60000, 1092},
-                   Case{3600000, 65543}}) {
+    for (Case c : {Case{0, 0}, Case{54, 0}, Case{55, 1}, Case{1000, 18}, Case{60000, 1092}, Case{3600000, 65543}}) {
         UseHeadlessBackend();
         HeadlessAdvance(c.atMs);
         EXPECT_EQ(BiosTickCount(), c.ticks) << "at " << c.atMs << " ms";
@@ -228,8 +227,7 @@ TEST_F(HeadlessBackendTest, PollingAfterTheScriptRanOutFails) {
             BiosKeyWaiting();
         }
     } catch (const HeadlessScriptExhausted& exhausted) {
-        EXPECT_NE(std::string(exhausted.what()).find("waited for input after the script ran out"),
-                  std::string::npos);
+        EXPECT_NE(std::string(exhausted.what()).find("waited for input after the script ran out"), std::string::npos);
     }
     EXPECT_EQ(HeadlessNowMs(), 1501u);
 }
@@ -237,8 +235,7 @@ TEST_F(HeadlessBackendTest, PollingAfterTheScriptRanOutFails) {
 TEST_F(HeadlessBackendTest, PollingWhileTheScriptStillHoldsEventsGoesOn) {
     HeadlessSetIdleLimit(10);
     HeadlessKey(5000, 'x');
-    while (!BiosKeyWaiting()) {
-    }
+    while (!BiosKeyWaiting()) {}
     EXPECT_EQ(HeadlessNowMs(), 5000u);
 }
 

@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
-                                          SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) return 1;
     Bare bare;
     bare.renderer = SDL_CreateRenderer(window, -1, 0);
@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     bare.texture = SDL_CreateTexture(bare.renderer, format, SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT);
     if (bare.format == nullptr || bare.texture == nullptr || bare.format->BytesPerPixel != 4) return 1;
     for (int i = 0; i < 256; ++i) {
-        bare.colours[i] = SDL_MapRGB(bare.format, static_cast<Uint8>(i), static_cast<Uint8>(255 - i),
-                                     static_cast<Uint8>(i * 7));
+        bare.colours[i] =
+            SDL_MapRGB(bare.format, static_cast<Uint8>(i), static_cast<Uint8>(255 - i), static_cast<Uint8>(i * 7));
     }
     int picture = 0;
     Present(bare, picture);

@@ -20,9 +20,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ipc.h>
@@ -92,9 +92,9 @@ std::vector<std::uint32_t> Picture(Probe& probe) {
         return {};
     }
     XShmSegmentInfo segment{};
-    XImage* image = XShmCreateImage(probe.display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
-                                    nullptr, &segment, static_cast<unsigned>(attributes.width),
-                                    static_cast<unsigned>(attributes.height));
+    XImage* image =
+        XShmCreateImage(probe.display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, nullptr,
+                        &segment, static_cast<unsigned>(attributes.width), static_cast<unsigned>(attributes.height));
     if (image == nullptr) return {};
     std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * image->height;
     segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
@@ -265,8 +265,8 @@ double CpuSeconds(pid_t pid) {
 
 void Report(const char* what, std::vector<double> figures) {
     std::sort(figures.begin(), figures.end());
-    std::printf("%s: median %.1f  min %.1f  max %.1f  (%zu runs)\n", what, figures[figures.size() / 2],
-                figures.front(), figures.back(), figures.size());
+    std::printf("%s: median %.1f  min %.1f  max %.1f  (%zu runs)\n", what, figures[figures.size() / 2], figures.front(),
+                figures.back(), figures.size());
 }
 
 void PressUnlessDash(Probe& probe, const char* key) {

@@ -142,7 +142,7 @@ TEST_F(ControlPanelTest, ViewKeysPanZoomAndCentre) {
         {KEY_MAP_DRAG, 8000, 8000, 40, 139, 109, 8000, 8000, 40},
         {KEY_MAP_DRAG, 8000, 8000, 40, 140, 110, 8040, 7960, 40},
         {KEY_MAP_DRAG, 8000, 8000, 40, 0, 0, 7480, 8400, 40},  // -130 / 10, 100 / 10
-        {'H', 8000, 8000, 40, 0, 0, 8000, 8000, 40},            // the Up arrow's code: no action
+        {'H', 8000, 8000, 40, 0, 0, 8000, 8000, 40},           // the Up arrow's code: no action
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << int(c.code) << " from (" << c.viewX << ", " << c.viewY
@@ -200,9 +200,9 @@ TEST_F(ControlPanelTest, TurnKeysStepJumpAndChooseTheDirection) {
         std::uint8_t expectDirection;
     };
     const Case cases[] = {
-        {'F', 2, 'R', 3, 'F'}, {'f', 2, 'R', 3, 'F'}, {'R', 3, 'F', 2, 'R'}, {'r', 3, 'F', 2, 'R'},
-        {'P', 2, 'R', 2, 'F'}, {'p', 2, 'R', 2, 'F'}, {'O', 2, 'F', 2, 'R'}, {'o', 2, 'F', 2, 'R'},
-        {'B', 3, 'R', 1, 'R'}, {'b', 3, 'F', 1, 'F'}, {'E', 1, 'R', 3, 'R'}, {'e', 1, 'F', 3, 'F'},
+        {'F', 2, 'R', 3, 'F'}, {'f', 2, 'R', 3, 'F'},       {'R', 3, 'F', 2, 'R'}, {'r', 3, 'F', 2, 'R'},
+        {'P', 2, 'R', 2, 'F'}, {'p', 2, 'R', 2, 'F'},       {'O', 2, 'F', 2, 'R'}, {'o', 2, 'F', 2, 'R'},
+        {'B', 3, 'R', 1, 'R'}, {'b', 3, 'F', 1, 'F'},       {'E', 1, 'R', 3, 'R'}, {'e', 1, 'F', 3, 'F'},
         {'S', 2, 'F', 2, 'F'}, {KEY_STEPS, 2, 'R', 2, 'R'},
     };
     for (const Case& c : cases) {
@@ -283,8 +283,8 @@ TEST_F(PlayerRunTest, ExtendedKeysActAsTheCharactersOfTheirScanCodes) {
         std::uint8_t expectPaused;
     };
     const Case cases[] = {
-        {"Down is P", "o", SCAN_DOWN, 1, 'F', 1},  {"End is O", "", SCAN_END, 1, 'R', 1},
-        {"Ins is R", "e", SCAN_INSERT, 2, 'R', 1}, {"F8 is B", "e", 0x42, 1, 'F', 1},
+        {"Down is P", "o", SCAN_DOWN, 1, 'F', 1},     {"End is O", "", SCAN_END, 1, 'R', 1},
+        {"Ins is R", "e", SCAN_INSERT, 2, 'R', 1},    {"F8 is B", "e", 0x42, 1, 'F', 1},
         {"Del is S", "", SCAN_DELETE, 3, 'F', 1},  // play runs to the end, which pauses it
         {"Up has no action", "", SCAN_UP, 1, 'F', 1},
     };
@@ -323,7 +323,7 @@ TEST_F(PlayerRunTest, ReversePlayJumpsBackToTheFirstTurnAndPauses) {
 
 TEST_F(PlayerRunTest, MouseWorksTheButtonsSlidersAndMapAreas) {
     Click(AFTER_REVISION_MS, 291 + 3, 117 + 2);  // 'E': the last turn
-    Click(AFTER_REVISION_MS + 200, 140, 90);    // the map: the clicked point becomes the centre
+    Click(AFTER_REVISION_MS + 200, 140, 90);     // the map: the clicked point becomes the centre
     // The steps slider's left end sets 0 for an instant; the loop makes it 1.
     Click(AFTER_REVISION_MS + 400, 269, 171);
     HeadlessKey(AFTER_REVISION_MS + 1000, 27);
@@ -422,8 +422,8 @@ MovieWriter TwelveTurns() {
 TEST_F(PlayerRunTest, ReversePlayStepsBackOnceEveryMotionStepsPasses) {
     struct Case {
         const char* name;
-        bool tenSteps;       // the steps slider set to 10 first
-        bool handR;          // 'r' typed 100 ms into reverse play
+        bool tenSteps;        // the steps slider set to 10 first
+        bool handR;           // 'r' typed 100 ms into reverse play
         std::uint32_t escMs;  // after the start of reverse play
         std::uint16_t minTurn, maxTurn;
     } cases[] = {

@@ -72,11 +72,11 @@ TEST_F(MapViewTest, TheTransformPutsTheCentreOnPixel130And100AndTruncatesTowardZ
     };
     const Case cases[] = {
         {8000, 8000, 8000, 8000, 40, 130, 100},
-        {8039, 7961, 8000, 8000, 40, 130, 100},   // within the same pixel
-        {8040, 7960, 8000, 8000, 40, 131, 101},   // one pixel right and down (map y grows upwards)
-        {2799, 12001, 8000, 8000, 40, 0, 0},      // -1 / 40 truncates to column 0, not -1
+        {8039, 7961, 8000, 8000, 40, 130, 100},  // within the same pixel
+        {8040, 7960, 8000, 8000, 40, 131, 101},  // one pixel right and down (map y grows upwards)
+        {2799, 12001, 8000, 8000, 40, 0, 0},     // -1 / 40 truncates to column 0, not -1
         {2759, 12041, 8000, 8000, 40, -1, -1},
-        {0, 0, 100, 100, 1, 30, 200},             // unsigned positions against a signed corner
+        {0, 0, 100, 100, 1, 30, 200},  // unsigned positions against a signed corner
         {65535, 65535, -2, -2, 1, 65535 - (-132), -65535 + 98},
         {5, 5, 32767, 32767, 1, 5 - static_cast<std::int16_t>(32767 - 130), static_cast<std::int16_t>(32767 + 100) - 5},
     };
@@ -96,8 +96,8 @@ TEST_F(MapViewTest, PlanetDiscsLabelsAndCrossesFollowTheScale) {
         bool label;
         int crossArm;  // labelGap
     };
-    const Case cases[] = {{40, 1, false, 1}, {7, 1, false, 1}, {6, 5, true, 1}, {3, 5, true, 2},
-                          {2, 21, true, 3},  {1, 37, true, 6}};
+    const Case cases[] = {{40, 1, false, 1}, {7, 1, false, 1}, {6, 5, true, 1},
+                          {3, 5, true, 2},   {2, 21, true, 3}, {1, 37, true, 6}};
     const std::uint8_t white = 15;  // owner 1
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale);
@@ -168,14 +168,14 @@ TEST_F(MapViewTest, ObjectsNearTheEdgesAreDrawnOnlyWithinTheirLimits) {
         bool drawn;
     };
     const Case cases[] = {
-        {PLANET, 5, 100, false},   {PLANET, 6, 100, true},     {PLANET, 249, 100, true},
-        {PLANET, 250, 100, false}, {PLANET, 100, 4, false},    {PLANET, 100, 5, true},
-        {PLANET, 100, 192, true},  {PLANET, 100, 193, false},  {SHIP, 4, 100, false},
-        {SHIP, 5, 100, true},      {SHIP, 249, 100, true},     {SHIP, 250, 100, false},
-        {SHIP, 100, 4, false},     {SHIP, 100, 5, true},       {SHIP, 100, 192, true},
-        {SHIP, 100, 193, false},   {MINEFIELD, 4, 100, false}, {MINEFIELD, 5, 100, true},
-        {MINEFIELD, 250, 100, true}, {MINEFIELD, 254, 100, true}, {MINEFIELD, 255, 100, false},
-        {MINEFIELD, 100, 4, false}, {MINEFIELD, 100, 5, true}, {MINEFIELD, 100, 192, true},
+        {PLANET, 5, 100, false},      {PLANET, 6, 100, true},      {PLANET, 249, 100, true},
+        {PLANET, 250, 100, false},    {PLANET, 100, 4, false},     {PLANET, 100, 5, true},
+        {PLANET, 100, 192, true},     {PLANET, 100, 193, false},   {SHIP, 4, 100, false},
+        {SHIP, 5, 100, true},         {SHIP, 249, 100, true},      {SHIP, 250, 100, false},
+        {SHIP, 100, 4, false},        {SHIP, 100, 5, true},        {SHIP, 100, 192, true},
+        {SHIP, 100, 193, false},      {MINEFIELD, 4, 100, false},  {MINEFIELD, 5, 100, true},
+        {MINEFIELD, 250, 100, true},  {MINEFIELD, 254, 100, true}, {MINEFIELD, 255, 100, false},
+        {MINEFIELD, 100, 4, false},   {MINEFIELD, 100, 5, true},   {MINEFIELD, 100, 192, true},
         {MINEFIELD, 100, 193, false},
     };
     const std::uint16_t scale = 40;
@@ -198,12 +198,12 @@ TEST_F(MapViewTest, AMinefieldIsDrawnWholeOrNotAtAll) {
         bool drawn;
     };
     const Case cases[] = {
-        {130, 100, 98, true},  {130, 100, 99, false},  // rows 1..199: touches row 199
-        {100, 50, 49, true},   {100, 50, 50, false},   // touches row 0
-        {200, 100, 59, true},  {200, 100, 60, false},  // touches column 260
-        {60, 100, 59, true},   {60, 100, 60, false},   // touches column 0
-        {130, 100, 0, true},                           // radius 0 is drawn with radius 1
-        {130, 100, 16384, true},                       // 4 * 16384 wraps to 0: radius 1
+        {130, 100, 98, true},    {130, 100, 99, false},  // rows 1..199: touches row 199
+        {100, 50, 49, true},     {100, 50, 50, false},   // touches row 0
+        {200, 100, 59, true},    {200, 100, 60, false},  // touches column 260
+        {60, 100, 59, true},     {60, 100, 60, false},   // touches column 0
+        {130, 100, 0, true},                             // radius 0 is drawn with radius 1
+        {130, 100, 16384, true},                         // 4 * 16384 wraps to 0: radius 1
     };
     const std::uint16_t scale = 4;
     for (const Case& c : cases) {
@@ -225,14 +225,15 @@ TEST_F(MapViewTest, OwnersGiveTheColours) {
         std::uint8_t owner;
         std::uint8_t colour;
     };
-    const Case cases[] = {{1, 15}, {2, 10}, {3, 2}, {4, 14}, {5, 6}, {6, 12}, {7, 4},
-                          {8, 13}, {9, 5},  {10, 9}, {11, 11}, {12, 1}, {13, 3}, {14, 3}, {15, 3}};
+    const Case cases[] = {{1, 15}, {2, 10}, {3, 2},   {4, 14}, {5, 6},  {6, 12}, {7, 4}, {8, 13},
+                          {9, 5},  {10, 9}, {11, 11}, {12, 1}, {13, 3}, {14, 3}, {15, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "owner " << int(c.owner));
         ClearObjects();
         PlacePlanet(1, 50, 50, 40, c.owner);
         PlaceShip(1, 100, 100, 40, static_cast<std::uint8_t>(0xF0 | c.owner));
-        PlaceMinefield(1, 150, 150, 40, 100, static_cast<std::uint8_t>(0x20 | c.owner));  // kind 2, not web; radius 10 pixels
+        PlaceMinefield(1, 150, 150, 40, 100,
+                       static_cast<std::uint8_t>(0x20 | c.owner));  // kind 2, not web; radius 10 pixels
         Draw(40);
         EXPECT_EQ(DrawnPixel(50, 50), c.colour);
         EXPECT_EQ(DrawnPixel(100, 100), c.colour);

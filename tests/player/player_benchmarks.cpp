@@ -100,7 +100,8 @@ const std::string& LargeMovie() {
         int phase = turn % 2;
         bytes.push_back(static_cast<char>(SECTION_PLANETS));
         for (int i = 1; i <= OBJECT_COUNT; ++i) {
-            AppendWord(bytes, static_cast<std::uint16_t>(((1 + (i + phase) % 11) | (phase ? PLANET_STARBASE : 0)) * 512 + i));
+            AppendWord(bytes,
+                       static_cast<std::uint16_t>(((1 + (i + phase) % 11) | (phase ? PLANET_STARBASE : 0)) * 512 + i));
         }
         AppendWord(bytes, 0);
         bytes.push_back(static_cast<char>(SECTION_SHIPS));

@@ -23,9 +23,7 @@ namespace {
 class PlayerStartTest : public PlayerTest {
 protected:
     // The rows of the title line of a dialog on the screen now.
-    static std::string TitleRows() {
-        return HeadlessScreenIndices().substr(88 * IMAGE_WIDTH, 11 * IMAGE_WIDTH);
-    }
+    static std::string TitleRows() { return HeadlessScreenIndices().substr(88 * IMAGE_WIDTH, 11 * IMAGE_WIDTH); }
     // The title rows of the start dialog shown on its own with the title.
     std::string TitleRowsOf(const char* title) {
         TearDown();
@@ -57,8 +55,8 @@ TEST_F(PlayerStartTest, OptionsShowTheDialogAndTheRestOfTheArgumentsFollow) {
         const char* option;
         const char* title;
     };
-    const Case cases[] = {{"/?", "Option: /?"}, {"/?x", "Option: /?x"}, {"/x", "Bad Option: /x"},
-                          {"/", "Bad Option: /"}};
+    const Case cases[] = {
+        {"/?", "Option: /?"}, {"/?x", "Option: /?x"}, {"/x", "Bad Option: /x"}, {"/", "Bad Option: /"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         std::string expected = TitleRowsOf(c.title);

@@ -73,20 +73,23 @@ TEST_F(PlayerWebTest, RefusesAMovieLargerThanTheLimitBeforeHoldingItAndWaitsForA
     WriteSparseFile("huge.ZAT", std::uint64_t{1} << 40);
     struct Case {
         std::string what;
-        json steps;           // up to the movie's arrival
-        std::string name;     // in the page's message
-        std::string served;   // the made-up response, if any
+        json steps;             // up to the movie's arrival
+        std::string name;       // in the page's message
+        std::string served;     // the made-up response, if any
         bool countedPastLimit;  // without Content-Length: read to past the limit
     };
     const std::string pastByLength = "/zeros/length/" + PAST_LIMIT_BYTES + "/game1.ZAT";
     const std::string endless = "/zeros/endless/game2.ZAT";
     const json openTheIdlePage = {{{"open", "/"}}, {{"waitState", "idle"}}};
     const Case cases[] = {
-        {"Content-Length a byte past the limit", {{{"open", "/?movie=" + pastByLength}}}, "game1.ZAT", pastByLength,
+        {"Content-Length a byte past the limit",
+         {{{"open", "/?movie=" + pastByLength}}},
+         "game1.ZAT",
+         pastByLength,
          false},
         {"a chunked response without end", {{{"open", "/?movie=" + endless}}}, "game2.ZAT", endless, true},
-        {"a file a byte past the limit",
-         Then(openTheIdlePage, {{{"upload", (scratch.path() / "over.ZAT").string()}}}), "over.ZAT", "", false},
+        {"a file a byte past the limit", Then(openTheIdlePage, {{{"upload", (scratch.path() / "over.ZAT").string()}}}),
+         "over.ZAT", "", false},
         {"a file of a terabyte", Then(openTheIdlePage, {{{"upload", (scratch.path() / "huge.ZAT").string()}}}),
          "huge.ZAT", "", false},
     };
@@ -141,7 +144,8 @@ TEST_F(PlayerWebTest, TellsTheDownloadsProgressAndPlaysAMovieUpToTheLimit) {
         {"the limit by address", {{{"open", "/?movie=" + atLimit}}}, "limit.ZAT", Told::sizeToo},
         {"the limit by file",
          {{{"open", "/"}}, {{"waitState", "idle"}}, {{"upload", (scratch.path() / "limit.ZAT").string()}}},
-         "limit.ZAT", Told::nothing},
+         "limit.ZAT",
+         Told::nothing},
     };
     json steps = json::array();
     for (const Case& c : cases) {

@@ -99,8 +99,12 @@ TEST_F(PlayerWebTest, KeepsThePlayersKeysFromTheBrowserLeavesItItsShortcutsAndTo
         bool kept;
     };
     const KeyCase cases[] = {
-        {{"ArrowDown"}, "ArrowDown", true}, {{" "}, " ", true},       {{"Tab"}, "Tab", true},
-        {{"l"}, "l", true},                 {{"F12"}, "F12", false}, {{"Control", "c"}, "c", false},
+        {{"ArrowDown"}, "ArrowDown", true},
+        {{" "}, " ", true},
+        {{"Tab"}, "Tab", true},
+        {{"l"}, "l", true},
+        {{"F12"}, "F12", false},
+        {{"Control", "c"}, "c", false},
     };
     json steps = {{{"open", std::string("/?movie=") + RECORDED_MOVIE}},
                   {{"waitState", "running"}},
@@ -138,12 +142,8 @@ TEST_F(PlayerWebTest, ADamagedMovieShowsItsRuntimeErrorInThePageEachTimeItIsPlay
     std::string report = run.output.substr(0, run.output.find('\r'));
     ASSERT_EQ(report, std::string("Runtime error 100 at read ") + DAMAGED_MOVIE + ".");
 
-    const json play = {{{"waitState", "running"}},
-                       {{"pause", 500}},
-                       {{"key", "Enter"}},
-                       {{"pause", 500}},
-                       {{"key", "e"}},
-                       {{"waitState", "ended"}, {"timeoutMs", 10000}}};
+    const json play = {{{"waitState", "running"}}, {{"pause", 500}}, {{"key", "Enter"}},
+                       {{"pause", 500}},           {{"key", "e"}},   {{"waitState", "ended"}, {"timeoutMs", 10000}}};
     // Played twice: the second time with the page's "Play again".
     json steps = {{{"open", std::string("/?movie=") + DAMAGED_MOVIE}}};
     steps.insert(steps.end(), play.begin(), play.end());

@@ -140,7 +140,8 @@ TEST_F(PlayerWindowTest, PlaysARecordedMovieWithRealKeysAndShowsTheHeadlessPictu
     ASSERT_TRUE(read) << "no sample-turn12.png";
     std::vector<std::uint8_t> savedColours;
     for (std::uint8_t index : saved.indices) {
-        savedColours.insert(savedColours.end(), saved.palette.begin() + 3 * index, saved.palette.begin() + 3 * index + 3);
+        savedColours.insert(savedColours.end(), saved.palette.begin() + 3 * index,
+                            saved.palette.begin() + 3 * index + 3);
     }
     EXPECT_TRUE(savedColours == bright || savedColours == dark) << "the saved picture is the one shown";
 

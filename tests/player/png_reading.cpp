@@ -29,9 +29,11 @@ bool DecodePng(std::FILE* file, IndexedImage& image) {
     image.width = static_cast<int>(png_get_image_width(png, info));
     image.height = static_cast<int>(png_get_image_height(png, info));
     image.palette.clear();
-    for (int i = 0; i < entries; ++i) image.palette.insert(image.palette.end(), {palette[i].red, palette[i].green, palette[i].blue});
+    for (int i = 0; i < entries; ++i)
+        image.palette.insert(image.palette.end(), {palette[i].red, palette[i].green, palette[i].blue});
     image.indices.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
-    for (int y = 0; y < image.height; ++y) png_read_row(png, image.indices.data() + static_cast<std::size_t>(y) * image.width, nullptr);
+    for (int y = 0; y < image.height; ++y)
+        png_read_row(png, image.indices.data() + static_cast<std::size_t>(y) * image.width, nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;

@@ -20,15 +20,27 @@ MovieWriter ThreeTurnsAroundTheCentre() {
                        static_cast<std::uint16_t>(1200 + (i * 613) % 1600));
     }
     movie.RaceLabel(1, "AURELIAN EMP").RaceLabel(2, "BOREAL").RaceLabel(11, "KESTRAL");
-    movie.Planets({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}, {11, 11},
-                   {12, 1 | PLANET_STARBASE}, {13, 4 | PLANET_STARBASE}});
+    movie.Planets({{1, 1},
+                   {2, 2},
+                   {3, 3},
+                   {4, 4},
+                   {5, 5},
+                   {6, 6},
+                   {7, 7},
+                   {8, 8},
+                   {9, 9},
+                   {10, 10},
+                   {11, 11},
+                   {12, 1 | PLANET_STARBASE},
+                   {13, 4 | PLANET_STARBASE}});
     movie.Ships({ShipAppears(1, 1, ShipX(1, 1), ShipY(1, 1)), ShipAppears(2, 2, ShipX(2, 1), ShipY(2, 1)),
                  ShipAppears(3, 3, ShipX(3, 1), ShipY(3, 1)), ShipAppears(4, 4, ShipX(4, 1), ShipY(4, 1)),
                  ShipAppears(5, 5, ShipX(5, 1), ShipY(5, 1)), ShipAppears(6, 6, ShipX(6, 1), ShipY(6, 1)),
                  ShipAppears(7, 7, ShipX(7, 1), ShipY(7, 1)), ShipAppears(8, 8, ShipX(8, 1), ShipY(8, 1)),
                  ShipAppears(9, 9, ShipX(9, 1), ShipY(9, 1)), ShipAppears(10, 10, ShipX(10, 1), ShipY(10, 1)),
                  ShipAppears(11, 11, ShipX(11, 1), ShipY(11, 1))});
-    movie.Minefields({{1, MinefieldSlot{1500, 1500, 120, 2}}, {2, MinefieldSlot{2600, 2300, 80, 4 | MINEFIELD_WEB}},
+    movie.Minefields({{1, MinefieldSlot{1500, 1500, 120, 2}},
+                      {2, MinefieldSlot{2600, 2300, 80, 4 | MINEFIELD_WEB}},
                       {3, MinefieldSlot{2000, 2700, 50, 6}}});
     movie.EndTurn();
     for (int turn = 2; turn <= 3; ++turn) {

@@ -71,8 +71,8 @@ testing::AssertionResult ScreenMatchesGolden(const std::string& name) {
     if (differences == 0) return testing::AssertionSuccess();
     WriteIndexImage(OutputPath(name, ".actual.pgm"), actual);
     std::ostringstream where;
-    where << differences << " pixels differ from " << GoldenPath(name) << ", the first at (" << firstX << ", "
-          << firstY << "): " << int(static_cast<std::uint8_t>(actual[firstY * IMAGE_WIDTH + firstX])) << " instead of "
+    where << differences << " pixels differ from " << GoldenPath(name) << ", the first at (" << firstX << ", " << firstY
+          << "): " << int(static_cast<std::uint8_t>(actual[firstY * IMAGE_WIDTH + firstX])) << " instead of "
           << int(static_cast<std::uint8_t>(golden[firstY * IMAGE_WIDTH + firstX])) << "; the picture is "
           << OutputPath(name, ".ppm");
     return testing::AssertionFailure() << where.str();

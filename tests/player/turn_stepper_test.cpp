@@ -5,9 +5,9 @@
 #include "control_panel.h"
 #include "headless_backend.h"
 #include "pc_services.h"
+#include "player_fixture.h"
 #include "player_state.h"
 #include "program_exit.h"
-#include "player_fixture.h"
 #include "toolkit_start.h"
 
 namespace {
@@ -199,13 +199,12 @@ TEST_F(TurnStepperTest, InterpolationTruncatesTowardZeroAndClampsTheStep) {
         std::uint16_t from, to, step, steps, expected;
     };
     const Case cases[] = {
-        {400, 568, 21, 42, 484},    // halfway
-        {100, 0, 1, 42, 98},        // -100/42 truncates to -2, not -3
-        {0, 100, 1, 42, 2},
-        {65535, 0, 1, 2, 32768},    // the difference is formed from unsigned values
-        {10, 50, 0, 42, 10},        // step 0: moveFrom
-        {10, 50, 42, 42, 50},       // last step: moveTo
-        {10, 50, 30, 20, 50},       // steps lowered during the motion: clamped
+        {400, 568, 21, 42, 484},                           // halfway
+        {100, 0, 1, 42, 98},                               // -100/42 truncates to -2, not -3
+        {0, 100, 1, 42, 2},      {65535, 0, 1, 2, 32768},  // the difference is formed from unsigned values
+        {10, 50, 0, 42, 10},                               // step 0: moveFrom
+        {10, 50, 42, 42, 50},                              // last step: moveTo
+        {10, 50, 30, 20, 50},                              // steps lowered during the motion: clamped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " step " << c.step << "/" << c.steps);
@@ -302,8 +301,8 @@ TEST_F(TurnStepperTest, TheFarMoveMarkFollowsEveryRecordedMove) {
         bool far;
     };
     // From (1000, 1000), one move a turn; 245 map units are 980 quarter units.
-    const Case moves[] = {{1245, 1000, false}, {1245, 1491, true}, {1245, 1246, false}, {999, 1246, true},
-                          {999, 1000, true},   {999, 1000, false}};
+    const Case moves[] = {{1245, 1000, false}, {1245, 1491, true}, {1245, 1246, false},
+                          {999, 1246, true},   {999, 1000, true},  {999, 1000, false}};
     MovieWriter movie;
     movie.Ships({ShipAppears(1, 1, 1000, 1000)}).EndTurn();
     for (const Case& m : moves) movie.Ships({ShipMoves(1, m.x, m.y)}).EndTurn();
@@ -344,14 +343,14 @@ TEST_P(CutOffMovieTest, EndsWithReadErrorAfterClosingTheWindow) {
     EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, CutOffMovieTest,
-    testing::Values(CutOffCase{"HalfAPlanetWord", std::string("\x01\x03", 2)},
-                    CutOffCase{"NoClosingWord", std::string("\x01\x03\x0A", 3)},
-                    CutOffCase{"ShipWithoutItsY", std::string("\x02\xE0\x00\x10\x00", 5)},
-                    CutOffCase{"ShipByteAtTheEnd", std::string("\x02\x82\x00\x01", 4)},
-                    CutOffCase{"MinefieldOfFiveBytes", std::string("\x03\x01\x00\x01\x02\x03\x04\x05", 8)},
-                    CutOffCase{"ResizeWithoutRadius", std::string("\x03\x01\x80\x05", 4)}),
-    [](const testing::TestParamInfo<CutOffCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Records, CutOffMovieTest,
+                         testing::Values(CutOffCase{"HalfAPlanetWord", std::string("\x01\x03", 2)},
+                                         CutOffCase{"NoClosingWord", std::string("\x01\x03\x0A", 3)},
+                                         CutOffCase{"ShipWithoutItsY", std::string("\x02\xE0\x00\x10\x00", 5)},
+                                         CutOffCase{"ShipByteAtTheEnd", std::string("\x02\x82\x00\x01", 4)},
+                                         CutOffCase{"MinefieldOfFiveBytes",
+                                                    std::string("\x03\x01\x00\x01\x02\x03\x04\x05", 8)},
+                                         CutOffCase{"ResizeWithoutRadius", std::string("\x03\x01\x80\x05", 4)}),
+                         [](const testing::TestParamInfo<CutOffCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -7,12 +7,9 @@
 
 using nlohmann::json;
 
-const json PLAY_AND_LEAVE = {{{"waitState", "running"}},
-                             {{"pause", 500}},
-                             {{"key", "Enter"}},
-                             {{"pause", 500}},
-                             {{"keyDown", "Escape"}},
-                             {{"waitState", "ended"}, {"timeoutMs", 10000}}};
+const json PLAY_AND_LEAVE = {{{"waitState", "running"}}, {{"pause", 500}},
+                             {{"key", "Enter"}},         {{"pause", 500}},
+                             {{"keyDown", "Escape"}},    {{"waitState", "ended"}, {"timeoutMs", 10000}}};
 
 json Then(json steps, const json& more) {
     steps.insert(steps.end(), more.begin(), more.end());

@@ -68,8 +68,8 @@ Ended RunZatplay(const std::string& folder, const char* display) {
     const char* const argv[] = {"zatplay", TEST_MOVIE_NAME, nullptr};
     pid_t pid = 0;
     Ended run;
-    int spawned = posix_spawn(&pid, ZATPLAY_PATH, &actions, nullptr, const_cast<char* const*>(argv),
-                              environment.data());
+    int spawned =
+        posix_spawn(&pid, ZATPLAY_PATH, &actions, nullptr, const_cast<char* const*>(argv), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return run;
     int status = 0;

@@ -40,7 +40,8 @@ TEST_F(CommandLineTest, OptionsPrintTheirLinesAndStoreTheirBlock) {
          "Option: /mxyz : Store minefield-specific changes\r\nOption: /Ships : Store ship-specific changes\r\n",
          OptionsBlock("psm")},
         {{"/All"}, "Option: /All : BAD OPTION!!!\r\n", OptionsBlock("a\0\0")},
-        {{"/x", "/P"}, "Option: /x : BAD OPTION!!!\r\nOption: /P : Store *only* planet-specific changes\r\n",
+        {{"/x", "/P"},
+         "Option: /x : BAD OPTION!!!\r\nOption: /P : Store *only* planet-specific changes\r\n",
          OptionsBlock("p\0\0")},
         {{"/"}, "Option: / : BAD OPTION!!!\r\n", OptionsBlock("a\0\0")},
         {{"/1"}, "Option: /1 : BAD OPTION!!!\r\n", OptionsBlock("a\0\0")},
@@ -143,8 +144,8 @@ TEST_F(CommandLineTest, LongWorkDirectoriesAndMovieNamesAreKeptWhole) {
     fs::create_directories(std::string(150, 'm'));
     RunResult r = RunZat({"/W" + folder, movie});
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    const std::string lines = "Option: /W" + folder + " : Work = " + folder + "\\\r\n" + "Movie name: " + movie +
-                              ".zat\r\n";
+    const std::string lines =
+        "Option: /W" + folder + " : Work = " + folder + "\\\r\n" + "Movie name: " + movie + ".zat\r\n";
     EXPECT_EQ(r.output.substr(BANNER.size(), lines.size()), lines);
     EXPECT_TRUE(fs::exists(movie + ".ZAT"));
     EXPECT_TRUE(fs::exists(movie + ".TMP"));
@@ -178,8 +179,8 @@ TEST_F(CommandLineTest, AnAbsolutePathWhoseFolderExistsNamesAMovie) {
         SCOPED_TRACE(name);
         RunResult missing = RunZat({name});
         EXPECT_EQ(missing.exitCode, 99);
-        EXPECT_EQ(missing.output, BANNER + "Movie name: " + name + ".zat\r\nFolder not found: " +
-                                      name.substr(0, name.size() - 6) + "\r\n");
+        EXPECT_EQ(missing.output, BANNER + "Movie name: " + name +
+                                      ".zat\r\nFolder not found: " + name.substr(0, name.size() - 6) + "\r\n");
     }
     EXPECT_FALSE(fs::exists("Zatreel.ZAT"));
 }

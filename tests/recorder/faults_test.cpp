@@ -99,8 +99,8 @@ void FaultEveryStep(int turn, bool unsealed, std::vector<std::string>& points) {
     const MovieFiles clean = Files();
     for (FaultMode how : {FaultMode::FAIL, FaultMode::KILL}) {
         for (int at = 1;; ++at) {
-            SCOPED_TRACE(::testing::Message() << (how == FaultMode::KILL ? "killed" : "failed") << " at call " << at
-                                              << " of turn " << turn);
+            SCOPED_TRACE(::testing::Message()
+                         << (how == FaultMode::KILL ? "killed" : "failed") << " at call " << at << " of turn " << turn);
             RecordTurnsBefore(turn, unsealed);
             const MovieFiles before = Files();
 
@@ -168,10 +168,10 @@ TEST_F(RecorderTest, FaultsWhileANewMovieIsCreatedAndItsFirstTurnRecorded) {
     // Both files are written whole and synced under temporary names, then
     // renamed into place, the state file first; then the folder is synced.
     const std::vector<std::string> points = {
-        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "create Zatreel.ZA~", "write Zatreel.ZA~",
-        "write Zatreel.ZA~",  "sync Zatreel.ZA~",   "close Zatreel.ZA~",  "create Zatreel.TM~", "write Zatreel.TM~",
-        "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP", "rename Zatreel.ZAT",
-        "sync Zatreel.TMP",
+        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "create Zatreel.ZA~",
+        "write Zatreel.ZA~",  "write Zatreel.ZA~",  "sync Zatreel.ZA~",   "close Zatreel.ZA~",
+        "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",
+        "close Zatreel.TM~",  "rename Zatreel.TMP", "rename Zatreel.ZAT", "sync Zatreel.TMP",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(1, false, faulted);

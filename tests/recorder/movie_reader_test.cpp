@@ -33,8 +33,7 @@ struct Outcome {
 Outcome ReadAll(const std::string& bytes, MovieReader& reader) {
     EXPECT_TRUE(StartMovieReader(reader, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     MovieReadResult result;
-    while ((result = ReadMovieTurn(reader)) == MOVIE_TURN_READ) {
-    }
+    while ((result = ReadMovieTurn(reader)) == MOVIE_TURN_READ) {}
     return {reader.turns, result == MOVIE_DAMAGED, reader.turnPending};
 }
 
@@ -48,7 +47,8 @@ TEST(MovieReaderTest, TurnsAndTheirEnds) {
         {"no turn", "", {0, false, false}},
         {"three empty turns", B({0, 0, 0}), {3, false, false}},
         {"unknown section types are skipped", B({7, 0xFF, 0}), {1, false, false}},
-        {"a turn without its end byte goes with the next", B({2, 0x82, 0x02, 0x01, 0, 0, 1, 3, 0, 0, 0, 0}),
+        {"a turn without its end byte goes with the next",
+         B({2, 0x82, 0x02, 0x01, 0, 0, 1, 3, 0, 0, 0, 0}),
          {1, false, false}},
         {"sections after the last end byte", B({0, 1, 3, 0, 0, 0}), {1, false, true}},
         {"cut off inside a record", B({0, 2, 0x81, 0x01}), {1, true, true}},
@@ -68,8 +68,8 @@ TEST(MovieReaderTest, TurnsAndTheirEnds) {
 TEST(MovieReaderTest, RecordsFillTheSlots) {
     static MovieReader reader;
     std::string turn = B({1, 0x03, 0x0A, 0xF4, 0x41, 0, 0,  // planet 3: 5; planet 500: 32
-                          2, 0x7F, 0xFA, 1, 2, 3, 4, 5, 0x06, 0x07, 0x08, 0x09, 0, 0,  // ship 500, all fields
-                          3, 0x07, 0x00, 1, 0, 2, 0, 3, 0, 0x14, 0x07, 0x80, 9, 0, 0, 0,  // minefield 7 twice
+                          2, 0x7F, 0xFA, 1,    2,    3, 4, 5, 0x06, 0x07, 0x08, 0x09, 0, 0,  // ship 500, all fields
+                          3, 0x07, 0x00, 1,    0,    2, 0, 3, 0,    0x14, 0x07, 0x80, 9, 0, 0, 0,  // minefield 7 twice
                           0});
     Outcome o = ReadAll(Prologue() + turn, reader);
     EXPECT_EQ(o.turns, 1);

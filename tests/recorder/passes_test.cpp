@@ -28,10 +28,10 @@ void Put(std::uint8_t* p, std::uint16_t w) {
 struct PlanetCase {
     const char* what;
     std::uint8_t old;
-    std::uint16_t owner;   // XYPLAN.HST owner word
-    std::uint8_t base;     // BDATA.HST byte 2
-    const char* lines;     // between the heading and "Saving"
-    int stored;            // -1: no record
+    std::uint16_t owner;  // XYPLAN.HST owner word
+    std::uint8_t base;    // BDATA.HST byte 2
+    const char* lines;    // between the heading and "Saving"
+    int stored;           // -1: no record
 };
 
 TEST(PlanetPassTest, OwnerAndStarbaseEventsOfOnePlanet) {
@@ -86,8 +86,8 @@ TEST(PlanetPassTest, RecordsComeInPlanetOrderAndAreCounted) {
     static std::uint8_t xyplan[HOST_XYPLAN_SIZE] = {};
     static std::uint8_t bases[HOST_BASE_SIZE] = {};
     std::uint8_t planets[500] = {};
-    planets[0] = 2;                 // planet 1 abandoned
-    Put(xyplan + 499 * 6 + 4, 9);   // planet 500 colonized
+    planets[0] = 2;                // planet 1 abandoned
+    Put(xyplan + 499 * 6 + 4, 9);  // planet 500 colonized
     static TurnBuffer turn;
     turn.length = 0;
     RunResult r = RunCapturingExit([&] { EXPECT_EQ(PlanetPass(xyplan, bases, planets, turn), 2); });
@@ -136,22 +136,55 @@ struct ShipCase {
 TEST(ShipPassTest, ChangesOfOneShip) {
     const ShipSlot ship17{10, 0x32, 0x11, 0x22, 1500, 1600, 5};
     const ShipCase cases[] = {
-        {"changed hands and moved", 17, ship17, {4, 1510, 1620, 3, 10, 1, 1, 2, 2, 5},
-         "Ship 17 : owner/engines x y\r\n", {0xE2, 0x08, 0x34, 0xE6, 0x05, 0x54, 0x06},
+        {"changed hands and moved",
+         17,
+         ship17,
+         {4, 1510, 1620, 3, 10, 1, 1, 2, 2, 5},
+         "Ship 17 : owner/engines x y\r\n",
+         {0xE2, 0x08, 0x34, 0xE6, 0x05, 0x54, 0x06},
          {10, 0x34, 0x11, 0x22, 1510, 1620, 5}},
-        {"gone while it moved", 17, ship17, {0, 1510, 1620, 3, 10, 1, 1, 2, 2, 5}, "Ship 17 : owner/engines \r\n",
-         {0x82, 0x08, 0x30}, {10, 0x30, 0x11, 0x22, 1510, 1620, 5}},
-        {"engine changed above its low four bits only", 17, ship17, {2, 1500, 1600, 19, 10, 1, 1, 2, 2, 5}, "", {},
+        {"gone while it moved",
+         17,
+         ship17,
+         {0, 1510, 1620, 3, 10, 1, 1, 2, 2, 5},
+         "Ship 17 : owner/engines \r\n",
+         {0x82, 0x08, 0x30},
+         {10, 0x30, 0x11, 0x22, 1510, 1620, 5}},
+        {"engine changed above its low four bits only",
+         17,
+         ship17,
+         {2, 1500, 1600, 19, 10, 1, 1, 2, 2, 5},
+         "",
+         {},
          ship17},
-        {"packing keeps the low four bits of each value", 17, ship17, {0x12, 1500, 1600, 3, 10, 0x13, 2, 2, 2, 5},
-         "Ship 17 : beams \r\n", {0x84, 0x08, 0x23}, {10, 0x32, 0x23, 0x22, 1500, 1600, 5}},
-        {"ship 500, every field", 500, ShipSlot{}, {7, 0x0102, 0x0304, 9, 88, 5, 6, 7, 8, 45},
+        {"packing keeps the low four bits of each value",
+         17,
+         ship17,
+         {0x12, 1500, 1600, 3, 10, 0x13, 2, 2, 2, 5},
+         "Ship 17 : beams \r\n",
+         {0x84, 0x08, 0x23},
+         {10, 0x32, 0x23, 0x22, 1500, 1600, 5}},
+        {"ship 500, every field",
+         500,
+         ShipSlot{},
+         {7, 0x0102, 0x0304, 9, 88, 5, 6, 7, 8, 45},
          "Ship 500 : hull owner/engines beams Tubes dmg% x y\r\n",
-         {0x7F, 0xFA, 88, 0x97, 0x65, 0x87, 45, 0x02, 0x01, 0x04, 0x03}, {88, 0x97, 0x65, 0x87, 0x0102, 0x0304, 45}},
-        {"y alone has no blank after its label", 3, ShipSlot{1, 0x11, 0, 0, 5, 6, 0}, {1, 5, 7, 1, 1, 0, 0, 0, 0, 0},
-         "Ship 3 : y\r\n", {0xC0, 0x01, 0x07, 0x00}, {1, 0x11, 0, 0, 5, 7, 0}},
-        {"damage and hull", 3, ShipSlot{1, 0x11, 0, 0, 5, 6, 0}, {1, 5, 6, 1, 2, 0, 0, 0, 0, 9},
-         "Ship 3 : hull dmg% \r\n", {0x91, 0x01, 2, 9}, {2, 0x11, 0, 0, 5, 6, 9}},
+         {0x7F, 0xFA, 88, 0x97, 0x65, 0x87, 45, 0x02, 0x01, 0x04, 0x03},
+         {88, 0x97, 0x65, 0x87, 0x0102, 0x0304, 45}},
+        {"y alone has no blank after its label",
+         3,
+         ShipSlot{1, 0x11, 0, 0, 5, 6, 0},
+         {1, 5, 7, 1, 1, 0, 0, 0, 0, 0},
+         "Ship 3 : y\r\n",
+         {0xC0, 0x01, 0x07, 0x00},
+         {1, 0x11, 0, 0, 5, 7, 0}},
+        {"damage and hull",
+         3,
+         ShipSlot{1, 0x11, 0, 0, 5, 6, 0},
+         {1, 5, 6, 1, 2, 0, 0, 0, 0, 9},
+         "Ship 3 : hull dmg% \r\n",
+         {0x91, 0x01, 2, 9},
+         {2, 0x11, 0, 0, 5, 6, 9}},
     };
     for (const ShipCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,7 +218,7 @@ TEST(ShipPassTest, OffUnlessTheOptionsRecordShips) {
         bool runs;
     };
     const Case cases[] = {
-        {{'a', 0, 0, {}}, true}, {{'p', 's', 0, {}}, true}, {{'x', 's', 'm', {}}, true},
+        {{'a', 0, 0, {}}, true},    {{'p', 's', 0, {}}, true},  {{'x', 's', 'm', {}}, true},
         {{'p', 0, 'm', {}}, false}, {{'p', 'S', 0, {}}, false}, {{'A', 0, 0, {}}, false},
     };
     for (const Case& c : cases) {
@@ -223,21 +256,49 @@ struct MinefieldCase {
 TEST(MinefieldPassTest, ChangesOfOneMinefield) {
     const MinefieldSlot field7{1000, 2000, 10, 3};
     const MinefieldCase cases[] = {
-        {"laid", {}, {1000, 2000, 3, 100, 0}, "New Minefield: ID 7\r\n",
-         {0x07, 0x00, 0xE8, 0x03, 0xD0, 0x07, 10, 0, 3}, field7},
-        {"laid as a web", {}, {1000, 2000, 3, 100, 1}, "New Web Minefield: ID 7\r\n",
-         {0x07, 0x00, 0xE8, 0x03, 0xD0, 0x07, 10, 0, 0x13}, {1000, 2000, 10, 0x13}},
+        {"laid",
+         {},
+         {1000, 2000, 3, 100, 0},
+         "New Minefield: ID 7\r\n",
+         {0x07, 0x00, 0xE8, 0x03, 0xD0, 0x07, 10, 0, 3},
+         field7},
+        {"laid as a web",
+         {},
+         {1000, 2000, 3, 100, 1},
+         "New Web Minefield: ID 7\r\n",
+         {0x07, 0x00, 0xE8, 0x03, 0xD0, 0x07, 10, 0, 0x13},
+         {1000, 2000, 10, 0x13}},
         {"swept away", field7, {}, "New Minefield: ID 7\r\n", {0x07, 0x00, 0, 0, 0, 0, 0, 0, 0}, {}},
         {"units changed, radius not", field7, {1000, 2000, 3, 120, 0}, "", {}, field7},
-        {"shrunk", field7, {1000, 2000, 3, 81, 0}, "Minefield ID 7 changed size\r\n", {0x07, 0x80, 9, 0},
+        {"shrunk",
+         field7,
+         {1000, 2000, 3, 81, 0},
+         "Minefield ID 7 changed size\r\n",
+         {0x07, 0x80, 9, 0},
          {1000, 2000, 9, 3}},
-        {"moved and grown: one record", field7, {1001, 2000, 3, 400, 0}, "New Minefield: ID 7\r\n",
-         {0x07, 0x00, 0xE9, 0x03, 0xD0, 0x07, 20, 0, 3}, {1001, 2000, 20, 3}},
-        {"new owner", field7, {1000, 2000, 4, 100, 0}, "New Minefield: ID 7\r\n",
-         {0x07, 0x00, 0xE8, 0x03, 0xD0, 0x07, 10, 0, 4}, {1000, 2000, 10, 4}},
-        {"a radius alone from nothing", {}, {0, 0, 0, 25, 0}, "Minefield ID 7 changed size\r\n", {0x07, 0x80, 5, 0},
+        {"moved and grown: one record",
+         field7,
+         {1001, 2000, 3, 400, 0},
+         "New Minefield: ID 7\r\n",
+         {0x07, 0x00, 0xE9, 0x03, 0xD0, 0x07, 20, 0, 3},
+         {1001, 2000, 20, 3}},
+        {"new owner",
+         field7,
+         {1000, 2000, 4, 100, 0},
+         "New Minefield: ID 7\r\n",
+         {0x07, 0x00, 0xE8, 0x03, 0xD0, 0x07, 10, 0, 4},
+         {1000, 2000, 10, 4}},
+        {"a radius alone from nothing",
+         {},
+         {0, 0, 0, 25, 0},
+         "Minefield ID 7 changed size\r\n",
+         {0x07, 0x80, 5, 0},
          {0, 0, 5, 0}},
-        {"negative units", field7, {1000, 2000, 3, -100, 0}, "Minefield ID 7 changed size\r\n", {0x07, 0x80, 0, 0},
+        {"negative units",
+         field7,
+         {1000, 2000, 3, -100, 0},
+         "Minefield ID 7 changed size\r\n",
+         {0x07, 0x80, 0, 0},
          {1000, 2000, 0, 3}},
     };
     for (const MinefieldCase& c : cases) {
@@ -290,8 +351,19 @@ TEST(IntegerSqrtTest, WholeRootsOverTheWholeRange) {
         std::uint16_t root;
     };
     const Case cases[] = {
-        {0, 0},   {-1, 0},    {INT_MIN, 0}, {1, 1},         {3, 1},         {4, 2},          {99, 9},
-        {100, 10}, {120, 10}, {65535, 255}, {1073741823, 32767}, {1073741824, 32768}, {2147395600, 46340},
+        {0, 0},
+        {-1, 0},
+        {INT_MIN, 0},
+        {1, 1},
+        {3, 1},
+        {4, 2},
+        {99, 9},
+        {100, 10},
+        {120, 10},
+        {65535, 255},
+        {1073741823, 32767},
+        {1073741824, 32768},
+        {2147395600, 46340},
         {2147483647, 46340},
     };
     for (const Case& c : cases) EXPECT_EQ(IntegerSqrt(c.count), c.root) << c.count;

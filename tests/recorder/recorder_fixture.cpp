@@ -105,8 +105,8 @@ MovieTables StateTables(const std::string& stateBytes) {
 namespace {
 std::string Describe(const ShipSlot& s) {
     std::ostringstream out;
-    out << "{hull " << int(s.hull) << " ownerEngines " << int(s.ownerEngines) << " beams " << int(s.beams)
-        << " tubes " << int(s.tubes) << " x " << s.x << " y " << s.y << " damage " << int(s.damage) << "}";
+    out << "{hull " << int(s.hull) << " ownerEngines " << int(s.ownerEngines) << " beams " << int(s.beams) << " tubes "
+        << int(s.tubes) << " x " << s.x << " y " << s.y << " damage " << int(s.damage) << "}";
     return out.str();
 }
 std::string Describe(const MinefieldSlot& m) {
@@ -124,10 +124,11 @@ template <typename Slots>
         }
         // A slot without a ship carries nothing but its owner byte in a movie.
         bool noShip = (want.ships[n].ownerEngines & 0x0F) == 0;
-        bool sameShip = noShip ? got.ships[n].ownerEngines == want.ships[n].ownerEngines : got.ships[n] == want.ships[n];
+        bool sameShip =
+            noShip ? got.ships[n].ownerEngines == want.ships[n].ownerEngines : got.ships[n] == want.ships[n];
         if (!sameShip) {
-            return ::testing::AssertionFailure() << "ship " << n << ": " << Describe(got.ships[n]) << " instead of "
-                                                 << Describe(want.ships[n]);
+            return ::testing::AssertionFailure()
+                   << "ship " << n << ": " << Describe(got.ships[n]) << " instead of " << Describe(want.ships[n]);
         }
         if (!(got.minefields[n] == want.minefields[n])) {
             return ::testing::AssertionFailure() << "minefield " << n << ": " << Describe(got.minefields[n])

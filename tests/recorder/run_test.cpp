@@ -76,8 +76,8 @@ TEST_F(RecorderTest, FirstRunCreatesTheMovieAndRecordsTheStartingState) {
     std::string movie = ReadWholeFile("Zatreel.ZAT");
     std::string prologue = std::string("ZAT 2.1\0\0\0", 10) + Bytes({0xE8, 0x03, 0xD0, 0x07}) +
                            std::string(1996, '\0') + std::string(682, 'r');
-    std::string turn = Bytes({1, 0x01, 0x44, 0, 0,                          // planet 1, state 34
-                              2, 0xA3, 0x01, 15, 0x54, 0x4C, 0x04, 0, 0,    // ship 3: hull, owner/engines, x
+    std::string turn = Bytes({1, 0x01, 0x44, 0,    0,                        // planet 1, state 34
+                              2, 0xA3, 0x01, 15,   0x54, 0x4C, 0x04, 0,  0,  // ship 3: hull, owner/engines, x
                               3, 0x05, 0x00, 0xB0, 0x04, 0x14, 0x05, 12, 0, 0x16, 0, 0,  // minefield 5
                               0});
     EXPECT_EQ(movie, prologue + turn);
@@ -149,11 +149,11 @@ TEST_F(RecorderTest, ARunOnTheVeryFilesTheLastRunRecordedKeepsItsTurn) {
 
 struct FileSetup {
     const char* what;
-    bool movieFirst;         // record one turn before the faulty run
-    const char* remove;      // a file to remove before the run ("" none)
-    const char* shorten;     // a file to cut short by one byte (a state file: to one byte short of its arrays)
+    bool movieFirst;      // record one turn before the faulty run
+    const char* remove;   // a file to remove before the run ("" none)
+    const char* shorten;  // a file to cut short by one byte (a state file: to one byte short of its arrays)
     std::vector<std::string> arguments;
-    std::string message;     // what follows the banner and the argument lines
+    std::string message;  // what follows the banner and the argument lines
     int exitCode;
 };
 
@@ -161,28 +161,58 @@ TEST_F(RecorderTest, MissingAndShortFilesStopTheRunWithNothingChanged) {
     const std::string missingMines =
         "\r\nMissing file: game1\\Mines.hst\r\nPlease refer to the the docs for more information.\r\n";
     const FileSetup cases[] = {
-        {"Race.nm missing for a new movie", false, "game1/Race.nm", "", {},
-         "\r\nMissing file: game1\\Race.nm\r\nPlease refer to the the docs for more information.\r\n", 99},
-        {"state file missing", true, "Zatreel.TMP", "", {}, "Temporary file: Zatreel.tmp is missing!  Please find it!\r\n",
+        {"Race.nm missing for a new movie",
+         false,
+         "game1/Race.nm",
+         "",
+         {},
+         "\r\nMissing file: game1\\Race.nm\r\nPlease refer to the the docs for more information.\r\n",
+         99},
+        {"state file missing",
+         true,
+         "Zatreel.TMP",
+         "",
+         {},
+         "Temporary file: Zatreel.tmp is missing!  Please find it!\r\n",
          99},
         {"Mines.hst missing for a new movie", false, "game1/Mines.hst", "", {}, missingMines, 99},
         {"Mines.hst missing", true, "game1/Mines.hst", "", {}, missingMines, 99},
         {"Mines.hst missing, minefields switched on", true, "game1/Mines.hst", "", {"/M"}, missingMines, 99},
-        {"XYPLAN.HST short, new movie", false, "", "game1/XYPLAN.HST", {}, "Runtime error 100 at read game1\\XYPLAN.HST.\r\n",
+        {"XYPLAN.HST short, new movie",
+         false,
+         "",
+         "game1/XYPLAN.HST",
+         {},
+         "Runtime error 100 at read game1\\XYPLAN.HST.\r\n",
          100},
         {"Race.nm short", false, "", "game1/Race.nm", {}, "Runtime error 100 at read game1\\Race.nm.\r\n", 100},
         {"XYPLAN.HST short", true, "", "game1/XYPLAN.HST", {}, "Runtime error 100 at read game1\\XYPLAN.hst.\r\n", 100},
         {"BDATA.HST short", true, "", "game1/BDATA.HST", {}, "Runtime error 100 at read game1\\BDATA.HST.\r\n", 100},
         {"Ship.hst short", true, "", "game1/Ship.hst", {}, "Runtime error 100 at read game1\\Ship.hst.\r\n", 100},
-        {"Ship.hst short, new movie", false, "", "game1/Ship.hst", {}, "Runtime error 100 at read game1\\Ship.hst.\r\n",
+        {"Ship.hst short, new movie",
+         false,
+         "",
+         "game1/Ship.hst",
+         {},
+         "Runtime error 100 at read game1\\Ship.hst.\r\n",
          100},
         {"Mines.hst short", true, "", "game1/Mines.hst", {}, "Runtime error 100 at read game1\\Mines.hst.\r\n", 100},
         {"state file short", true, "", "Zatreel.TMP", {}, "Runtime error 100 at read Zatreel.tmp.\r\n", 100},
-        {"state file short, new options", true, "", "Zatreel.TMP", {"/M"}, "Runtime error 100 at read Zatreel.tmp.\r\n",
+        {"state file short, new options",
+         true,
+         "",
+         "Zatreel.TMP",
+         {"/M"},
+         "Runtime error 100 at read Zatreel.tmp.\r\n",
          100},
         // Every file is tested for being there before any is tested for its length.
-        {"Race.nm missing and XYPLAN.HST short", false, "game1/Race.nm", "game1/XYPLAN.HST", {},
-         "\r\nMissing file: game1\\Race.nm\r\nPlease refer to the the docs for more information.\r\n", 99},
+        {"Race.nm missing and XYPLAN.HST short",
+         false,
+         "game1/Race.nm",
+         "game1/XYPLAN.HST",
+         {},
+         "\r\nMissing file: game1\\Race.nm\r\nPlease refer to the the docs for more information.\r\n",
+         99},
         {"Mines.hst missing and the state file short", true, "game1/Mines.hst", "Zatreel.TMP", {}, missingMines, 99},
     };
     for (const FileSetup& c : cases) {
@@ -209,8 +239,8 @@ TEST_F(RecorderTest, MissingAndShortFilesStopTheRunWithNothingChanged) {
         EXPECT_EQ(r.exitCode, c.exitCode);
         std::string lines = "Option: /Wgame1 : Work = game1\\\r\n";
         for (const std::string& a : c.arguments) {
-            lines += "Option: " + a + (a == "/M" ? " : Store minefield-specific changes\r\n"
-                                                 : " : Store ship-specific changes\r\n");
+            lines += "Option: " + a +
+                     (a == "/M" ? " : Store minefield-specific changes\r\n" : " : Store ship-specific changes\r\n");
         }
         EXPECT_EQ(r.output, BANNER + lines + c.message);
         EXPECT_EQ(fs::exists("Zatreel.ZAT"), c.movieFirst);
@@ -277,9 +307,11 @@ TEST_F(RecorderTest, EveryNameIsFoundWhateverItsCase) {
         SCOPED_TRACE(s.folder);
         fs::remove_all(s.folder);
         fs::create_directory(s.folder);
-        const std::pair<const std::uint8_t*, std::size_t> contents[] = {
-            {files.xyplan, HOST_XYPLAN_SIZE}, {files.raceNames, HOST_RACE_SIZE}, {files.ships, HOST_SHIP_SIZE},
-            {files.bases, HOST_BASE_SIZE},    {files.mines, HOST_MINES_SIZE}};
+        const std::pair<const std::uint8_t*, std::size_t> contents[] = {{files.xyplan, HOST_XYPLAN_SIZE},
+                                                                        {files.raceNames, HOST_RACE_SIZE},
+                                                                        {files.ships, HOST_SHIP_SIZE},
+                                                                        {files.bases, HOST_BASE_SIZE},
+                                                                        {files.mines, HOST_MINES_SIZE}};
         for (int i = 0; i < 5; ++i) {
             WriteWholeFile(fs::path(s.folder) / s.names[i],
                            std::string(reinterpret_cast<const char*>(contents[i].first), contents[i].second));
@@ -354,7 +386,8 @@ TEST_F(RecorderTest, AKindSwitchedOffKeepsItsStateUntilItIsSwitchedOnAgain) {
         if (turn == 2) arguments.push_back("/P");
         ASSERT_EQ(RunZat(arguments).exitCode, 0);
         std::string state = ReadWholeFile("Zatreel.TMP");
-        EXPECT_EQ(state.substr(510, STATE_FILE_SIZE - 510), first.substr(510, STATE_FILE_SIZE - 510)) << "turn " << turn;
+        EXPECT_EQ(state.substr(510, STATE_FILE_SIZE - 510), first.substr(510, STATE_FILE_SIZE - 510))
+            << "turn " << turn;
     }
     ReadBack planetsOnly = ReadMovie("Zatreel.ZAT");
     SampleGameAtTurn(game, 4, 4);

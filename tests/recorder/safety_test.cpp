@@ -141,11 +141,12 @@ TEST_F(RecorderTest, AnUnfinishedTurnIsCutOffAndRecordedOnce) {
             continue;
         }
         EXPECT_EQ(r.exitCode, 99);
-        EXPECT_TRUE(EndsWith(r.output, "The state file Zatreel.TMP is older than the movie Zatreel.ZAT, or belongs "
-                                       "to another movie: it was saved when the movie was " +
-                                           std::to_string(before.movie.size()) + " bytes long, and the movie is " +
-                                           std::to_string(before.movie.size() + c.tail.size()) + " bytes long.\r\n" +
-                                           FOREIGN_STATE_ADVICE))
+        EXPECT_TRUE(EndsWith(r.output,
+                             "The state file Zatreel.TMP is older than the movie Zatreel.ZAT, or belongs "
+                             "to another movie: it was saved when the movie was " +
+                                 std::to_string(before.movie.size()) + " bytes long, and the movie is " +
+                                 std::to_string(before.movie.size() + c.tail.size()) + " bytes long.\r\n" +
+                                 FOREIGN_STATE_ADVICE))
             << r.output;
         ExpectUntouched({before.movie + c.tail, before.state});
     }

@@ -34,9 +34,11 @@ TEST_F(ControlsTest, SizesFollowKindAndControlFont) {
         std::uint8_t kind;
         std::uint16_t extent, limit;
         ControlExtent size;
-    } cases[] = {{CK_BUTTON, 0, 0, {6, 5}},       {CK_TOGGLE, 0, 0, {6, 5}},     {CK_TEXTFIELD, 40, 51, {239, 5}},
-                 {CK_LABEL, 38, 0, {227, 5}},     {CK_HSLIDER, 42, 84, {42, 4}}, {CK_VSLIDER, 25, 255, {4, 25}},
-                 {CK_AREA, 260, 199, {260, 199}}, {7, 9, 9, {0, 0}},             {CK_LABEL, 0, 0, {65535, 5}}};
+    } cases[] = {{CK_BUTTON, 0, 0, {6, 5}},        {CK_TOGGLE, 0, 0, {6, 5}},
+                 {CK_TEXTFIELD, 40, 51, {239, 5}}, {CK_LABEL, 38, 0, {227, 5}},
+                 {CK_HSLIDER, 42, 84, {42, 4}},    {CK_VSLIDER, 25, 255, {4, 25}},
+                 {CK_AREA, 260, 199, {260, 199}},  {7, 9, 9, {0, 0}},
+                 {CK_LABEL, 0, 0, {65535, 5}}};
     for (const Case& c : cases) {
         Control control = MakeControl(c.kind, 0);
         control.extent = c.extent;
@@ -281,8 +283,8 @@ TEST_F(ControlsTest, StepButtonsStepTheirLinkedControl) {
         std::uint16_t from;
         std::uint16_t to;
     } cases[] = {
-        {CF_STEP_UP, 0, 5, 6},        {CF_STEP_UP, 0, 9, 9},        {CF_STEP_UP, CF_CYCLE, 9, 0},
-        {CF_STEP_DOWN, 0, 5, 4},      {CF_STEP_DOWN, 0, 0, 0},      {CF_STEP_DOWN, CF_CYCLE, 0, 9},
+        {CF_STEP_UP, 0, 5, 6},   {CF_STEP_UP, 0, 9, 9},   {CF_STEP_UP, CF_CYCLE, 9, 0},
+        {CF_STEP_DOWN, 0, 5, 4}, {CF_STEP_DOWN, 0, 0, 0}, {CF_STEP_DOWN, CF_CYCLE, 0, 9},
     };
     for (const Case& c : cases) {
         std::uint16_t turn = 1234;
@@ -398,18 +400,18 @@ TEST_F(ControlsTest, HitTestByKeyAndByMouse) {
         std::int16_t px, py;
         std::uint16_t code;
     } cases[] = {
-        {INPUT_KEY, 'a', 0, 0, 'A'},                 // the key is upper-cased
+        {INPUT_KEY, 'a', 0, 0, 'A'},  // the key is upper-cased
         {INPUT_KEY, 'A', 0, 0, 'A'},
-        {INPUT_KEY, 'B', 0, 0, 0},                   // but hotkeys are not
+        {INPUT_KEY, 'B', 0, 0, 0},  // but hotkeys are not
         {INPUT_KEY, 'b', 0, 0, 'b'},
-        {1, 0, 16, 15, 'A'},                         // the right and bottom edges are inside
+        {1, 0, 16, 15, 'A'},  // the right and bottom edges are inside
         {1, 0, 17, 15, 0},
         {1, 0, 16, 16, 0},
         {1, 0, 9, 10, 0},
-        {2, 0, 12, 12, 0},                           // b wants a queued press
+        {2, 0, 12, 12, 0},  // b wants a queued press
         {2 | INPUT_PRESS, 0, 12, 12, 'b'},
-        {4 | INPUT_PRESS, 0, 12, 12, 0},             // the middle button hits nothing
-        {3 | INPUT_PRESS, 0, 12, 12, 'A'},           // list order: the first match wins
+        {4 | INPUT_PRESS, 0, 12, 12, 0},    // the middle button hits nothing
+        {3 | INPUT_PRESS, 0, 12, 12, 'A'},  // list order: the first match wins
     };
     for (const Case& c : cases) {
         Control* hit = reinterpret_cast<Control*>(1);

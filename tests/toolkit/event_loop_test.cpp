@@ -269,8 +269,7 @@ TEST_F(EventLoopTest, TheMouseIsLookedAtOnlyEveryPollTicks) {
         std::uint16_t b, x, y;
         NextMouseEvent(b, x, y);  // the queued press once taken, only the held button is left
         std::uint8_t key = 0;
-        while ((key = RunEventLoop(0, &held)) == 'H') {
-        }
+        while ((key = RunEventLoop(0, &held)) == 'H') {}
         EXPECT_EQ(key, 'k') << "poll " << c.poll;
         EXPECT_LT(HeadlessNowMs(), c.keyBackBefore) << "poll " << c.poll;
         EXPECT_GE(count, c.minActions) << "poll " << c.poll;
@@ -318,8 +317,7 @@ TEST_F(EventLoopTest, TheIdleDefaultJoinsHeldButtonsOnlyAfterALaterLook) {
         HeadlessMousePress(2, LEFT);
         HeadlessAdvance(300);  // tick 5
         std::uint16_t b, x, y;
-        while (NextMouseEvent(b, x, y)) {
-        }
+        while (NextMouseEvent(b, x, y)) {}
         lastPollTick = c.lastPoll;
         lastIdleTick = c.lastIdle;
         EXPECT_EQ(RunEventLoop('F', list), c.expected) << c.lastPoll << " " << c.lastIdle;

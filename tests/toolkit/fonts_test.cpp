@@ -116,15 +116,18 @@ TEST_F(FontsTest, CentredTextStartsWhereTheWidthLeavesIt) {
         int x;
     } cases[] = {{false, 10, 10, 120}, {false, 50, 40, 0}, {true, 53, 53, 1}, {true, 60, 53, 1}};
     for (const Case& c : cases) {
-        if (c.small) SelectSmallFont(); else SelectRomFont();
+        if (c.small)
+            SelectSmallFont();
+        else
+            SelectRomFont();
         std::string text;
         for (int i = 0; i < c.length; ++i) text += static_cast<char>('A' + i % 26);
         Clear();
         DrawCentredText(ShortString(text), 20, 15);
         const auto centred = Snapshot();
         Clear();
-        DrawShadowText(ShortString(text.substr(0, static_cast<std::size_t>(c.drawnLength))), static_cast<std::int16_t>(c.x), 20,
-                       15, 8);
+        DrawShadowText(ShortString(text.substr(0, static_cast<std::size_t>(c.drawnLength))),
+                       static_cast<std::int16_t>(c.x), 20, 15, 8);
         EXPECT_EQ(Snapshot(), centred) << "length " << c.length;
     }
 }
@@ -154,8 +157,13 @@ TEST(TextHelpersTest, IntToTextGivesPlainDecimals) {
     struct Case {
         std::int32_t v;
         const char* text;
-    } cases[] = {{0, "0"},          {7, "7"},       {500, "500"}, {-5, "-5"}, {65535, "65535"},
-                 {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+    } cases[] = {{0, "0"},
+                 {7, "7"},
+                 {500, "500"},
+                 {-5, "-5"},
+                 {65535, "65535"},
+                 {2147483647, "2147483647"},
+                 {-2147483647 - 1, "-2147483648"}};
     for (const Case& c : cases) EXPECT_EQ(IntToText(c.v).view(), c.text);
 }
 

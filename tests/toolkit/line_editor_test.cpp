@@ -65,8 +65,8 @@ TEST_F(LineEditorTest, KeysEditTheText) {
         std::vector<std::uint16_t> keys;
         const char* after;
     } cases[] = {
-        {"ABC", 51, {BACKSPACE, ENTER}, "ABC"},            // Backspace in column 1
-        {"ABC", 51, {END, DEL, ENTER}, "ABC"},             // Del after the last character
+        {"ABC", 51, {BACKSPACE, ENTER}, "ABC"},  // Backspace in column 1
+        {"ABC", 51, {END, DEL, ENTER}, "ABC"},   // Del after the last character
         {"ABC", 51, {END, BACKSPACE, ENTER}, "AB"},
         {"ABC", 51, {DEL, ENTER}, "BC"},
         {"ABC", 51, {END, HOME, 'X', ENTER}, "XABC"},
@@ -77,8 +77,8 @@ TEST_F(LineEditorTest, KeysEditTheText) {
         {"ABC", 51, {INS, 'X', 'Y', ENTER}, "XYC"},                            // overwrite
         {"ABC", 51, {END, INS, 'X', ENTER}, "ABC"},                            // not kept after the end
         {"ABC", 51, {INS, INS, 'X', ENTER}, "XABC"},
-        {"ABC", 51, {LEFT, '\x1f', EXTENDED | 0x3B, ENTER}, "ABC"},            // other keys do nothing
-        {"", 0, Typed("XYZ"), ""},                                               // limit becomes 1
+        {"ABC", 51, {LEFT, '\x1f', EXTENDED | 0x3B, ENTER}, "ABC"},  // other keys do nothing
+        {"", 0, Typed("XYZ"), ""},                                   // limit becomes 1
     };
     for (const Case& c : cases) {
         ResetToolkitState();

@@ -50,7 +50,7 @@ TEST_F(PrimitivesTest, PointInRectIncludesEveryBound) {
     struct Case {
         std::int16_t px, py;
         bool inside;
-    } cases[] = {{10, 20, true},  {30, 20, true},  {10, 40, true}, {30, 40, true}, {9, 30, false},
+    } cases[] = {{10, 20, true},  {30, 20, true},  {10, 40, true},  {30, 40, true},  {9, 30, false},
                  {31, 30, false}, {20, 19, false}, {20, 41, false}, {-20, 30, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(PointInRect(c.px, c.py, 10, 30, 20, 40), c.inside) << c.px << "," << c.py;

@@ -49,8 +49,8 @@ void BM_Circle(benchmark::State& state) {
         Circle(160, 100, r, 9);
         benchmark::ClobberMemory();
     }
-    state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 8 * 0.7071 * r,
-                                                    benchmark::Counter::kIsRate);
+    state.counters["pixels/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 8 * 0.7071 * r, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Circle)->Arg(3)->Arg(17)->Arg(18)->Arg(50)->Arg(99);
 
@@ -67,7 +67,10 @@ BENCHMARK(BM_FilledCircle)->Arg(3)->Arg(17)->Arg(50)->Arg(99);
 
 void BM_DrawText(benchmark::State& state) {
     UseOwnSurfaces();
-    if (state.range(0) == 0) SelectSmallFont(); else SelectRomFont();
+    if (state.range(0) == 0)
+        SelectSmallFont();
+    else
+        SelectRomFont();
     const ShortString text = "Planet 42 colonized by 3! The Federation";
     for (auto _ : state) {
         DrawText(text, 0, 100, 11);

@@ -76,14 +76,27 @@ TEST(SampleGameTest, HostFilesHoldTheGameWhereTheRecorderReadsIt) {
 
 TEST(SampleGameTest, EveryKindOfEventHappensWithinThirtyTurns) {
     enum Event {
-        COLONISED, CAPTURED, ABANDONED, STARBASE_BUILT, STARBASE_DESTROYED,
-        SHIP_BUILT, SHIP_MOVED, SHIP_DAMAGED, SHIP_CHANGED_HANDS, SHIP_DESTROYED,
-        MINEFIELD_LAID, MINEFIELD_GREW, MINEFIELD_SHRANK, MINEFIELD_SWEPT, WEB_LAID, EVENT_COUNT
+        COLONISED,
+        CAPTURED,
+        ABANDONED,
+        STARBASE_BUILT,
+        STARBASE_DESTROYED,
+        SHIP_BUILT,
+        SHIP_MOVED,
+        SHIP_DAMAGED,
+        SHIP_CHANGED_HANDS,
+        SHIP_DESTROYED,
+        MINEFIELD_LAID,
+        MINEFIELD_GREW,
+        MINEFIELD_SHRANK,
+        MINEFIELD_SWEPT,
+        WEB_LAID,
+        EVENT_COUNT
     };
-    const char* const names[EVENT_COUNT] = {
-        "colonised", "captured", "abandoned", "starbase built", "starbase destroyed",
-        "ship built", "ship moved", "ship damaged", "ship changed hands", "ship destroyed",
-        "minefield laid", "minefield grew", "minefield shrank", "minefield swept", "web laid"};
+    const char* const names[EVENT_COUNT] = {"colonised",          "captured",        "abandoned",      "starbase built",
+                                            "starbase destroyed", "ship built",      "ship moved",     "ship damaged",
+                                            "ship changed hands", "ship destroyed",  "minefield laid", "minefield grew",
+                                            "minefield shrank",   "minefield swept", "web laid"};
     int seen[EVENT_COUNT] = {};
     StartSampleGame(game, 1);
     for (int turn = 2; turn <= 30; ++turn) {
@@ -144,8 +157,12 @@ TEST(SampleGameTest, TheLargestTurnChangesEverySlotBetweenItsPhases) {
             const ShipSlot& a = s->ships[n];
             const ShipSlot& b = o.ships[n];
             // Every field differs from the other phase and from zero, and a ship is there.
-            for (auto [x, y] : {std::pair<int, int>{a.hull, b.hull}, {a.ownerEngines, b.ownerEngines},
-                                {a.beams, b.beams}, {a.tubes, b.tubes}, {a.damage, b.damage}, {a.x, b.x},
+            for (auto [x, y] : {std::pair<int, int>{a.hull, b.hull},
+                                {a.ownerEngines, b.ownerEngines},
+                                {a.beams, b.beams},
+                                {a.tubes, b.tubes},
+                                {a.damage, b.damage},
+                                {a.x, b.x},
                                 {a.y, b.y}}) {
                 EXPECT_NE(x, y) << "ship " << n;
                 EXPECT_NE(x, 0) << "ship " << n;

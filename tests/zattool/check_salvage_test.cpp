@@ -34,7 +34,8 @@ std::vector<std::string> ThreeTurns() {
                    .Minefields({{1, MinefieldSlot{10, 10, 5, 1}}})
                    .EndTurn()),
         TurnOf(MovieWriter().Planets({{3, 4}, {4, 4}}).Ships({ShipMoves(1, 110, 100)}).EndTurn()),
-        TurnOf(MovieWriter().Planets({{1, 3}, {2, 0}}).Ships({ShipMoves(1, 120, 100)}).Minefields({}, {{1, 7}}).EndTurn()),
+        TurnOf(
+            MovieWriter().Planets({{1, 3}, {2, 0}}).Ships({ShipMoves(1, 120, 100)}).Minefields({}, {{1, 7}}).EndTurn()),
     };
 }
 

@@ -58,7 +58,8 @@ void AddRecord(const nlohmann::json& r, TurnSections& turn) {
     } else if (kind == "minefield") {
         Append(turn.minefields, number);
         for (const char* name : {"x", "y", "radius"}) Append(turn.minefields, r.at(name).get<std::uint16_t>());
-        turn.minefields.push_back(static_cast<char>(r.at("owner").get<unsigned>() | r.at("field_kind").get<unsigned>() << 4));
+        turn.minefields.push_back(
+            static_cast<char>(r.at("owner").get<unsigned>() | r.at("field_kind").get<unsigned>() << 4));
         EXPECT_EQ(r.at("web").get<bool>(), (r.at("field_kind").get<unsigned>() & 1) != 0);
     } else {
         ASSERT_EQ(kind, "minefield_resize");

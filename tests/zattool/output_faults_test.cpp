@@ -152,7 +152,8 @@ protected:
 
 TEST_F(RestoreStateFaultsTest, TheStateFileIsNeverReplacedUnaskedNorBesideARunOfZat) {
     const std::string recorded = ReadWholeFile("game1.TMP");
-    const std::string taken = "zattool: game1.TMP: is there already; restore-state replaces a state file only with --force\n";
+    const std::string taken =
+        "zattool: game1.TMP: is there already; restore-state replaces a state file only with --force\n";
     struct Case {
         const char* what;
         bool force;

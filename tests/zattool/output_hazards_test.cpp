@@ -38,12 +38,9 @@ struct Writer {
 };
 
 const Writer WRITERS[] = {
-    {"salvage MOVIE OUT", ".ZAT", false},
-    {"restore-state MOVIE", ".TMP", true},
-    {"restore-state --force MOVIE", ".TMP", true},
-    {"stats --chart OUT MOVIE", ".svg", false},
-    {"frame --turn 2 MOVIE OUT", ".png", false},
-    {"export --to 2 MOVIE OUT", ".gif", false},
+    {"salvage MOVIE OUT", ".ZAT", false},          {"restore-state MOVIE", ".TMP", true},
+    {"restore-state --force MOVIE", ".TMP", true}, {"stats --chart OUT MOVIE", ".svg", false},
+    {"frame --turn 2 MOVIE OUT", ".png", false},   {"export --to 2 MOVIE OUT", ".gif", false},
     {"export --to 2 MOVIE OUT", ".webp", false},
 };
 
@@ -72,8 +69,8 @@ TEST(OutputHazardsTest, AnOutThatIsNoPlaceToWriteIsRefusedAndNothingIsWritten) {
             // OUT = MOVIE: the movie named as OUT is, in other letters where
             // OUT is given (found whatever its case, as names are).
             const std::string movie = isMovie ? std::string("Out") + writer.extension : "m.zat";
-            const std::string out = writer.outIsState ? movie.substr(0, movie.rfind('.')) + ".TMP"
-                                                      : std::string("out") + writer.extension;
+            const std::string out =
+                writer.outIsState ? movie.substr(0, movie.rfind('.')) + ".TMP" : std::string("out") + writer.extension;
             ThreeTurnsAroundTheCentre().Write(movie);
             WriteWholeFile(movie.substr(0, movie.rfind('.')) + ".LCK", "");  // zat's lock, there since its first run
             WriteWholeFile("precious", "the link's target");
@@ -103,9 +100,10 @@ TEST(OutputHazardsTest, ACopyOfAMovieNamedLikeATemporaryFile) {
 }
 
 TEST(OutputHazardsTest, AMovieThatIsNoRegularFileIsRefusedAtOnce) {
-    const char* commands[] = {"info MOVIE",         "check MOVIE",          "dump MOVIE",
-                              "events MOVIE",       "stats MOVIE",          "salvage MOVIE out.ZAT",
-                              "restore-state MOVIE", "frame --turn 1 MOVIE out.png", "export MOVIE out.gif"};
+    const char* commands[] = {
+        "info MOVIE",          "check MOVIE",           "dump MOVIE",          "events MOVIE",
+        "stats MOVIE",         "salvage MOVIE out.ZAT", "restore-state MOVIE", "frame --turn 1 MOVIE out.png",
+        "export MOVIE out.gif"};
     struct Input {
         const char* what;
         const char* message;

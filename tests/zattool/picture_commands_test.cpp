@@ -39,11 +39,11 @@ TEST_F(PictureCommandsTest, FrameIsThePictureThatPlayShowsOfTheTurn) {
     };
     const ViewChoice close = {true, 7000, 7400, 6};
     const Case cases[] = {
-        {{"--turn", "1"}, 1, -1, {}, 0},                           // the first turn has no motion
-        {{"--turn", "2", "--step", "0"}, 2, 0, {}, 0},             // the ships where they start
-        {{"--turn", "2", "--step", "17"}, 2, 17, {}, 0},           // under way
-        {{"--turn", "2"}, 2, -1, {}, 0},                           // arrived; the counter shows 3
-        {{"--turn", "3"}, 3, -1, {}, 0},                           // the end: play paused
+        {{"--turn", "1"}, 1, -1, {}, 0},                                              // the first turn has no motion
+        {{"--turn", "2", "--step", "0"}, 2, 0, {}, 0},                                // the ships where they start
+        {{"--turn", "2", "--step", "17"}, 2, 17, {}, 0},                              // under way
+        {{"--turn", "2"}, 2, -1, {}, 0},                                              // arrived; the counter shows 3
+        {{"--turn", "3"}, 3, -1, {}, 0},                                              // the end: play paused
         {{"--turn", "3", "--step", "30", "--view", "7000,7400,6"}, 3, 30, close, 0},  // numbers, bigger markers
         {{"--turn", "2", "--step", "5", "--scale", "2"}, 2, 5, {}, 2},
     };
@@ -196,7 +196,8 @@ TEST_F(PictureCommandsTest, FailuresNameTheFileExitWithOneAndLeaveNoOutput) {
         {{"frame", "--turn", "1", TEST_MOVIE, "nofolder/picture.png"},
          "zattool: nofolder/picture.png: No such file or directory\n"},
         {{"export", TEST_MOVIE, "nofolder/picture.gif"}, "zattool: nofolder/picture.gif: No such file or directory\n"},
-        {{"export", TEST_MOVIE, "nofolder/picture.webp"}, "zattool: nofolder/picture.webp: No such file or directory\n"},
+        {{"export", TEST_MOVIE, "nofolder/picture.webp"},
+         "zattool: nofolder/picture.webp: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         ToolRun run = RunTool(c.arguments);

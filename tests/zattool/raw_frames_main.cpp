@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         if (!pass.playing && !pass.final) continue;
         RecordedPicture(picture);
         for (int i = 0; i < SCREEN_BYTES; ++i) {
-            for (int c = 0; c < 3; ++c) rgb[3 * i + c] = VgaComponentTo8Bits(picture.palette[3 * picture.pixels[i] + c]);
+            for (int c = 0; c < 3; ++c)
+                rgb[3 * i + c] = VgaComponentTo8Bits(picture.palette[3 * picture.pixels[i] + c]);
         }
         std::fwrite(rgb, 1, sizeof rgb, out);
         ++frames;

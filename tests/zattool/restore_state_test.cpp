@@ -77,7 +77,8 @@ TEST_F(RestoreStateTest, TheRestoredMovieGoesOnAsAnUninterruptedRecording) {
         if ((stateAfterTen[at + 1] & 0x0F) == 0) continue;
         EXPECT_EQ(restored.substr(at, SHIP_SLOT_SIZE), stateAfterTen.substr(at, SHIP_SLOT_SIZE)) << "ship " << n;
     }
-    EXPECT_EQ(restored.substr(STATE_MINEFIELDS_OFFSET), stateAfterTen.substr(STATE_MINEFIELDS_OFFSET, STATE_MINEFIELDS_SIZE));
+    EXPECT_EQ(restored.substr(STATE_MINEFIELDS_OFFSET),
+              stateAfterTen.substr(STATE_MINEFIELDS_OFFSET, STATE_MINEFIELDS_SIZE));
 
     ASSERT_TRUE(RecordSampleTurns("game1", 11, 20));
     std::vector<std::size_t> continued = PlayedPictures("game1.ZAT");
@@ -119,8 +120,7 @@ TEST_F(RestoreStateTest, AShipBackInItsSlotIsShownWhereItIs) {
         std::string bytes = ReadWholeFile(movie);
         static MovieReader reader;
         EXPECT_TRUE(StartMovieReader(reader, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-        while (ReadMovieTurn(reader) == MOVIE_TURN_READ) {
-        }
+        while (ReadMovieTurn(reader) == MOVIE_TURN_READ) {}
         EXPECT_EQ(reader.turns, 5);
         EXPECT_EQ(reader.tables.ships[n].ownerEngines & 0x0F, ship.owner);
         return reader.tables.ships[n].x;
@@ -134,7 +134,8 @@ TEST_F(RestoreStateTest, AStateFileThereIsReplacedOnlyWithForce) {
     std::string state = ReadWholeFile("game1.TMP");
     ToolRun refused = RunTool("restore-state --options s game1.ZAT");
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, "zattool: game1.TMP: is there already; restore-state replaces a state file only with --force\n");
+    EXPECT_EQ(refused.err,
+              "zattool: game1.TMP: is there already; restore-state replaces a state file only with --force\n");
     EXPECT_EQ(ReadWholeFile("game1.TMP"), state);
 
     ToolRun forced = RunTool("restore-state --options s --force game1.ZAT");

@@ -112,8 +112,8 @@ bool ReadGifFrames(const std::string& path, int width, int height, std::vector<R
                    std::vector<int>& delays) {
     const std::string raw = path + ".rgb";
     const std::string timing = path + ".delays";
-    const std::string command = "convert " + Quoted(path) + " -coalesce rgb:" + Quoted(raw) + " && identify -format '%T\\n' " +
-                                Quoted(path) + " > " + Quoted(timing);
+    const std::string command = "convert " + Quoted(path) + " -coalesce rgb:" + Quoted(raw) +
+                                " && identify -format '%T\\n' " + Quoted(path) + " > " + Quoted(timing);
     if (std::system(command.c_str()) != 0) return false;
     const std::string bytes = ReadWholeFile(raw);
     const std::size_t frameBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
