@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
           xvfb xauth xdotool x11-apps imagemagick zlib1g-dev strace
-          clang libclang-rt-14-dev llvm
+          clang clang-format libclang-rt-14-dev llvm
           libxdamage-dev libxtst-dev man-db desktop-file-utils shared-mime-info
           libcli11-dev nlohmann-json3-dev libpng-dev libcgif-dev libwebp-dev pkg-config)
 # The web player (tools/build-web.sh) and its browser tests.
