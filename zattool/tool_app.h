@@ -5,11 +5,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "zat_version.h"
+
 constexpr int TOOL_DONE = 0;
 constexpr int TOOL_FAILED = 1;
 constexpr int TOOL_USAGE = 2;
 
-constexpr char ZATTOOL_VERSION[] = "zattool 1.0";
+constexpr char ZATTOOL_VERSION[] = "zattool " ZAT_VERSION;
 
 // The tool's own settings, before any command is added.
 void SetUpZattool(CLI::App& app);

@@ -64,7 +64,7 @@ TEST_F(InstallTest, InstallsTheProgramsTheGuideAndThePages) {
     EXPECT_NE(usage.output.find("Usage:  ZAT"), std::string::npos) << usage.output;
     Command version = Shell(Quoted(prefix / "bin" / "zattool") + " --version");
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.output, "zattool 1.0\n");
+    EXPECT_EQ(version.output, "zattool 2.1\n");
 
     fs::path guide = prefix / "share" / "doc" / "zat" / "ZAT210.DOC";
     ASSERT_TRUE(fs::exists(guide));
