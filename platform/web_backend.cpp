@@ -43,7 +43,6 @@ constexpr char CANVAS[] = "#screen";
 constexpr unsigned IDLE_SLEEP_MS = 2;
 constexpr std::uint64_t LONG_IDLE_AFTER_US = 250000;
 constexpr std::uint64_t ANIMATING_WITHIN_US = 20000;  // since the last retrace wait
-constexpr std::uint16_t DRIVER_PRESENT = 0xFFFF;
 constexpr int EVENT_QUEUE_SLOTS = 64;
 
 // What the browser reported between two service calls, applied in order
@@ -319,54 +318,9 @@ void WaitRetrace() {
     KeepUp();
 }
 
-std::uint16_t MouseReset() {
-    KeepUp();
-    state.mouse.pointerCounter = -1;
-    UpdatePointer();
-    return DRIVER_PRESENT;
-}
-
-void MouseShow() {
-    KeepUp();
-    DriverModelShow(state.mouse);
-    UpdatePointer();
-}
-
-void MouseHide() {
-    KeepUp();
-    DriverModelHide(state.mouse);
-    UpdatePointer();
-}
-
-std::uint16_t MouseState(std::uint16_t& x, std::uint16_t& y) {
-    KeepUp();
-    bool changed = false;
-    std::uint16_t buttons = DriverModelReport(state.mouse, x, y, changed);
-    if (!changed) IdleSleep();
-    return buttons;
-}
-
-void MouseSwapHandler(MouseDriverHandler& handler, std::uint16_t& mask) {
-    KeepUp();
-    DriverModelSwapHandler(state.mouse, handler, mask);
-}
-
-std::uint16_t ReadKey() {
-    KeepUp();
-    while (KeyBufferCount(state.keys) == 0) IdleSleep();
-    return KeyBufferTake(state.keys);
-}
-
-bool KeyWaiting() {
-    KeepUp();
-    if (KeyBufferCount(state.keys) != 0) return true;
-    IdleSleep();
-    return KeyBufferCount(state.keys) != 0;
-}
-
-std::uint32_t TickCount() {
-    KeepUp();
-    return BiosTicksAt(NowUs());
+// The browser always has a mouse.
+bool DriverPresent() {
+    return true;
 }
 
 void SetWindowTitle(const char* title) {
@@ -374,8 +328,19 @@ void SetWindowTitle(const char* title) {
 }
 
 constexpr PcBackend WEB_BACKEND = {
-    SetVideoMode, Memory,           SetDacEntry, WaitRetrace, MouseReset, MouseShow,      MouseHide,
-    MouseState,   MouseSwapHandler, ReadKey,     KeyWaiting,  TickCount,  SetWindowTitle,
+    .setVideoMode = SetVideoMode,
+    .vgaMemory = Memory,
+    .setDacEntry = SetDacEntry,
+    .waitRetrace = WaitRetrace,
+    .setWindowTitle = SetWindowTitle,
+    .mouse = &state.mouse,
+    .keys = &state.keys,
+    .keepUp = KeepUp,
+    .nowUs = NowUs,
+    .driverPresent = DriverPresent,
+    .pointerChanged = UpdatePointer,
+    .pollFoundNothing = IdleSleep,
+    .awaitKey = IdleSleep,
 };
 }  // namespace
 
