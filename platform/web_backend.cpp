@@ -84,7 +84,7 @@ std::uint64_t NowUs() {
 }
 
 std::uint32_t ColourOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    auto expand = [](std::uint8_t v) { return static_cast<std::uint32_t>((v * 255 + 31) / 63); };
+    auto expand = [](std::uint8_t v) { return static_cast<std::uint32_t>(VgaComponentTo8Bits(v)); };
     // Wasm memory is little-endian: red is the first byte the canvas reads.
     return 0xFF000000u | expand(blue) << 16 | expand(green) << 8 | expand(red);
 }
