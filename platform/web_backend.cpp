@@ -281,7 +281,7 @@ void ListenToTheBrowser() {
     std::atexit(StopListening);
 }
 
-// ---- The services ----
+// ---- The video services, and the hooks of the shared ones (pc_backend.h) ----
 
 void SetVideoMode(std::uint8_t mode) {
     KeepUp();
