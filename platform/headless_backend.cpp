@@ -25,7 +25,6 @@ struct ScriptEvent {
 };
 
 constexpr std::uint64_t POLL_STEP_US = 1000;
-constexpr std::uint16_t DRIVER_PRESENT = 0xFFFF;
 
 struct HeadlessState {
     std::uint64_t nowUs = 0;
@@ -133,70 +132,47 @@ void WaitRetrace() {
     MoveClockTo(VgaNextFrameStart(state.nowUs));
 }
 
-std::uint16_t MouseReset() {
-    ApplyDueEvents();
-    if (!state.mousePresent) return 0;
-    DriverModelReset(state.mouse);
-    return DRIVER_PRESENT;
-}
-
-void MouseShow() {
-    ApplyDueEvents();
-    DriverModelShow(state.mouse);
-}
-
-void MouseHide() {
-    ApplyDueEvents();
-    DriverModelHide(state.mouse);
-}
-
-std::uint16_t MouseState(std::uint16_t& x, std::uint16_t& y) {
-    ApplyDueEvents();
-    bool changed = false;
-    std::uint16_t buttons = DriverModelReport(state.mouse, x, y, changed);
-    if (!changed) PollFoundNothing();
-    return buttons;
-}
-
-void MouseSwapHandler(MouseDriverHandler& handler, std::uint16_t& mask) {
-    ApplyDueEvents();
-    DriverModelSwapHandler(state.mouse, handler, mask);
-}
-
-std::uint16_t ReadKey() {
-    ApplyDueEvents();
-    if (KeyBufferCount(state.keys) == 0) {
-        auto first = state.script.begin() + static_cast<std::ptrdiff_t>(state.nextEvent);
-        auto key = std::find_if(first, state.script.end(),
-                                [](const ScriptEvent& event) { return event.kind == EventKind::KEY; });
-        if (key == state.script.end()) {
-            throw HeadlessScriptExhausted("the program waited for a key after the script ran out (clock at " +
-                                          Milliseconds(state.nowUs) + ")");
-        }
-        MoveClockTo(key->atUs);
+// BiosReadKey on an empty buffer: the clock moves to the script's next key,
+// which puts it in the buffer.
+void AwaitKey() {
+    auto first = state.script.begin() + static_cast<std::ptrdiff_t>(state.nextEvent);
+    auto key =
+        std::find_if(first, state.script.end(), [](const ScriptEvent& event) { return event.kind == EventKind::KEY; });
+    if (key == state.script.end()) {
+        throw HeadlessScriptExhausted("the program waited for a key after the script ran out (clock at " +
+                                      Milliseconds(state.nowUs) + ")");
     }
-    return KeyBufferTake(state.keys);
+    MoveClockTo(key->atUs);
 }
 
-bool KeyWaiting() {
-    ApplyDueEvents();
-    if (KeyBufferCount(state.keys) != 0) return true;
-    PollFoundNothing();
-    return KeyBufferCount(state.keys) != 0;
+std::uint64_t NowUs() {
+    return state.nowUs;
 }
 
-std::uint32_t TickCount() {
-    ApplyDueEvents();
-    return BiosTicksAt(state.nowUs);
+bool DriverPresent() {
+    return state.mousePresent;
 }
+
+void NoPointerToShow() {}
 
 void SetWindowTitle(const char* title) {
     state.windowTitle = title;
 }
 
 constexpr PcBackend HEADLESS_BACKEND = {
-    SetVideoMode, Memory,           SetDacEntry, WaitRetrace, MouseReset, MouseShow,      MouseHide,
-    MouseState,   MouseSwapHandler, ReadKey,     KeyWaiting,  TickCount,  SetWindowTitle,
+    .setVideoMode = SetVideoMode,
+    .vgaMemory = Memory,
+    .setDacEntry = SetDacEntry,
+    .waitRetrace = WaitRetrace,
+    .setWindowTitle = SetWindowTitle,
+    .mouse = &state.mouse,
+    .keys = &state.keys,
+    .keepUp = ApplyDueEvents,
+    .nowUs = NowUs,
+    .driverPresent = DriverPresent,
+    .pointerChanged = NoPointerToShow,
+    .pollFoundNothing = PollFoundNothing,
+    .awaitKey = AwaitKey,
 };
 
 std::uint64_t Us(std::uint32_t ms) {

@@ -1,7 +1,8 @@
 // Our stand-ins for the PC's BIOS, VGA and mouse-driver services, with the
-// shape the toolkit calls them in. Two backends provide them: a real window
-// (SDL) for zatplay, and a scripted headless screen for the tests. The code
-// above this interface is the same for both.
+// shape the toolkit calls them in. Three backends provide them (pc_backend.h):
+// a real window (SDL) for zatplay, the browser page for zatplay built with
+// emscripten, and a scripted headless screen for the tests. The code above
+// this interface is the same for all three.
 #pragma once
 
 #include <cstdint>
@@ -46,5 +47,5 @@ bool BiosKeyWaiting();
 std::uint32_t BiosTickCount();
 
 // Not a PC service: the title of the window that shows the screen (the
-// headless backend keeps it for the tests).
+// browser's page title; the headless backend keeps it for the tests).
 void PlatformSetWindowTitle(const char* title);

@@ -33,7 +33,6 @@ constexpr Uint32 IDLE_SLEEP_MS = 2;
 constexpr Uint32 LONG_IDLE_SLEEP_MS = 20;
 constexpr std::uint64_t LONG_IDLE_AFTER_US = 250000;
 constexpr std::uint64_t PUMP_INTERVAL_US = 1000;
-constexpr std::uint16_t DRIVER_PRESENT = 0xFFFF;
 
 using Clock = std::chrono::steady_clock;
 
@@ -596,55 +595,9 @@ void WaitRetrace() {
     KeepUp();
 }
 
-std::uint16_t MouseReset() {
-    if (!OpenDisplay()) return 0;
-    KeepUp();
-    state.mouse.pointerCounter = -1;
-    UpdateCursor();
-    return DRIVER_PRESENT;
-}
-
-void MouseShow() {
-    KeepUp();
-    DriverModelShow(state.mouse);
-    UpdateCursor();
-}
-
-void MouseHide() {
-    KeepUp();
-    DriverModelHide(state.mouse);
-    UpdateCursor();
-}
-
-std::uint16_t MouseState(std::uint16_t& x, std::uint16_t& y) {
-    KeepUp();
-    bool changed = false;
-    std::uint16_t buttons = DriverModelReport(state.mouse, x, y, changed);
-    if (!changed) IdleSleep();
-    return buttons;
-}
-
-void MouseSwapHandler(MouseDriverHandler& handler, std::uint16_t& mask) {
-    KeepUp();
-    DriverModelSwapHandler(state.mouse, handler, mask);
-}
-
-std::uint16_t ReadKey() {
-    KeepUp();
-    while (KeyBufferCount(state.keys) == 0) IdleSleep();
-    return KeyBufferTake(state.keys);
-}
-
-bool KeyWaiting() {
-    KeepUp();
-    if (KeyBufferCount(state.keys) != 0) return true;
-    IdleSleep();
-    return KeyBufferCount(state.keys) != 0;
-}
-
-std::uint32_t TickCount() {
-    KeepUp();
-    return BiosTicksAt(NowUs());
+// The first reset opens the display; without one there is no driver.
+bool DriverPresent() {
+    return OpenDisplay();
 }
 
 void SetWindowTitle(const char* title) {
@@ -653,8 +606,19 @@ void SetWindowTitle(const char* title) {
 }
 
 constexpr PcBackend SDL_BACKEND = {
-    SetVideoMode, Memory,           SetDacEntry, WaitRetrace, MouseReset, MouseShow,      MouseHide,
-    MouseState,   MouseSwapHandler, ReadKey,     KeyWaiting,  TickCount,  SetWindowTitle,
+    .setVideoMode = SetVideoMode,
+    .vgaMemory = Memory,
+    .setDacEntry = SetDacEntry,
+    .waitRetrace = WaitRetrace,
+    .setWindowTitle = SetWindowTitle,
+    .mouse = &state.mouse,
+    .keys = &state.keys,
+    .keepUp = KeepUp,
+    .nowUs = NowUs,
+    .driverPresent = DriverPresent,
+    .pointerChanged = UpdateCursor,
+    .pollFoundNothing = IdleSleep,
+    .awaitKey = IdleSleep,
 };
 }  // namespace
 

@@ -10,9 +10,10 @@
 //   window (clearing the screen memory and loading the default VGA palette,
 //   as the headless backend does); text mode hides it.
 // - The screen memory is shown through the 256-entry palette, each 6-bit
-//   component v as (v * 255 + 31) / 63, scaled nearest-neighbour to the 4:3
-//   shape (320 x 200 as 320 x 240) and letterboxed in black. Alt+Enter
-//   toggles full screen and never reaches the program.
+//   component widened by VgaComponentTo8Bits (vga_default_palette.h),
+//   scaled nearest-neighbour to the 4:3 shape (320 x 200 as 320 x 240) and
+//   letterboxed in black. Alt+Enter toggles full screen and never reaches
+//   the program.
 // - Refresh: only when the screen memory, the palette or the window changed
 //   since the last one; at once when the program starts to wait (a retrace
 //   wait, a poll that finds nothing new), else inside the service calls at

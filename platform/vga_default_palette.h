@@ -1,5 +1,5 @@
-// The palette that setting mode 13h loads into the DAC, the same in both
-// backends: the 16 EGA colours in entries 0-15, a grey ramp in 16-31, three
+// The palette that setting mode 13h loads into the DAC, the same in every
+// backend: the 16 EGA colours in entries 0-15, a grey ramp in 16-31, three
 // intensities of a 24-hue wheel at three saturations each in 32-247, and
 // black in 248-255, in the layout of the VGA BIOS's default palette.
 #pragma once

@@ -43,7 +43,6 @@ constexpr char CANVAS[] = "#screen";
 constexpr unsigned IDLE_SLEEP_MS = 2;
 constexpr std::uint64_t LONG_IDLE_AFTER_US = 250000;
 constexpr std::uint64_t ANIMATING_WITHIN_US = 20000;  // since the last retrace wait
-constexpr std::uint16_t DRIVER_PRESENT = 0xFFFF;
 constexpr int EVENT_QUEUE_SLOTS = 64;
 
 // What the browser reported between two service calls, applied in order
@@ -85,7 +84,7 @@ std::uint64_t NowUs() {
 }
 
 std::uint32_t ColourOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    auto expand = [](std::uint8_t v) { return static_cast<std::uint32_t>((v * 255 + 31) / 63); };
+    auto expand = [](std::uint8_t v) { return static_cast<std::uint32_t>(VgaComponentTo8Bits(v)); };
     // Wasm memory is little-endian: red is the first byte the canvas reads.
     return 0xFF000000u | expand(blue) << 16 | expand(green) << 8 | expand(red);
 }
@@ -282,7 +281,7 @@ void ListenToTheBrowser() {
     std::atexit(StopListening);
 }
 
-// ---- The services ----
+// ---- The video services, and the hooks of the shared ones (pc_backend.h) ----
 
 void SetVideoMode(std::uint8_t mode) {
     KeepUp();
@@ -319,54 +318,9 @@ void WaitRetrace() {
     KeepUp();
 }
 
-std::uint16_t MouseReset() {
-    KeepUp();
-    state.mouse.pointerCounter = -1;
-    UpdatePointer();
-    return DRIVER_PRESENT;
-}
-
-void MouseShow() {
-    KeepUp();
-    DriverModelShow(state.mouse);
-    UpdatePointer();
-}
-
-void MouseHide() {
-    KeepUp();
-    DriverModelHide(state.mouse);
-    UpdatePointer();
-}
-
-std::uint16_t MouseState(std::uint16_t& x, std::uint16_t& y) {
-    KeepUp();
-    bool changed = false;
-    std::uint16_t buttons = DriverModelReport(state.mouse, x, y, changed);
-    if (!changed) IdleSleep();
-    return buttons;
-}
-
-void MouseSwapHandler(MouseDriverHandler& handler, std::uint16_t& mask) {
-    KeepUp();
-    DriverModelSwapHandler(state.mouse, handler, mask);
-}
-
-std::uint16_t ReadKey() {
-    KeepUp();
-    while (KeyBufferCount(state.keys) == 0) IdleSleep();
-    return KeyBufferTake(state.keys);
-}
-
-bool KeyWaiting() {
-    KeepUp();
-    if (KeyBufferCount(state.keys) != 0) return true;
-    IdleSleep();
-    return KeyBufferCount(state.keys) != 0;
-}
-
-std::uint32_t TickCount() {
-    KeepUp();
-    return BiosTicksAt(NowUs());
+// The browser always has a mouse.
+bool DriverPresent() {
+    return true;
 }
 
 void SetWindowTitle(const char* title) {
@@ -374,8 +328,19 @@ void SetWindowTitle(const char* title) {
 }
 
 constexpr PcBackend WEB_BACKEND = {
-    SetVideoMode, Memory,           SetDacEntry, WaitRetrace, MouseReset, MouseShow,      MouseHide,
-    MouseState,   MouseSwapHandler, ReadKey,     KeyWaiting,  TickCount,  SetWindowTitle,
+    .setVideoMode = SetVideoMode,
+    .vgaMemory = Memory,
+    .setDacEntry = SetDacEntry,
+    .waitRetrace = WaitRetrace,
+    .setWindowTitle = SetWindowTitle,
+    .mouse = &state.mouse,
+    .keys = &state.keys,
+    .keepUp = KeepUp,
+    .nowUs = NowUs,
+    .driverPresent = DriverPresent,
+    .pointerChanged = UpdatePointer,
+    .pollFoundNothing = IdleSleep,
+    .awaitKey = IdleSleep,
 };
 }  // namespace
 

@@ -8,8 +8,9 @@
 //   Mode 13h shows it (clearing the screen memory and loading the default
 //   VGA palette, as the other backends do); text mode hides it.
 // - The screen memory is drawn through the 256-entry palette, each 6-bit
-//   component v as (v * 255 + 31) / 63, inside the service calls, at most
-//   once per 70 Hz frame and only when the memory or the palette changed.
+//   component widened by VgaComponentTo8Bits (vga_default_palette.h),
+//   inside the service calls, at most once per 70 Hz frame and only when
+//   the memory or the palette changed.
 // - The program's blocking loops stay as they are: VgaWaitRetrace and a
 //   poll that finds nothing new (MouseDriverState unchanged, BiosKeyWaiting
 //   false, BiosReadKey on an empty buffer) give the browser its turn

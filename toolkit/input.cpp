@@ -2,8 +2,8 @@
 // mouse state and the keyboard.
 //
 // The driver calls MouseHandler between any two steps of the program, and
-// the event loop alone takes from the ring. On this system both backends
-// call the handler synchronously from inside a service call, on the
+// the event loop alone takes from the ring. On this system every backend
+// calls the handler synchronously from inside a service call, on the
 // program's one thread, so a put and a take are each one indivisible step
 // and the ring needs no lock.
 #include "input.h"

@@ -189,8 +189,11 @@ TEST_F(HeadlessBackendTest, ShowAndHideNestLikeTheDriversCounter) {
 }
 
 TEST_F(HeadlessBackendTest, ResetReportsAMissingDriver) {
+    ASSERT_EQ(MouseDriverReset(), 0xFFFF);
+    MouseDriverShow();
     HeadlessSetMousePresent(false);
     EXPECT_EQ(MouseDriverReset(), 0);
+    EXPECT_EQ(HeadlessPointerShown(), 0) << "no driver, nothing reset";
 }
 
 TEST_F(HeadlessBackendTest, ReadKeyWaitsForTheNextScriptKey) {
