@@ -8,6 +8,7 @@
 #include "sample_game.h"
 #include "test_support.h"
 #include "tool_run.h"
+#include "xml_reader.h"
 
 namespace {
 
@@ -80,9 +81,12 @@ TEST(StatsTest, EveryTurnAsTheSampleGameStands) {
     EXPECT_EQ(fromJson, lastTurn);
     std::string svg = ReadWholeFile("chart.svg");
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
-    int polylines = 0;
-    for (std::size_t at = 0; (at = svg.find("<polyline", at)) != std::string::npos; ++at) ++polylines;
-    EXPECT_EQ(polylines, SAMPLE_RACE_COUNT);
+    XmlDocument chart = ReadXml(svg);
+    ASSERT_EQ(chart.error, "");
+    auto raceLines = FindElements(chart.root, [](const XmlElement& e) {
+        return e.name == "g" && AttributeOf(e, "class") == "race" && !e.children.empty();
+    });
+    EXPECT_EQ(raceLines.size(), static_cast<std::size_t>(SAMPLE_RACE_COUNT));
     EXPECT_NE(svg.find(Trimmed(SampleRaceLabel(1))), std::string::npos);
 }
 
