@@ -8,6 +8,9 @@ packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libsd
           clang clang-format libclang-rt-14-dev llvm
           libxdamage-dev libxtst-dev man-db desktop-file-utils shared-mime-info
           libcli11-dev nlohmann-json3-dev libpng-dev libcgif-dev libwebp-dev pkg-config)
+# The Debian packages (CPack) and their checks: lintian, and mandoc besides
+# groff for the manual pages.
+packages+=(dpkg-dev lintian mandoc)
 # The web player (tools/build-web.sh) and its browser tests.
 packages+=(emscripten chromium)
 # Debian's node and npm, unless the machine has its own on PATH.

@@ -3,14 +3,15 @@
 # display; they get a virtual one from Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(bash tools/build.sh | tail -n 1)
-# The web player's browser tests run on the plain build; without
-# ZAT_WEB_PAGE (under the sanitizers) they skip.
+# The web player's browser tests and its package (zat-web) are the plain
+# build's, so the page is built first; without ZAT_WEB_PAGE (under the
+# sanitizers) they skip.
 if [ "${ZAT_SANITIZE:-0}" != 1 ]; then
   ZAT_WEB_PAGE=$(bash tools/build-web.sh | tail -n 1)
   export ZAT_WEB_PAGE
   bash tools/install-browser-tests.sh
 fi
+build=$(bash tools/build.sh | tail -n 1)
 # Leaks fail the sanitizer run too; only system libraries' own are
 # suppressed (tools/lsan.supp).
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

@@ -1,44 +1,19 @@
 // What a Linux user installs: `cmake --install` into a fresh prefix must give
-// the four programs, the user guide, three manual pages that man renders
-// without complaint, and a desktop entry with the movie's MIME type that
-// hands zatplay the file; and CPack must build a Debian package of it.
+// the four programs, the user guide, a manual page for each program that man
+// renders without complaint, every package's copyright file and changelog,
+// and a desktop entry with the movie's MIME type that hands zatplay the file.
+// Every manual page in the source passes groff's and mandoc's checks.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "shell.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct Command {
-    int exitCode = -1;
-    std::string output;  // standard output and standard error together
-};
-
-Command Shell(const std::string& command) {
-    Command run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-bool Available(const std::string& program) {
-    return Shell("command -v " + program).exitCode == 0;
-}
-
 class InstallTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -70,7 +45,17 @@ TEST_F(InstallTest, InstallsTheProgramsTheGuideAndThePages) {
     ASSERT_TRUE(fs::exists(guide));
     EXPECT_GT(fs::file_size(guide), 0u);
 
-    for (const char* page : {"zat", "zatplay", "zattool"}) {
+    for (const char* package : {"zat", "zatplay"}) {
+        for (const char* file : {"copyright", "changelog.Debian.gz"}) {
+            EXPECT_TRUE(fs::exists(prefix / "share" / "doc" / package / file)) << package << ": " << file;
+        }
+    }
+    // zattool's completion for bash, once zattool has one.
+    if (fs::exists(fs::path(ZAT_SOURCE_DIR) / "packaging" / "zattool.bash-completion")) {
+        EXPECT_TRUE(fs::exists(prefix / "share" / "bash-completion" / "completions" / "zattool"));
+    }
+
+    for (const char* page : {"zat", "zatplay", "zattool", "zat-samplegame"}) {
         fs::path path = prefix / "share" / "man" / "man1" / (std::string(page) + ".1.gz");
         ASSERT_TRUE(fs::exists(path)) << path;
         if (!Available("man")) continue;
@@ -113,26 +98,22 @@ TEST_F(InstallTest, ADoubleClickedMovieOpensInZatplay) {
     }
 }
 
-TEST(PackageTest, CpackBuildsADebianPackage) {
-    if (!Available("dpkg-deb")) GTEST_SKIP() << "no dpkg-deb";
-    ScratchFolder scratch;
-    fs::path config = fs::path(ZAT_BUILD_DIR) / "CPackConfig.cmake";
-    Command pack =
-        Shell(std::string(ZAT_CPACK) + " -G DEB --config " + Quoted(config) + " -B " + Quoted(scratch.path()));
-    ASSERT_EQ(pack.exitCode, 0) << pack.output;
-    fs::path package;
-    for (const fs::directory_entry& file : fs::directory_iterator(scratch.path())) {
-        if (file.path().extension() == ".deb") package = file.path();
+// Every page of the source, the installed ones and any other: groff with all
+// its warnings, and mandoc's checker from warnings up (its style hints, such
+// as source lines longer than 80 bytes, are left to taste).
+TEST(ManualPagesTest, EveryPagePassesGroffAndMandoc) {
+    ASSERT_TRUE(Available("groff") && Available("mandoc")) << "tools/install-deps.sh installs groff and mandoc";
+    int pages = 0;
+    for (const fs::directory_entry& file : fs::directory_iterator(fs::path(ZAT_SOURCE_DIR) / "packaging")) {
+        if (file.path().extension() != ".1") continue;
+        ++pages;
+        Command groff = Shell("groff -man -ww -z " + Quoted(file.path()));
+        EXPECT_EQ(groff.exitCode, 0) << file.path();
+        EXPECT_EQ(groff.output, "") << file.path();
+        Command mandoc = Shell("mandoc -Tlint -Wwarning " + Quoted(file.path()));
+        EXPECT_EQ(mandoc.exitCode, 0) << file.path();
+        EXPECT_EQ(mandoc.output, "") << file.path();
     }
-    ASSERT_FALSE(package.empty()) << pack.output;
-    EXPECT_EQ(Shell("dpkg-deb -f " + Quoted(package) + " Package").output, "zat\n");
-    std::string contents = Shell("dpkg-deb -c " + Quoted(package)).output;
-    for (const char* file :
-         {"./usr/bin/zat\n", "./usr/bin/zatplay\n", "./usr/bin/zattool\n", "./usr/bin/zat-samplegame\n",
-          "./usr/share/doc/zat/ZAT210.DOC\n", "./usr/share/man/man1/zat.1.gz\n", "./usr/share/man/man1/zatplay.1.gz\n",
-          "./usr/share/man/man1/zattool.1.gz\n", "./usr/share/applications/zatplay.desktop\n",
-          "./usr/share/icons/hicolor/scalable/apps/zatplay.svg\n", "./usr/share/mime/packages/zat-movie.xml\n"}) {
-        EXPECT_NE(contents.find(file), std::string::npos) << file << contents;
-    }
+    EXPECT_GE(pages, 4) << "the pages of zat, zatplay, zattool and zat-samplegame";
 }
 }  // namespace
