@@ -60,6 +60,16 @@
   let nextPlayer = null;  // an instance made ready ahead, not yet started
   let lastExit = Promise.resolve();  // the end of the last player started
 
+  // The player's code (zatplay.js, the WebAssembly inside it), fetched from
+  // the start beside the movie rather than before it.
+  const playerCode = new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'zatplay.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('zatplay.js could not be loaded'));
+    document.head.appendChild(script);
+  });
+
   function setState(state) {
     body.dataset.state = state;
   }
@@ -293,7 +303,7 @@
   // that reach whichever play it serves.
   function makePlayer() {
     const session = {lines: [], serve: null};
-    session.ready = createZatplay({
+    session.ready = playerCode.then(() => createZatplay({
       canvas,
       toggleFullScreen,
       print: (line) => session.lines.push(line.replace(/\r$/, '')),
@@ -304,7 +314,7 @@
       onPlayerView: (view) => session.serve?.onView(view),
       onExit: (code) => session.serve?.end(code, null),
       onAbort: (reason) => session.serve?.end(null, String(reason)),
-    });
+    }));
     return session;
   }
 
