@@ -353,3 +353,7 @@ void UseWebBackend(const char* windowTitle) {
     ListenToTheBrowser();
     PcInstallBackend(WEB_BACKEND);
 }
+
+void WebTypeCharacter(std::uint8_t character) {
+    Enqueue({InputKind::KEY, character, 0, 0, 0});
+}

@@ -41,6 +41,12 @@
 //   the page learns the exit code from the runtime.
 #pragma once
 
+#include <cstdint>
+
 // Makes the browser backend the current one. The page's title becomes the
 // given one, and whatever the program sets later.
 void UseWebBackend(const char* windowTitle);
+
+// A character typed by the page around the program (scan code 0), as if
+// from the keyboard: how the page wakes the program for its requests.
+void WebTypeCharacter(std::uint8_t character);

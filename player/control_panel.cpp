@@ -3,6 +3,7 @@
 #include "event_loop.h"
 #include "input.h"
 #include "map_view.h"
+#include "page_control.h"
 #include "pc_scan_codes.h"
 #include "picture_save.h"
 #include "player_start.h"
@@ -261,6 +262,7 @@ void StartMainLoop() {
 }
 
 bool RunPlayerPass() {
+    if (ApplyPageRequests()) return true;
     if (motionReady) InterpolateShips(motionStep);
     if (useBackBuffer) {
         DrawMapView(ViewX, ViewY, ViewScale);
@@ -271,6 +273,7 @@ bool RunPlayerPass() {
     }
     std::uint8_t defaultKey = paused != 0 ? 0 : playDirection;
     CyclePalette();
+    ShowPageView();
     std::uint8_t code = RunEventLoop(defaultKey, activeList);
     if (code == KEY_STEPS && motionSteps == 0) motionSteps = 1;
     if (defaultKey != 'R') reversePassesLeft = 0;  // reverse play, once it starts, steps back at once

@@ -5,7 +5,9 @@
 #include "player_start.h"
 #include "program_exit.h"
 #ifdef __EMSCRIPTEN__
+#include "page_control.h"
 #include "web_backend.h"
+#include "web_page_bridge.h"
 #else
 #include "sdl_backend.h"
 #endif
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
     std::string title(MovieNameFromArguments(count, arguments));
 #ifdef __EMSCRIPTEN__
     UseWebBackend(title.c_str());
+    SetPageHooks(
+        {WebTypeCharacter, [](const PageView& view) { WebPageShowView(view.turn, view.turns, view.paused ? 1 : 0); }});
 #else
     UseSdlBackend(title.c_str());
 #endif

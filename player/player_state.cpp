@@ -3,6 +3,7 @@
 #include "control_panel.h"
 #include "dos_file.h"
 #include "map_view.h"
+#include "page_control.h"
 #include "player_start.h"
 #include "program_exit.h"
 #include "start_dialog.h"
@@ -16,5 +17,6 @@ void ResetPlayerState() {
     ResetMapView();
     ResetControlPanel();
     ResetPlayerStart();
+    ResetPageControl();
     SetStartDialogUnattended(false);
 }

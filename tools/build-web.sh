@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds zatplay for the web browser with Debian's emscripten into build-web/
 # (beside the native build folders, which it leaves alone). The page is
-# build-web/web/: index.html, zatplay.js, zatplay.wasm and the page's style
-# and script, nothing loaded from another site. The last line of standard
+# build-web/web/: index.html, zatplay.js (the WebAssembly inside it) and
+# the page's style and script, nothing loaded from another site. The last line of standard
 # output names that folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,15 +1,20 @@
-// The page around zatplay: which movie to play (index.html?movie=URL, the
-// file picker, or a file dropped on the page), a fresh player for every
-// play, and what the page says when it has ended.
+// The page around zatplay: which movie to play (index.html?movie=URL&turn=N,
+// the file picker, or a file dropped on the page), a fresh player for every
+// play, the timeline under the picture, the address that follows the turn
+// shown, the page's own keys, and what the page says when the player has
+// ended.
 //
 // A movie from an address is read as it arrives, with its progress on the
-// page; a movie larger than MOVIE_SIZE_LIMIT is refused before the browser
-// holds it, from an address or from a file alike.
+// page, while the player's code gets ready; a movie larger than
+// MOVIE_SIZE_LIMIT is refused before the browser holds it, from an address
+// or from a file alike (a .gz movie is unpacked as it arrives and its
+// unpacked bytes count). A movie cut off inside a turn plays its whole turns.
 //
-// document.body.dataset.state tells outside tools where the page is:
+// document.body.dataset tells outside tools where the page is: state is
 // "loading" (fetching the movie or the player), "running", "ended" (with
 // dataset.exitCode), or "idle" (waiting for a movie to be chosen, after a
-// failed fetch too).
+// failed fetch too); while the player shows its map, turn is the turn the
+// timeline shows (1 to turns) and turns the movie's whole turns.
 'use strict';
 
 (function () {
@@ -18,12 +23,21 @@
   const canvas = document.getElementById('screen');
   const panel = document.getElementById('panel');
   const message = document.getElementById('message');
+  const progress = document.getElementById('progress');
   const output = document.getElementById('output');
   const again = document.getElementById('again');
+  const continueButton = document.getElementById('continue');
   const actions = document.getElementById('actions');
   const hint = document.getElementById('hint');
   const picker = document.getElementById('picker');
-  let lastMovie = null;  // {name, bytes}: what "Play again" plays
+  const timeline = document.getElementById('timeline');
+  const scrubber = document.getElementById('scrubber');
+  const turnText = document.getElementById('turn-text');
+  const playButton = document.getElementById('play');
+  const notice = document.getElementById('notice');
+  const status = document.getElementById('status');
+  const copyLink = document.getElementById('copy-link');
+  const help = document.getElementById('help');
 
   // The largest movie the page plays, 64 MiB. A turn takes at most 11,010
   // bytes of a movie, so this holds more than 6,000 turns of the largest
@@ -39,6 +53,23 @@
 
   document.getElementById('size-limit').textContent = LIMIT_TEXT;
 
+  // The player being shown, if any: {module, name, source, view, ...};
+  // source is the movie's address, or null for a chosen or dropped file.
+  let player = null;
+  let lastMovie = null;  // {name, bytes, source, notice}: what "Play again" plays
+  let nextPlayer = null;  // an instance made ready ahead, not yet started
+  let lastExit = Promise.resolve();  // the end of the last player started
+
+  // The player's code (zatplay.js, the WebAssembly inside it), fetched from
+  // the start beside the movie rather than before it.
+  const playerCode = new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'zatplay.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('zatplay.js could not be loaded'));
+    document.head.appendChild(script);
+  });
+
   function setState(state) {
     body.dataset.state = state;
   }
@@ -51,17 +82,21 @@
     }
   }
 
-  // The panel over the page: a message, the player's own output if any,
-  // and the ways to go on.
+  // ---- The panel over the page ----
+
+  // A message, the player's own output if any, and the ways to go on.
   function showPanel(text, lines, offerChoices = true) {
     canvas.style.visibility = 'hidden';
     message.textContent = text;
+    progress.hidden = true;
     output.textContent = lines.join('\n');
     output.hidden = lines.length === 0;
     again.hidden = lastMovie === null;
+    continueButton.hidden = true;
     actions.hidden = !offerChoices;
     hint.hidden = !offerChoices;
     panel.hidden = false;
+    timeline.hidden = true;
   }
 
   function waitForMovie(text) {
@@ -70,6 +105,33 @@
     showPanel(text, []);
     setState('idle');
   }
+
+  // Esc: the player stays where it is, paused, under the panel; the panel
+  // offers to go on there or to open another movie. Nothing ends until
+  // another movie is chosen.
+  function showLeavePanel() {
+    if (player === null || player.ended || !panel.hidden) return;
+    if (player.view && !player.view.paused) player.module._ZatPagePlay(0);
+    message.textContent = player.name;
+    progress.hidden = true;
+    output.hidden = true;
+    again.hidden = true;
+    continueButton.textContent = player.view ? 'Continue at turn ' + player.view.turn : 'Continue';
+    continueButton.hidden = false;
+    actions.hidden = false;
+    hint.hidden = false;
+    panel.hidden = false;
+    panel.classList.add('over-player');
+    continueButton.focus();
+  }
+
+  function hideLeavePanel() {
+    panel.hidden = true;
+    panel.classList.remove('over-player');
+    document.activeElement?.blur?.();
+  }
+
+  // ---- Names ----
 
   // The movie's name for the player: the last part of the URL's path.
   function nameFromUrl(url) {
@@ -90,36 +152,46 @@
     return name.replace(/[^\x20-\x7e]|[\/\\]/g, '_').slice(0, 255);
   }
 
+  const isPacked = (name) => /\.gz$/i.test(name);
+  const unpackedName = (name) => name.replace(/\.gz$/i, '');
+
+  // "<movie>-turn<N>.png", as the player's F12 names its pictures.
+  function pictureName(name, turn) {
+    const dot = name.lastIndexOf('.');
+    return (dot > 0 ? name.slice(0, dot) : name) + '-turn' + turn + '.png';
+  }
+
   function tooLargeText(name) {
     return name + ' is larger than ' + LIMIT_TEXT + ', the most this page plays: ' +
            'play it with zatplay on your computer.';
   }
 
+  // ---- Loading ----
+
   // "Loading game1.ZAT: 3.2 of 11.0 MB", or without "of" when the size is
-  // not known; both numbers in the unit that suits the larger.
+  // not known; both numbers in the unit that suits the larger. The bar
+  // shows the same, or moves to and fro while the size is not known.
   function showProgress(name, received, expected) {
     const unit = (expected ?? received) < MB.bytes ? KB : MB;
     const amount = (bytes) => (bytes / unit.bytes).toFixed(unit.digits);
     message.textContent = 'Loading ' + name + ': ' + amount(received) +
                           (expected === null ? '' : ' of ' + amount(expected)) + ' ' + unit.name;
+    progress.hidden = false;
+    if (expected === null) {
+      progress.removeAttribute('value');
+    } else {
+      progress.max = expected;
+      progress.value = received;
+    }
   }
 
-  // The response's bytes, read as they arrive, or null when the movie is
-  // larger than the limit: refused at once when Content-Length says so, else
-  // as soon as the bytes counted pass it. A refused response is cancelled,
-  // so that the browser neither keeps it nor goes on fetching it.
-  async function readMovie(response, name) {
-    const length = response.headers.get('Content-Length');
-    const expected = length !== null && /^\d+$/.test(length) ? Number(length) : null;
-    if (response.body === null) return new Uint8Array(0);
-    if (expected !== null && expected > MOVIE_SIZE_LIMIT) {
-      response.body.cancel().catch(() => {});
-      return null;
-    }
-    const reader = response.body.getReader();
+  // The bytes of a stream, or null once they pass the limit (the stream is
+  // then cancelled, so that the browser neither keeps nor fetches more).
+  // counted(bytes) hears of every piece.
+  async function readLimited(stream, counted) {
+    const reader = stream.getReader();
     const chunks = [];
     let received = 0;
-    showProgress(name, received, expected);
     for (;;) {
       const {done, value} = await reader.read();
       if (done) break;
@@ -129,9 +201,7 @@
         return null;
       }
       chunks.push(value);
-      // A compressed response's Content-Length counts the compressed bytes:
-      // past it, the page tells only what has come.
-      showProgress(name, received, expected !== null && received <= expected ? expected : null);
+      counted(received);
     }
     const bytes = new Uint8Array(received);
     let offset = 0;
@@ -142,51 +212,46 @@
     return bytes;
   }
 
-  function play(givenName, bytes) {
-    const name = playerName(givenName);
-    lastMovie = {name, bytes};
-    panel.hidden = true;
-    delete body.dataset.exitCode;
-    setState('loading');
-    document.title = name;
-    const lines = [];
-    let ended = false;
-    const end = (code, reason) => {
-      if (ended) return;
-      ended = true;
-      if (code === null) {
-        showPanel('The player stopped: ' + reason, lines);
-      } else {
-        showPanel('The player ended with exit code ' + code + '.', lines);
-        body.dataset.exitCode = String(code);
-      }
-      setState('ended');
-    };
-    createZatplay({
-      canvas,
-      arguments: [name],
-      toggleFullScreen,
-      print: (line) => lines.push(line.replace(/\r$/, '')),
-      printErr: (line) => {
-        lines.push(line.replace(/\r$/, ''));
-        console.warn(line);
+  // A stream that hands its bytes on and tells their count as they pass.
+  function counting(counted) {
+    let count = 0;
+    return new TransformStream({
+      transform(chunk, controller) {
+        count += chunk.length;
+        counted(count);
+        controller.enqueue(chunk);
       },
-      preRun: [(module) => {
-        module.FS.mkdir('/movie');
-        module.FS.chdir('/movie');
-        module.FS.writeFile(name, bytes);
-      }],
-      onRuntimeInitialized: () => setState('running'),
-      onExit: (code) => end(code, null),
-      onAbort: (reason) => end(null, String(reason)),
-    }).catch((error) => end(null, String(error)));
+    });
   }
 
-  async function fetchAndPlay(url) {
+  // The response's bytes, read as they arrive (unpacked when packed), or
+  // null when the movie is larger than the limit: refused at once when
+  // Content-Length says so, else as soon as the bytes counted pass it.
+  async function readMovie(response, name, packed) {
+    const length = response.headers.get('Content-Length');
+    const expected = length !== null && /^\d+$/.test(length) ? Number(length) : null;
+    if (response.body === null) return new Uint8Array(0);
+    if (expected !== null && expected > MOVIE_SIZE_LIMIT) {
+      response.body.cancel().catch(() => {});
+      return null;
+    }
+    // A compressed response's Content-Length counts the compressed bytes:
+    // past it, the page tells only what has come.
+    const told = (received) => showProgress(name, received, expected !== null && received <= expected ? expected : null);
+    showProgress(name, 0, expected);
+    if (!packed) return readLimited(response.body, told);
+    return readLimited(response.body.pipeThrough(counting(told)).pipeThrough(new DecompressionStream('gzip')), () => {});
+  }
+
+  // movie: the address as the page's own address gives it (relative to it).
+  async function fetchAndPlay(movie, turn) {
+    endPlayer();
+    const url = new URL(movie, location.href);
     setState('loading');
     const name = nameFromUrl(url);
     document.title = name;
     showPanel('Loading ' + name + ' \u2026', [], false);
+    prepareNextPlayer();  // the player's code gets ready while the movie comes
     let bytes;
     try {
       const response = await fetch(url.href);
@@ -195,7 +260,7 @@
                      (response.statusText ? ' ' + response.statusText : ''));
         return;
       }
-      bytes = await readMovie(response, name);
+      bytes = await readMovie(response, name, isPacked(name));
     } catch (error) {
       waitForMovie('Cannot load the movie ' + url.href + ': ' + error.message);
       return;
@@ -204,25 +269,416 @@
       waitForMovie(tooLargeText(name));
       return;
     }
-    play(name, bytes);
+    play(unpackedName(name), bytes, movie, turn);
   }
 
   // A file's size is known before it is read: one too large is never read.
   async function playFile(file) {
-    if (!file || body.dataset.state === 'running' || body.dataset.state === 'loading') return;
-    if (file.size > MOVIE_SIZE_LIMIT) {
+    if (!file || body.dataset.state === 'loading') return;
+    if (!isPacked(file.name) && file.size > MOVIE_SIZE_LIMIT) {
+      endPlayer();
       waitForMovie(tooLargeText(file.name));
       return;
     }
-    play(file.name, new Uint8Array(await file.arrayBuffer()));
+    let bytes;
+    try {
+      bytes = isPacked(file.name) ? await readLimited(file.stream().pipeThrough(new DecompressionStream('gzip')), () => {})
+                                  : new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      endPlayer();
+      waitForMovie('Cannot read the movie ' + file.name + ': ' + error.message);
+      return;
+    }
+    endPlayer();
+    if (bytes === null) {
+      waitForMovie(tooLargeText(file.name));
+      return;
+    }
+    play(unpackedName(file.name), bytes, null, 0);
   }
 
-  document.getElementById('fullscreen').addEventListener('click', (event) => {
-    // Keys typed afterwards are the player's, not the button's.
-    event.currentTarget.blur();
-    toggleFullScreen();
+  // ---- The player ----
+
+  // A player instance, compiled and waiting to be started, with callbacks
+  // that reach whichever play it serves.
+  function makePlayer() {
+    const session = {lines: [], serve: null};
+    session.ready = playerCode.then(() => createZatplay({
+      canvas,
+      toggleFullScreen,
+      print: (line) => session.lines.push(line.replace(/\r$/, '')),
+      printErr: (line) => {
+        session.lines.push(line.replace(/\r$/, ''));
+        console.warn(line);
+      },
+      onPlayerView: (view) => session.serve?.onView(view),
+      onExit: (code) => session.serve?.end(code, null),
+      onAbort: (reason) => session.serve?.end(null, String(reason)),
+    }));
+    return session;
+  }
+
+  function prepareNextPlayer() {
+    if (nextPlayer === null) nextPlayer = makePlayer();
+  }
+
+  // Asks the player shown to end (it goes on ending by itself) and
+  // forgets it.
+  function endPlayer() {
+    if (player === null) return;
+    const old = player;
+    player = null;
+    old.forgotten = true;
+    if (!old.ended && old.module) {
+      old.module._ZatPageEnd();
+    } else if (!old.ended) {
+      old.end(null, 'forgotten');  // never started
+    }
+    timeline.hidden = true;
+    delete body.dataset.turn;
+    delete body.dataset.turns;
+  }
+
+  // The whole turns of a movie that the player can play, as the project's
+  // decoder finds them: {turns, end, whole}.
+  function wholeTurns(module, bytes) {
+    const at = module._malloc(bytes.length + 12);
+    module.HEAPU8.set(bytes, at);
+    const result = at + bytes.length + (4 - (bytes.length % 4)) % 4;
+    module._ZatFindWholeTurns(at, bytes.length, result);
+    const [turns, end, whole] = new Uint32Array(module.HEAPU8.buffer, result, 3);
+    module._free(at);
+    return {turns, end, whole: whole !== 0};
+  }
+
+  function cutNotice(found) {
+    const shown = found.turns === 0 ? 'showing no turns' :
+                  found.turns === 1 ? 'showing turn 1' : 'showing turns 1\u2013' + found.turns;
+    return 'This movie ends inside turn ' + (found.turns + 1) + '; ' + shown + '.';
+  }
+
+  async function play(givenName, givenBytes, source, startTurn) {
+    const name = playerName(givenName);
+    prepareNextPlayer();
+    const session = nextPlayer;
+    nextPlayer = null;
+    const me = {name, source, view: null, startTurn, quietTurn: null, scrubbing: false,
+                ended: false, forgotten: false, module: null};
+    const previousExit = lastExit;
+    let exited;
+    lastExit = new Promise((resolve) => { exited = resolve; });
+    // A movie from an address keeps it; a chosen or dropped one gets its
+    // own history entry, without the address of the movie before.
+    setAddress(me, startTurn, source === null && history.state !== null);
+    player = me;
+    lastMovie = {name, bytes: givenBytes, source};
+    panel.hidden = true;
+    panel.classList.remove('over-player');
+    delete body.dataset.exitCode;
+    setState('loading');
+    document.title = name;
+    notice.hidden = true;
+    me.end = (code, reason) => {
+      if (me.ended) return;
+      me.ended = true;
+      exited();
+      if (me.forgotten) return;
+      player = null;
+      delete body.dataset.turn;
+      delete body.dataset.turns;
+      if (code === null) {
+        showPanel('The player stopped: ' + reason, session.lines);
+      } else {
+        showPanel('The player ended with exit code ' + code + '.', session.lines);
+        body.dataset.exitCode = String(code);
+      }
+      setState('ended');
+    };
+    me.onView = (view) => showView(me, view);
+    session.serve = me;
+    let module;
+    try {
+      module = await session.ready;
+    } catch (error) {
+      me.end(null, String(error));
+      return;
+    }
+    me.module = module;
+    // Two players never share the canvas: the one before ends first.
+    await previousExit;
+    if (me.forgotten) {
+      exited();
+      return;
+    }
+    let bytes = givenBytes;
+    const found = wholeTurns(module, bytes);
+    if (!found.whole) {
+      bytes = bytes.subarray(0, found.end);
+      notice.textContent = cutNotice(found);
+      notice.hidden = false;
+    }
+    module.FS.mkdir('/movie');
+    module.FS.chdir('/movie');
+    module.FS.writeFile(name, bytes);
+    setState('running');
+    try {
+      module.callMain([name]);
+    } catch (error) {
+      // The player's end, or its stop, comes by onExit and onAbort.
+    }
+  }
+
+  // ---- The timeline and the address ----
+
+  const PLAY_TEXT = '\u25B6';
+  const PAUSE_TEXT = '\u275A\u275A';
+
+  function linkFor(source, turn) {
+    const url = new URL(location.href);
+    url.search = '';
+    url.hash = '';
+    const parameters = new URLSearchParams();
+    if (source !== null) parameters.set('movie', source);
+    if (turn > 0) parameters.set('turn', String(turn));
+    url.search = parameters.toString();
+    return url.href;
+  }
+
+  function setAddress(me, turn, push) {
+    const state = {movie: me.source, name: me.name, turn};
+    try {
+      if (push) {
+        history.pushState(state, '', linkFor(me.source, turn));
+      } else {
+        history.replaceState(state, '', linkFor(me.source, turn));
+      }
+    } catch (error) {
+      // A page opened from a folder on disk may keep its address as it is.
+    }
+  }
+
+  // The address follows the turn shown: a new history entry for each jump
+  // while paused (the page's or the player's own), the entry replaced while
+  // playing and for the jumps that Back, Forward and an address with a turn
+  // ask for (quietTurn); while the scrubber is dragged it waits for the end.
+  function showView(me, view) {
+    if (me !== player) return;
+    const previous = me.view;
+    me.view = view;
+    if (previous === null) {
+      timeline.hidden = false;
+      copyLink.disabled = me.source === null;
+      copyLink.title = me.source === null ? 'A movie opened from this computer has no address to link to'
+                                          : 'Copy the address of this turn';
+      if (me.startTurn > 0) {
+        me.quietTurn = Math.min(me.startTurn, view.turns);
+        me.module._ZatPageJump(me.startTurn);
+      }
+    }
+    body.dataset.turn = String(view.turn);
+    body.dataset.turns = String(view.turns);
+    scrubber.max = String(Math.max(view.turns, 1));
+    if (!me.scrubbing) scrubber.value = String(view.turn);
+    scrubber.disabled = view.turns < 2;
+    turnText.textContent = 'Turn ' + view.turn + ' of ' + view.turns;
+    playButton.textContent = view.paused ? PLAY_TEXT : PAUSE_TEXT;
+    playButton.title = view.paused ? 'Play (Space)' : 'Pause (Space)';
+    playButton.setAttribute('aria-label', view.paused ? 'Play' : 'Pause');
+    if (me.scrubbing || (previous !== null && view.turn === previous.turn)) return;
+    const quiet = previous === null || !view.paused || me.quietTurn !== null;
+    if (me.quietTurn === view.turn) me.quietTurn = null;
+    if (previous === null && me.startTurn > 0) return;  // the jump's view follows
+    setAddress(me, view.turn, !quiet);
+  }
+
+  // What the page's controls and keys ask of the player shown.
+  function jumpTo(turn, fromHistory = false) {
+    if (!player || !player.view || !player.module) return;
+    const turns = player.view.turns;
+    turn = Math.max(1, Math.min(turns, turn));
+    if (turn === player.view.turn && player.view.paused) return;
+    player.quietTurn = fromHistory ? turn : null;
+    player.module._ZatPageJump(turn);
+  }
+
+  function stepBy(turns) {
+    if (player?.view) jumpTo(player.view.turn + turns);
+  }
+
+  function togglePlay() {
+    if (!player?.view || !player.module) return;
+    if (player.view.paused && player.view.turn >= player.view.turns && player.view.turns > 1) {
+      // Play at the last turn starts the movie again.
+      player.module._ZatPageJump(1);
+    }
+    player.module._ZatPagePlay(player.view.paused ? 1 : 0);
+  }
+
+  function savePicture() {
+    if (!player?.view) return;
+    const name = pictureName(player.name, player.view.turn);
+    canvas.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      tell('Saved ' + name);
+    }, 'image/png');
+  }
+
+  let statusTimer = 0;
+  function tell(text) {
+    status.textContent = text;
+    clearTimeout(statusTimer);
+    statusTimer = setTimeout(() => { status.textContent = ''; }, 4000);
+  }
+
+  async function copyTurnLink() {
+    if (!player?.view || player.source === null) return;
+    const link = linkFor(player.source, player.view.turn);
+    try {
+      await navigator.clipboard.writeText(link);
+      tell('Link copied');
+    } catch (error) {
+      // No clipboard here: the link to copy by hand.
+      window.prompt('The link to this turn:', link);
+    }
+  }
+
+  window.addEventListener('popstate', (event) => {
+    const parameters = new URLSearchParams(location.search);
+    const movie = parameters.get('movie');
+    const turn = Number(parameters.get('turn')) || 1;
+    const source = movie || null;
+    if (player && (player.source === source || (source === null && event.state?.name === player.name))) {
+      jumpTo(turn, true);
+    } else if (source !== null) {
+      fetchAndPlay(source, turn);
+    } else {
+      endPlayer();
+      waitForMovie('Choose a movie to play.');
+    }
   });
-  again.addEventListener('click', () => play(lastMovie.name, lastMovie.bytes));
+
+  // ---- Help ----
+
+  // Every key and mouse action, the player's and the page's.
+  const HELP = [
+    ['Space', 'play or pause (page)'],
+    ['\u2190 \u2192', 'one turn back or on (page)'],
+    ['Home, End', 'first or last turn (page)'],
+    ['Esc', 'pause, with the choice to go on or open another movie (page)'],
+    ['?', 'this help (page)'],
+    ['Alt+Enter', 'full screen'],
+    ['F, R (held: again)', 'one step forward or back; play then goes that way'],
+    ['S, Del', 'play or pause'],
+    ['P, \u2193 / O', 'play forward / in reverse'],
+    ['B, F8 / E', 'first / last turn'],
+    ['8 2 4 6', 'move the map up, down, left, right'],
+    ['5', 'centre the map'],
+    ['+ / -', 'zoom in / out'],
+    ['L', 'show or hide the movie\'s name'],
+    ['Enter', 'leave the revision screen'],
+    ['Left click on the map', 'centre the map there'],
+    ['Right button held on the map', 'move the map towards the pointer'],
+    ['Mouse wheel on the map', 'zoom'],
+    ['Panel buttons and sliders', 'as their keys; the turn slider jumps to a turn, the lower one sets the speed'],
+  ];
+  const helpKeys = document.getElementById('help-keys');
+  for (const [keys, action] of HELP) {
+    const row = helpKeys.insertRow();
+    const key = document.createElement('th');
+    key.textContent = keys;
+    row.appendChild(key);
+    row.insertCell().textContent = action;
+  }
+
+  function showHelp(shown) {
+    help.hidden = !shown;
+    if (shown) {
+      document.getElementById('help-close').focus({preventScroll: true});
+      document.getElementById('help-box').scrollTop = 0;
+    }
+    else document.activeElement?.blur?.();
+  }
+
+  // ---- Keys ----
+
+  // The page's keys, before the player hears them; the player keeps all
+  // others. While the help or the panel covers the player, keys are the
+  // page's alone (Tab and Enter then work its buttons).
+  const PAGE_KEYS = {
+    ' ': togglePlay,
+    ArrowLeft: () => stepBy(-1),
+    ArrowRight: () => stepBy(1),
+    Home: () => jumpTo(1),
+    End: () => jumpTo(player?.view?.turns ?? 1),
+  };
+
+  window.addEventListener('keydown', (event) => {
+    if (event.ctrlKey || event.metaKey || event.altKey) return;
+    const covered = !help.hidden || !panel.hidden;
+    if (event.key === '?') {
+      showHelp(help.hidden);
+    } else if (event.key === 'Escape') {
+      if (!help.hidden) showHelp(false);
+      else if (panel.classList.contains('over-player') && !panel.hidden) hideLeavePanel();
+      else showLeavePanel();
+    } else if (covered) {
+      event.stopImmediatePropagation();
+      return;
+    } else if (PAGE_KEYS[event.key] && player?.view) {
+      PAGE_KEYS[event.key]();
+    } else {
+      return;
+    }
+    event.preventDefault();
+    event.stopImmediatePropagation();
+  }, true);
+
+  // ---- The page's controls ----
+
+  // A control used with the mouse gives the keys back to the player.
+  function onClick(id, action) {
+    document.getElementById(id).addEventListener('click', (event) => {
+      event.currentTarget.blur();
+      action();
+    });
+  }
+
+  onClick('fullscreen', toggleFullScreen);
+  onClick('first', () => jumpTo(1));
+  onClick('previous', () => stepBy(-1));
+  onClick('play', togglePlay);
+  onClick('next', () => stepBy(1));
+  onClick('last', () => jumpTo(player?.view?.turns ?? 1));
+  onClick('save-picture', savePicture);
+  onClick('copy-link', copyTurnLink);
+  onClick('help-button', () => showHelp(true));
+  onClick('help-close', () => showHelp(false));
+  onClick('leave', showLeavePanel);
+  onClick('continue', hideLeavePanel);
+  help.addEventListener('click', (event) => {
+    if (event.target === help) showHelp(false);
+  });
+  // Dragging the scrubber shows each turn it passes; letting go makes one
+  // history entry, now or with the view of that turn.
+  scrubber.addEventListener('input', () => {
+    if (!player?.view) return;
+    player.scrubbing = true;
+    player.module._ZatPageJump(Number(scrubber.value));
+    turnText.textContent = 'Turn ' + scrubber.value + ' of ' + player.view.turns;
+  });
+  scrubber.addEventListener('change', () => {
+    if (!player?.view) return;
+    player.scrubbing = false;
+    const turn = Number(scrubber.value);
+    if (player.view.turn === turn) setAddress(player, turn, true);
+    scrubber.blur();
+  });
+
+  again.addEventListener('click', () => play(lastMovie.name, lastMovie.bytes, lastMovie.source, 0));
   picker.addEventListener('change', () => {
     playFile(picker.files[0]);
     picker.value = '';
@@ -251,10 +707,12 @@
     playFile(event.dataTransfer.files[0]);
   });
 
-  const movie = new URLSearchParams(location.search).get('movie');
+  const parameters = new URLSearchParams(location.search);
+  const movie = parameters.get('movie');
   if (movie) {
-    fetchAndPlay(new URL(movie, location.href));
+    fetchAndPlay(movie, Number(parameters.get('turn')) || 0);
   } else {
+    prepareNextPlayer();
     waitForMovie('Choose a movie to play.');
   }
 })();

@@ -2,11 +2,13 @@
 // the bytes arrive and plays a movie of up to 64 MiB; a larger one it
 // refuses before the browser holds it: by the response's Content-Length, by
 // counting the bytes of a response that does not say (and then stops it),
-// by the size of a chosen file. After a refusal it waits for another movie.
+// by the size of a chosen file, by the unpacked bytes of a packed (.gz)
+// movie. After a refusal it waits for another movie.
 // The big responses are zeros, made up by browser/made_up_responses.mjs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -71,6 +73,9 @@ TEST_F(PlayerWebTest, RefusesAMovieLargerThanTheLimitBeforeHoldingItAndWaitsForA
     // More than a browser reads into memory: the page gets past it only
     // when it does not read it.
     WriteSparseFile("huge.ZAT", std::uint64_t{1} << 40);
+    // Small packed, a byte past the limit unpacked: its unpacked bytes count.
+    WriteSparseFile("unpacked.ZAT", MOVIE_SIZE_LIMIT + 1);
+    ASSERT_EQ(std::system("gzip -1 -c unpacked.ZAT > packed.ZAT.gz"), 0);
     struct Case {
         std::string what;
         json steps;             // up to the movie's arrival
@@ -92,6 +97,9 @@ TEST_F(PlayerWebTest, RefusesAMovieLargerThanTheLimitBeforeHoldingItAndWaitsForA
          "over.ZAT", "", false},
         {"a file of a terabyte", Then(openTheIdlePage, {{{"upload", (scratch.path() / "huge.ZAT").string()}}}),
          "huge.ZAT", "", false},
+        {"a packed movie by address", {{{"open", "/?movie=packed.ZAT.gz"}}}, "packed.ZAT.gz", "", false},
+        {"a packed file", Then(openTheIdlePage, {{{"upload", (scratch.path() / "packed.ZAT.gz").string()}}}),
+         "packed.ZAT.gz", "", false},
     };
     json steps = json::array();
     for (const Case& c : cases) {
@@ -110,7 +118,7 @@ TEST_F(PlayerWebTest, RefusesAMovieLargerThanTheLimitBeforeHoldingItAndWaitsForA
         EXPECT_EQ(note["state"], "idle");
         std::string panel = note.value("panel", std::string());
         EXPECT_NE(panel.find("Open a movie"), std::string::npos) << panel;
-        EXPECT_NE(panel.find("(.ZAT file, up to 64 MB)"), std::string::npos) << panel;
+        EXPECT_NE(panel.find("(.ZAT or .ZAT.gz file, up to 64 MB)"), std::string::npos) << panel;
         if (c.served.empty()) continue;
         // The page had the browser close it (waitCut), and without
         // Content-Length only once the bytes had passed the limit.
@@ -122,7 +130,7 @@ TEST_F(PlayerWebTest, RefusesAMovieLargerThanTheLimitBeforeHoldingItAndWaitsForA
             EXPECT_LT(sent, MOVIE_SIZE_LIMIT);
         }
     }
-    EXPECT_EQ(result["exitCode"], "0") << PanelText(result);
+    EXPECT_EQ(result["turns"], std::to_string(RECORDED_TURNS)) << PanelText(result);
 }
 
 TEST_F(PlayerWebTest, TellsTheDownloadsProgressAndPlaysAMovieUpToTheLimit) {

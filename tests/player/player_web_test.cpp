@@ -2,10 +2,11 @@
 // under node: it plays a movie that zat recorded from the sample game with
 // the window test's keys and a click on the map, and its canvas, and the
 // page as it shows it, hold the very picture that the headless backend
-// holds after the same input; Esc ends it with exit code 0. The player's
-// keys stay off the browser, and the browser keeps its shortcuts. A damaged
-// movie's run-time error, and a movie address that fails, are told in the
-// page; the file picker and a file dropped on the page play a movie too.
+// holds after the same input; Esc offers to go on there or to open another
+// movie and ends nothing. The player's keys stay off the browser, and the
+// browser keeps its shortcuts. A movie's run-time error, and a movie address
+// that fails, are told in the page; the file picker and a file dropped on
+// the page play a movie too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,7 +72,7 @@ TEST_F(PlayerWebTest, PlaysARecordedMovieWithKeysAndAClickAndShowsTheHeadlessPic
     // And as the page shows it: 4:3, nearest-neighbour, letterboxed.
     steps.push_back({{"matchPicture", {"bright.rgb", "dark.rgb"}}, {"timeoutMs", 10000}, {"onScreen", true}});
     steps.push_back({{"keyDown", "Escape"}});
-    steps.push_back({{"waitState", "ended"}, {"timeoutMs", 10000}});
+    steps.push_back({{"waitPanel", "Continue at turn"}, {"timeoutMs", 10000}});
     json result = Drive(steps);
 
     bool matched = result.value("matched", false);
@@ -81,12 +82,16 @@ TEST_F(PlayerWebTest, PlaysARecordedMovieWithKeysAndAClickAndShowsTheHeadlessPic
         WritePpm(ZAT_PLAYER_TEST_OUTPUT_DIR "/web_canvas.ppm", ReadWholeFile("shown.rgb"));
         WritePpm(ZAT_PLAYER_TEST_OUTPUT_DIR "/web_headless.ppm", ReadWholeFile("bright.rgb"));
     }
-    EXPECT_EQ(result["state"], "ended");
-    EXPECT_EQ(result["exitCode"], "0") << PanelText(result);
+    EXPECT_EQ(result["state"], "running") << "Esc ends nothing";
+    EXPECT_EQ(result["exitCode"], nullptr) << PanelText(result);
     EXPECT_EQ(result["title"], RECORDED_MOVIE);
-    // 4:3, as large as the page, letterboxed in the middle.
-    json canvas = {{"left", 100}, {"top", 0}, {"width", 800}, {"height", 600}};
-    EXPECT_EQ(result["canvas"], canvas);
+    // 4:3, as large as the room above the timeline, letterboxed in the middle.
+    const json& canvas = result["layout"]["canvas"];
+    const double width = canvas["width"], height = canvas["height"], left = canvas["left"];
+    EXPECT_EQ(canvas["top"], 0);
+    EXPECT_EQ(height, result["layout"]["timeline"]["top"].get<double>());
+    EXPECT_NEAR(width / height, 4.0 / 3.0, 0.01);
+    EXPECT_NEAR(2 * left + width, VIEWPORT_WIDTH, 0.01);
 }
 
 TEST_F(PlayerWebTest, KeepsThePlayersKeysFromTheBrowserLeavesItItsShortcutsAndTogglesFullScreen) {
@@ -131,19 +136,17 @@ TEST_F(PlayerWebTest, KeepsThePlayersKeysFromTheBrowserLeavesItItsShortcutsAndTo
     EXPECT_EQ(result["state"], "running");
 }
 
-TEST_F(PlayerWebTest, ADamagedMovieShowsItsRuntimeErrorInThePageEachTimeItIsPlayed) {
+TEST_F(PlayerWebTest, AMoviesRuntimeErrorShowsInThePageEachTimeItIsPlayed) {
+    // Shorter than its prologue: the one damage that the page cannot cut
+    // back to whole turns.
     std::string movie = ReadWholeFile(RECORDED_MOVIE);
-    WriteWholeFile(DAMAGED_MOVIE, movie.substr(0, movie.size() - 100));
-    // The revision screen, then the last turn, which the movie ends inside.
-    HeadlessKey(100, 13);
-    HeadlessKey(600, 'e');
+    WriteWholeFile(DAMAGED_MOVIE, movie.substr(0, 1000));
     RunResult run = RunProgram({DAMAGED_MOVIE});
     ASSERT_EQ(run.exitCode, 100) << run.output;
     std::string report = run.output.substr(0, run.output.find('\r'));
     ASSERT_EQ(report, std::string("Runtime error 100 at read ") + DAMAGED_MOVIE + ".");
 
-    const json play = {{{"waitState", "running"}}, {{"pause", 500}}, {{"key", "Enter"}},
-                       {{"pause", 500}},           {{"key", "e"}},   {{"waitState", "ended"}, {"timeoutMs", 10000}}};
+    const json play = {{{"waitState", "ended"}, {"timeoutMs", 10000}}};
     // Played twice: the second time with the page's "Play again".
     json steps = {{{"open", std::string("/?movie=") + DAMAGED_MOVIE}}};
     steps.insert(steps.end(), play.begin(), play.end());
@@ -175,13 +178,14 @@ TEST_F(PlayerWebTest, AMovieUrlThatFailsShowsTheUrlAndWhyAndThePickerPlaysAMovie
     std::string networkFailed = result["notes"]["networkFailed"].value("panel", std::string());
     EXPECT_NE(networkFailed.find("Cannot load the movie http://127.0.0.1:1/far.ZAT: "), std::string::npos)
         << networkFailed;
-    EXPECT_EQ(result["exitCode"], "0") << PanelText(result);
+    EXPECT_EQ(result["turns"], std::to_string(RECORDED_TURNS)) << PanelText(result);
     EXPECT_EQ(result["title"], RECORDED_MOVIE);
 }
 
 TEST_F(PlayerWebTest, WithoutAMovieWaitsForOneAndPlaysAMovieDroppedOnThePage) {
-    // A name longer than the player's fixed fields: opened whole (Esc then
-    // ends with 0, where a movie not found would leave the start dialog with 99).
+    // A name longer than the player's fixed fields: opened whole (the
+    // player reaches its map, where a movie not found would leave it in the
+    // start dialog).
     const std::string longName = "season-3-of-the-planets-game-of-the-winter-league-game1-recorded.ZAT";
     WriteWholeFile(longName, ReadWholeFile(RECORDED_MOVIE));
     json result = Drive(Then({{{"open", "/"}},
@@ -191,7 +195,7 @@ TEST_F(PlayerWebTest, WithoutAMovieWaitsForOneAndPlaysAMovieDroppedOnThePage) {
                              PLAY_AND_LEAVE));
     std::string waiting = result["notes"]["waiting"].value("panel", std::string());
     EXPECT_NE(waiting.find("Choose a movie to play."), std::string::npos) << waiting;
-    EXPECT_EQ(result["exitCode"], "0") << PanelText(result);
+    EXPECT_EQ(result["turns"], std::to_string(RECORDED_TURNS)) << PanelText(result);
     EXPECT_EQ(result["title"], longName);
 }
 

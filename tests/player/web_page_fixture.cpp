@@ -8,8 +8,8 @@
 using nlohmann::json;
 
 const json PLAY_AND_LEAVE = {{{"waitState", "running"}}, {{"pause", 500}},
-                             {{"key", "Enter"}},         {{"pause", 500}},
-                             {{"keyDown", "Escape"}},    {{"waitState", "ended"}, {"timeoutMs", 10000}}};
+                             {{"key", "Enter"}},         {{"waitTurn", 1}, {"timeoutMs", 10000}},
+                             {{"keyDown", "Escape"}},    {{"waitPanel", "Continue at turn 1"}, {"timeoutMs", 10000}}};
 
 json Then(json steps, const json& more) {
     steps.insert(steps.end(), more.begin(), more.end());
@@ -24,15 +24,16 @@ void PlayerWebTest::SetUp() {
                         "(tools/run-tests.sh builds it and sets it)";
     }
     pageFolder_ = page;
-    ASSERT_TRUE(std::filesystem::exists(pageFolder_ / "zatplay.wasm")) << pageFolder_ << " holds no web player";
+    ASSERT_TRUE(std::filesystem::exists(pageFolder_ / "zatplay.js")) << pageFolder_ << " holds no web player";
     ASSERT_TRUE(std::filesystem::exists(BROWSER_DRIVER_DIR "/node_modules/puppeteer-core"))
         << "puppeteer-core is not installed: tools/install-browser-tests.sh";
     ASSERT_TRUE(RecordSampleMovie(SAMPLEGAME_PATH, ZAT_PATH));
 }
 
-json PlayerWebTest::Drive(const json& steps) {
+json PlayerWebTest::Drive(const json& steps, const PageViewport& viewport) {
     json script = {{"roots", {pageFolder_.string(), scratch.path().string()}},
-                   {"viewport", {VIEWPORT_WIDTH, VIEWPORT_HEIGHT}},
+                   {"viewport", {viewport.width, viewport.height}},
+                   {"mobile", viewport.mobile},
                    {"steps", steps}};
     WriteWholeFile("script.json", script.dump());
     std::string command = "node " BROWSER_DRIVER_DIR "/drive_page.mjs script.json > result.json 2> driver.log";

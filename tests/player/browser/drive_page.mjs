@@ -8,6 +8,12 @@
 // The script: {"roots": [folders served, first match wins],
 //              "viewport": [width, height], "steps": [...]} with the steps
 //   {"open": "/?movie=x.ZAT"}                       the page, on the server
+//   {"openFile": "index.html"}                      a file of the first root, from the disk (file://)
+//   {"waitTurn": 5, "timeoutMs": 10000}             document.body.dataset.turn
+//   {"history": -1}                                 Back (-1) or Forward (1)
+//   {"scrub": 7}                                    the timeline's scrubber dragged to a turn and let go
+//   {"savedPicture": "saved.rgb", "timeoutMs": 5000}
+//        the picture the page last saved, as 320 x 200 RGB (its name in downloads)
 //   {"waitState": "running", "timeoutMs": 30000}    document.body.dataset.state
 //   {"pause": 500}                                  milliseconds
 //   {"waitPanel": "text", "timeoutMs": 10000}       until the panel shows the text
@@ -23,12 +29,14 @@
 //   {"clickElement": "#again"}                      an element of the page
 //   {"upload": "movie.ZAT"}                         a file given to the file picker
 //   {"drop": "/movie.ZAT"}                          a file from the server dropped on the page
-//   {"note": "name"}                                notes.name: {"state", "panel", "fullScreen", "messages"} now
+//   {"note": "name"}                                notes.name: {"state", "panel", "fullScreen", "messages",
+//                                                   "turn", "turns", "address", "notice", "help", "layout"} now
 //   {"screenshot": "page.png"}                      for a person to look at
 // The result: {"state", "exitCode", "title", "panel", "canvas" (its place
 // on the page), "viewport", "fullScreen", "keys" (each key that reached the
 // page, and whether the page kept it from the browser), "differences" (of
 // the last matchPicture, one count of differing pixels per file),
+// "downloads" (the names of the files the page saved),
 // "matched" (every matchPicture found its picture), "messages" (every text
 // that the page's message showed, in order, since the page was opened),
 // "served" (the made-up responses' notes, once the browser has closed them
@@ -46,15 +54,30 @@ const browser = await launchBrowser();
 try {
   const page = await browser.newPage();
   const [width, height] = script.viewport || [960, 720];
-  await page.setViewport({width, height});
+  // "mobile": a phone's screen, touch and all.
+  await page.setViewport({width, height, isMobile: !!script.mobile, hasTouch: !!script.mobile});
   page.on('pageerror', (error) => result.errors.push(String(error)));
   // Every key that reached the page, and whether the page kept it from the
   // browser (read once the event's dispatch is over).
   await page.evaluateOnNewDocument(() => {
     window.drivenKeys = [];
+    // Heard first (before the page's own listeners, which may stop the event).
     window.addEventListener('keydown', (event) => {
       setTimeout(() => window.drivenKeys.push({key: event.key, prevented: event.defaultPrevented}), 0);
-    });
+    }, true);
+    // Every file the page saves, by name, with its bytes as base64.
+    window.drivenDownloads = [];
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (!this.download) return click.call(this);
+      const saved = {name: this.download, base64: null};
+      window.drivenDownloads.push(saved);
+      fetch(this.href).then((response) => response.arrayBuffer()).then((buffer) => {
+        let text = '';
+        for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
+        saved.base64 = btoa(text);
+      });
+    };
     // Every text the message shows, also one that the next replaces at once.
     window.drivenMessages = [];
     new MutationObserver((records) => {
@@ -64,7 +87,16 @@ try {
       }
     }).observe(document, {childList: true, subtree: true});
   });
-  for (const step of script.steps) await runStep(page, step);
+  for (const step of script.steps) {
+    try {
+      await runStep(page, step);
+    } catch (error) {
+      error.message = 'step ' + JSON.stringify(step) + ': ' + error.message;
+      throw error;
+    }
+  }
+  result.downloads = await page.evaluate(() => window.drivenDownloads.map((saved) => saved.name));
+  Object.assign(result, await page.evaluate(pageNow));
   Object.assign(result, await page.evaluate(() => {
     const rect = document.getElementById('screen').getBoundingClientRect();
     return {
@@ -92,6 +124,28 @@ process.stdout.write(JSON.stringify(result) + '\n');
 async function runStep(page, step) {
   if (step.open !== undefined) {
     await page.goto(server.url + step.open);
+  } else if (step.openFile !== undefined) {
+    await page.goto('file://' + script.roots[0] + '/' + step.openFile);
+  } else if (step.waitTurn !== undefined) {
+    await page.waitForFunction((turn) => document.body.dataset.turn === turn,
+                               {timeout: step.timeoutMs || 10000, polling: 50}, String(step.waitTurn));
+  } else if (step.history !== undefined) {
+    await page.evaluate((delta) => history.go(delta), step.history);
+  } else if (step.scrub !== undefined) {
+    await page.evaluate((turn) => {
+      const scrubber = document.getElementById('scrubber');
+      scrubber.value = String(turn);
+      scrubber.dispatchEvent(new Event('input', {bubbles: true}));
+      scrubber.dispatchEvent(new Event('change', {bubbles: true}));
+    }, step.scrub);
+  } else if (step.savedPicture !== undefined) {
+    await page.waitForFunction(() => window.drivenDownloads.at(-1)?.base64 != null,
+                               {timeout: step.timeoutMs || 5000, polling: 50});
+    const png = Buffer.from(await page.evaluate(() => window.drivenDownloads.at(-1).base64), 'base64');
+    const picture = decodePng(png);
+    const rgb = Buffer.alloc(picture.width * picture.height * 3);
+    for (let i = 0; i < picture.width * picture.height; ++i) picture.rgba.copy(rgb, i * 3, i * 4, i * 4 + 3);
+    fs.writeFileSync(step.savedPicture, rgb);
   } else if (step.waitState !== undefined) {
     await page.waitForFunction((state) => document.body.dataset.state === state,
                                {timeout: step.timeoutMs || 30000, polling: 50}, step.waitState);
@@ -137,12 +191,7 @@ async function runStep(page, step) {
     await picker.uploadFile(step.upload);
   } else if (step.note !== undefined) {
     result.notes = result.notes || {};
-    result.notes[step.note] = await page.evaluate(() => ({
-      state: document.body.dataset.state,
-      panel: document.getElementById('panel').innerText,
-      fullScreen: document.fullscreenElement !== null,
-      messages: window.drivenMessages,
-    }));
+    result.notes[step.note] = await page.evaluate(pageNow);
   } else if (step.screenshot !== undefined) {
     await page.screenshot({path: step.screenshot});
   } else if (step.matchPicture !== undefined) {
@@ -168,6 +217,33 @@ async function matchPicture(read, wanted, timeoutMs) {
     }
     await new Promise((resolve) => setTimeout(resolve, 250));
   }
+}
+
+// In the page: where it stands, for a note and for the result.
+function pageNow() {
+  const box = (element) => {
+    const r = element.getBoundingClientRect();
+    return {id: element.id, left: r.left, top: r.top, width: r.width, height: r.height};
+  };
+  const shown = (element) => element.getClientRects().length > 0;
+  return {
+    state: document.body.dataset.state,
+    title: document.title,
+    panel: document.getElementById('panel').hidden ? '' : document.getElementById('panel').innerText,
+    fullScreen: document.fullscreenElement !== null,
+    messages: window.drivenMessages,
+    turn: document.body.dataset.turn ?? null,
+    turns: document.body.dataset.turns ?? null,
+    address: location.href,
+    notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
+    help: document.getElementById('help').hidden ? '' : document.getElementById('help').innerText,
+    // The picture and every control of the page that shows.
+    layout: {
+      canvas: box(document.getElementById('screen')),
+      timeline: box(document.getElementById('timeline')),
+      controls: [...document.querySelectorAll('button, input, label')].filter(shown).map(box),
+    },
+  };
 }
 
 // In the page: the canvas's 320 x 200 pixels as RGB, base64.

@@ -5,7 +5,7 @@
 // for example after tools/run-sample.sh:
 //   node tests/player/browser/web_benchmark.mjs build-web/web sample/game1.ZAT
 //
-// It prints the size of zatplay.wasm and zatplay.js, then opens the movie in
+// It prints the size of the page's files (raw and with brotli), then opens the movie in
 // Debian's chromium (headless) and measures, each for the given seconds
 // (10 unless told): the CPU that the browser's processes take with a blank
 // page, with the player paused on the first turn, and while it plays; the
@@ -13,6 +13,7 @@
 // a second (each second's count, so that a steady rate shows as one): fewer
 // than the passes, as a pass that leaves the picture as it was draws nothing.
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import {execFileSync} from 'node:child_process';
 import {launchBrowser, servePage} from './page_support.mjs';
@@ -25,10 +26,15 @@ if (!pageFolder || !moviePath) {
 const seconds = Number(secondsText || 10);
 const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
 
-const kilobytes = (file) => fs.statSync(path.join(pageFolder, file)).size / 1024;
-const wasm = kilobytes('zatplay.wasm');
-const js = kilobytes('zatplay.js');
-console.log(`size: zatplay.wasm ${wasm.toFixed(1)} KB + zatplay.js ${js.toFixed(1)} KB = ${(wasm + js).toFixed(1)} KB`);
+// The page's files as they are, and as a server sends them with brotli.
+let raw = 0;
+let brotli = 0;
+for (const file of fs.readdirSync(pageFolder)) {
+  const bytes = fs.readFileSync(path.join(pageFolder, file));
+  raw += bytes.length;
+  brotli += zlib.brotliCompressSync(bytes).length;
+}
+console.log(`size: the page's files ${(raw / 1024).toFixed(1)} KB, ${(brotli / 1024).toFixed(1)} KB with brotli`);
 
 // The processor time (user + system, in ticks) of a process and all its
 // descendants, from /proc.
