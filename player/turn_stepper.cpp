@@ -212,6 +212,20 @@ void StepTo(std::uint16_t turn) {
     RedrawTurnSlider();
 }
 
+void StepToMotionEnd(std::uint16_t turn) {
+    // The motion under way runs out first, as its last step shows it: the
+    // ships stand where they arrive, which is where the records that move
+    // them along one axis only start from; and a turn one ahead of the
+    // reader is then read, not taken for the motion's next step.
+    if (motionReady) InterpolateShips(motionSteps);
+    motionStep = motionSteps;
+    StepTo(turn);
+    // A turn read as the next one leaves the planets of the turn before
+    // shown, and a jump starts the motion at its first step.
+    motionStep = motionSteps;
+    ShowPlanets();
+}
+
 void InterpolateShips(std::uint16_t step) {
     if (step > motionSteps) step = motionSteps;
     const std::int32_t steps = motionSteps;

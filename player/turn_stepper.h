@@ -68,6 +68,13 @@ extern std::uint16_t motionSteps;
 extern bool motionReady;
 
 void StepTo(std::uint16_t turn);
+// Where play stands once the turn's ships have arrived, reached as the turn
+// slider reaches a turn: StepTo reads on (or replays) to it without showing
+// any motion, then the motion counts as run out and the turn's planets are
+// shown, as play leaves them after the last motion step. From here play's
+// next step reads the next turn, exactly as after the turn played pass by
+// pass.
+void StepToMotionEnd(std::uint16_t turn);
 void InterpolateShips(std::uint16_t step);
 // One byte, and one little-endian word, of the movie at its current
 // position; a read past the end is run-time error 100. StepTo itself reads

@@ -75,8 +75,9 @@ struct ExportRun {
     int scale;
 };
 
-// Plays the movie forward from its first turn and hands every picture
-// that play shows of the turns from..to to the output. The player's error
+// Plays the movie forward from its first turn, the turns before from
+// skipped as their pictures would be drawn, and hands every picture that
+// play shows of the turns from..to to the output. The player's error
 // goes to playerError, the output's to outputError.
 bool RecordAnimation(const ExportRun& run, AnimationOutput& output, std::string& playerError,
                      std::string& outputError) {
@@ -86,7 +87,7 @@ bool RecordAnimation(const ExportRun& run, AnimationOutput& output, std::string&
     ProgressStart(progress);
     std::uint64_t frames = 0;
     PlayedPass pass;
-    bool fine = true;
+    bool fine = SkipToTurn(static_cast<std::uint16_t>(run.from), playerError);
     while (fine && RecordPass(pass, playerError)) {
         if (!pass.playing && !pass.final) continue;
         if (pass.turn > run.to) break;

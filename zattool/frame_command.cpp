@@ -20,8 +20,9 @@ struct FrameOptions {
     PictureOptions picture;
 };
 
-// Plays the movie forward from its first turn and keeps the last picture
-// that play shows of the turn (at the step, when one is asked for).
+// Plays the movie forward from its first turn, the turns before the one
+// asked for skipped as their pictures would be drawn, and keeps the last
+// picture that play shows of the turn (at the step, when one is asked for).
 struct StepsShown {
     int first = -1;
     int last = -1;
@@ -30,6 +31,7 @@ struct StepsShown {
 bool PlayToPicture(const FrameOptions& options, ScreenPicture& picture, StepsShown& steps, std::string& error) {
     const bool anyStep = options.stepOption->count() == 0;
     bool found = false;
+    if (!SkipToTurn(static_cast<std::uint16_t>(options.turn), error)) return false;
     PlayedPass pass;
     while (RecordPass(pass, error)) {
         if (!pass.playing && !pass.final) continue;

@@ -4,12 +4,15 @@
 
 #include "console.h"
 #include "control_panel.h"
+#include "event_loop.h"
 #include "headless_backend.h"
 #include "map_view.h"
 #include "pc_scan_codes.h"
+#include "pc_services.h"
 #include "player_start.h"
 #include "player_state.h"
 #include "program_exit.h"
+#include "screen.h"
 #include "start_dialog.h"
 #include "turn_stepper.h"
 
@@ -46,6 +49,21 @@ void WaitForNextDisplayFrame() {
     const std::uint64_t frame = (nowUs * recording.framesPerSecond + 999999) / 1000000;
     const std::uint64_t frameUs = frame * 1000000 / recording.framesPerSecond;
     if (frameUs > nowUs) HeadlessAdvance(static_cast<std::uint32_t>((frameUs - nowUs + 999) / 1000));
+}
+
+// The time one pass of play takes, and what it changes besides the picture:
+// the palette blink at its start, then the event loop's one look, at the
+// mouse and at the keyboard, which find nothing new (a millisecond each on
+// the headless clock), its idle default (the play button, already
+// highlighted) and the retrace it waits for before it draws the button;
+// then the display's next frame.
+void PassTimeUndrawn() {
+    CyclePalette();
+    lastPollTick = static_cast<std::uint16_t>(BiosTickCount());
+    HeadlessAdvance(2);
+    lastIdleTick = static_cast<std::uint16_t>(BiosTickCount());
+    WaitRetrace();
+    WaitForNextDisplayFrame();
 }
 
 template <typename Step>
@@ -119,6 +137,31 @@ bool RecordPass(PlayedPass& pass, std::string& error) {
             if (RunPlayerPass()) recording.ended = true;
             WaitForNextDisplayFrame();
             if (paused == 0) recording.playStarted = true;
+        },
+        error);
+}
+
+bool SkipToTurn(std::uint16_t turn, std::string& error) {
+    error.clear();
+    if (turn <= 2) return true;
+    // The pass that starts play and the first turn's one pass run as they
+    // come: they leave the event loop idle on the play button, as every
+    // later pass of play leaves it.
+    PlayedPass pass;
+    while (!recording.ended && (!recording.playStarted || targetTurn < 2)) {
+        if (!RecordPass(pass, error)) return error.empty();
+    }
+    if (recording.ended || paused != 0 || motionStep != 0 || targetTurn >= turn) return true;
+    // Every turn from the second on is shown in a pass for each motion
+    // step, 0 to motionSteps; the last of them reads the next turn.
+    const std::uint64_t skipped = static_cast<std::uint64_t>(turn - targetTurn) * (motionSteps + 1u);
+    return RunPlayerCode(
+        [&] {
+            StepToMotionEnd(static_cast<std::uint16_t>(turn - 1));
+            for (std::uint64_t i = 0; i < skipped; ++i) PassTimeUndrawn();
+            // The map is drawn afresh by the next pass: its turn is not that
+            // of the last picture drawn.
+            HandlePlayerKey(playDirection);
         },
         error);
 }

@@ -59,6 +59,15 @@ constexpr std::uint16_t PLAYER_TURNS_COUNTED = TURN_COUNT - 1;
 // Runs the next pass. False when play has ended (no pass was run), or with
 // error set when the player stopped.
 bool RecordPass(PlayedPass& pass, std::string& error);
+// Brings play on to the first pass of the turn without running the passes
+// of the turns before it: the stepper reaches the end of the turn before as
+// the turn slider reaches a turn, the clock and the palette blink move on by
+// the frames those passes take, and play's step that reads the turn is
+// taken. The passes from there on are those of play from its first turn,
+// picture for picture. Nothing happens for the first two turns, which play
+// runs through at once, or when play has gone past the turn. False, with
+// error set, when the player stopped.
+bool SkipToTurn(std::uint16_t turn, std::string& error);
 // The picture the last pass left on the screen.
 void RecordedPicture(ScreenPicture& picture);
 void StopRecording();

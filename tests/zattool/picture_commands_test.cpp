@@ -74,6 +74,83 @@ TEST_F(PictureCommandsTest, FrameIsThePictureThatPlayShowsOfTheTurn) {
     }
 }
 
+// frame and export skip the turns before the first one they show; the
+// pictures stay those of play from the first turn on.
+TEST_F(PictureCommandsTest, FrameOfALaterTurnIsThatOfPlayFromTheFirstTurn) {
+    constexpr char MOVIE[] = "eight.zat";
+    EightTurnsOfChange().Write(MOVIE);
+    const ViewChoice close = {true, 7000, 7400, 6};
+    const std::vector<PlayerPass> played = PlayForward(MOVIE);
+    TearDown();
+    SetUp();
+    EightTurnsOfChange().Write(MOVIE);
+    const std::vector<PlayerPass> playedClose = PlayForward(MOVIE, 70, close);
+    struct Case {
+        int turn;
+        int step;  // -1: the last picture of the turn
+        bool close;
+    };
+    const Case cases[] = {
+        {1, -1, false},  // the first turn: nothing skipped
+        {2, 0, false},   // nor here: the first turn is played
+        {3, 0, false},   // the planets of the turn before, until the ships arrive
+        {3, 41, false},  // the last step before they arrive
+        {4, 0, false},   // the turn before read as play's next turn
+        {4, 42, false},  // arrived: the turn's own planets
+        {5, 17, true},   // past the change of hands and the new ship
+        {6, 0, false},   // the ship that vanished, the far move under way
+        {8, 0, false},   // the last turn
+        {8, -1, false},  // and the picture that stays, play paused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "turn " << c.turn << " step " << c.step << (c.close ? " close" : ""));
+        std::vector<std::string> arguments = {"frame", "--turn", std::to_string(c.turn)};
+        if (c.step >= 0) arguments.insert(arguments.end(), {"--step", std::to_string(c.step)});
+        if (c.close) arguments.insert(arguments.end(), {"--view", "7000,7400,6"});
+        arguments.insert(arguments.end(), {MOVIE, "picture.png"});
+        ToolRun run = RunTool(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        IndexedImage image;
+        ASSERT_TRUE(ReadIndexedPng("picture.png", image));
+        const PlayerPass* pass = LastPassOf(c.close ? playedClose : played, c.turn, c.step);
+        ASSERT_NE(pass, nullptr);
+        EXPECT_TRUE(std::equal(image.indices.begin(), image.indices.end(), pass->indices.begin()));
+        EXPECT_TRUE(PngPicture(image) == PassPicture(*pass));
+    }
+}
+
+TEST_F(PictureCommandsTest, ExportFromALaterTurnIsThatOfPlayFromTheFirstTurn) {
+    constexpr char MOVIE[] = "eight.zat";
+    EightTurnsOfChange().Write(MOVIE);
+    // Ten frames a second: a frame is longer than a tick of the clock that
+    // paces the blink.
+    ToolRun run = RunTool({"export", "--from", "5", "--to", "7", "--fps", "10", "--steps", "5", MOVIE, "play.webp"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    int width = 0, height = 0;
+    std::vector<RgbPicture> frames;
+    std::vector<int> endsMs;
+    ASSERT_TRUE(ReadWebpFrames("play.webp", width, height, frames, endsMs));
+
+    std::vector<RgbPicture> expected;
+    std::vector<std::uint8_t> firstColours;
+    bool blinked = false;
+    for (const PlayerPass& pass : PlayForward(MOVIE, 10, {}, 5)) {
+        if (!pass.shown || pass.turn < 5 || pass.turn > 7) continue;
+        if (expected.empty()) firstColours = pass.colours;
+        blinked = blinked || pass.colours != firstColours;
+        expected.push_back(PassPicture(pass));
+    }
+    ASSERT_EQ(expected.size(), 3u * 6u) << "steps 0 to 5 of three turns";
+    EXPECT_TRUE(blinked) << "the web minefield blinks";
+    std::size_t frame = 0;
+    for (std::size_t shown = 0; shown < expected.size(); ++shown) {
+        const int startMs = static_cast<int>(shown) * 100;
+        while (frame < frames.size() && endsMs[frame] <= startMs) ++frame;
+        ASSERT_LT(frame, frames.size()) << "pass " << shown;
+        EXPECT_TRUE(frames[frame] == expected[shown]) << "pass " << shown;
+    }
+}
+
 TEST_F(PictureCommandsTest, WebpExportIsEveryPassOfPlayAtItsOwnPace) {
     ToolRun run = RunTool({"export", TEST_MOVIE, "play.webp"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
