@@ -9,6 +9,8 @@
 #include "fonts.h"
 #include "input.h"
 #include "map_view.h"
+#include "movie_name.h"
+#include "pc_scan_codes.h"
 #include "pc_services.h"
 #include "program_exit.h"
 #include "screen.h"
@@ -18,7 +20,6 @@
 
 namespace {
 
-constexpr std::string_view DEFAULT_MOVIE_NAME = "Zatreel.zat";
 ShortString revisionPromptText = "Hit <CR>";
 
 int argumentCount = 0;
@@ -71,8 +72,6 @@ void ShowRevisionScreen() {
 
 }  // namespace
 
-std::string movieFileName(DEFAULT_MOVIE_NAME);
-ShortString movieName = DEFAULT_MOVIE_NAME;
 ShortString movieRevision;
 std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];
 bool backBufferChoice = true;
@@ -98,11 +97,6 @@ std::string_view MovieNameFromArguments(int count, const char* const* arguments)
         if (!DosArgumentIsOption(arguments[i])) name = arguments[i];
     }
     return name;
-}
-
-void SetMovieName(std::string_view name) {
-    movieFileName = name;
-    movieName = name.substr(0, MOVIE_NAME_CAPACITY);
 }
 
 bool FileExists(const std::string& name) {
