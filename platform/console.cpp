@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -34,4 +35,10 @@ void ConsoleWriteLine(std::string_view text) {
 
 void ConsoleFlush() {
     std::fflush(stdout);
+}
+
+bool ConsoleDelivered() {
+    if (captureSink != nullptr) return true;
+    errno = 0;
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }

@@ -72,6 +72,27 @@ void ShowRevisionScreen() {
 
 }  // namespace
 
+const ProgramHelp ZATPLAY_HELP = {
+    "zatplay",
+    "Usage: zatplay [/F] [/?] [<file>]\n"
+    "       zatplay --help | --version\n"
+    "Plays a movie that zat recorded as an animated star map in a window. The\n"
+    "file is opened as given, in any case (Zatreel.zat when none is given); when\n"
+    "it cannot be opened, the start dialog asks for another name.\n"
+    "\n"
+    "  /F         draw straight on the screen: faster, but it flickers\n"
+    "  /?         show the options in the start dialog\n"
+    "  --help     print this text\n"
+    "  --version  print the version\n"
+    "\n"
+    "Keys: S play or pause, F and R a step forward or a turn back, B and E the\n"
+    "first and the last turn, + and - zoom, F12 save the picture, Esc leave.\n"
+    "\n"
+    "Exit status: 0 left with Esc or by closing the window; 99 the start dialog\n"
+    "was left, or there is no display or mouse; any other: a file operation\n"
+    "failed, with the system's error number.\n",
+};
+
 ShortString movieRevision;
 std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];
 bool backBufferChoice = true;

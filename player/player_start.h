@@ -10,7 +10,11 @@
 #include "controls.h"
 #include "movie_format.h"
 #include "movie_name.h"  // the arguments set it
+#include "program_help.h"
 #include "short_string.h"
+
+// What zatplay --help and --version print.
+extern const ProgramHelp ZATPLAY_HELP;
 
 extern ShortString movieRevision;  // the movie's 10 header bytes, zero bytes included
 extern std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];

@@ -3,7 +3,11 @@
 
 #include <string>
 
+#include "program_help.h"
 #include "recorder_options.h"
+
+// What zat --help and --version print.
+extern const ProgramHelp ZAT_HELP;
 
 struct RecorderSettings {
     std::string movieName = "Zatreel";
