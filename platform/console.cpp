@@ -12,6 +12,10 @@ void SetConsoleCapture(std::string* sink) {
     captureSink = sink;
 }
 
+std::string* ConsoleCapture() {
+    return captureSink;
+}
+
 void ConsoleWrite(std::string_view text) {
     if (captureSink != nullptr) {
         captureSink->append(text);

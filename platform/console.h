@@ -15,5 +15,7 @@ void ConsoleFlush();
 bool ConsoleDelivered();
 
 // Tests collect the output in a string instead of standard output; nullptr
-// sends it to standard output again.
+// sends it to standard output again. A program may hold its text back the
+// same way, and give the console back to where it went before.
 void SetConsoleCapture(std::string* sink);
+std::string* ConsoleCapture();

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <string_view>
+
 #include "console.h"
 #include "dos_file.h"
 #include "program_exit.h"
@@ -35,7 +37,7 @@ void HandleOption(const std::string& argument, RecorderSettings& settings) {
             return;
         case '?':
         case 'H':
-        case 'h': ConsoleWriteLine("Help Me!!!"); PrintUsage();
+        case 'h': ConsoleWriteLine("Help Me!!!"); PrintUsage(settings);
         case 'S':
         case 's':
             settings.options.shipsMark = OPTIONS_SHIPS_MARK;
@@ -83,9 +85,17 @@ const ProgramHelp ZAT_HELP = {
     "files as they were: run it again.\n",
 };
 
+bool BriefAsked(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == BRIEF_ARGUMENT) return true;
+    }
+    return false;
+}
+
 void HandleArguments(int argc, char** argv, RecorderSettings& settings) {
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
+        if (argument == BRIEF_ARGUMENT) continue;
         if (DosArgumentIsOption(argument)) {
             HandleOption(argument, settings);
             continue;
@@ -99,7 +109,8 @@ void HandleArguments(int argc, char** argv, RecorderSettings& settings) {
     }
 }
 
-void PrintUsage() {
+void PrintUsage(const RecorderSettings& settings) {
+    if (settings.brief) ExitProgram(EXIT_HALT);
     ConsoleWrite("\r\n");
     ConsoleWrite("Usage:  ZAT [/W<path> ][/All /Mines /Planets /Ships ][/? or /Help ][<name>]\r\n\n");
     ConsoleWrite("ie.\r\n");

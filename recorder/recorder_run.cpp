@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "brief_line.h"
 #include "change_passes.h"
 #include "command_line.h"
 #include "console.h"
@@ -47,6 +48,8 @@ struct RecorderRun {
     bool movieChanged = false;  // this run has cut or appended to the movie
     std::uint8_t prologue[MOVIE_PROLOGUE_SIZE];
     TurnBuffer turn;
+    BriefLine brief;       // --brief
+    int turnsBefore = -1;  // --brief: the movie's whole turns before this run's (-1: not known)
 
     RecorderRun() = default;
     RecorderRun(const RecorderRun&) = delete;
@@ -57,6 +60,8 @@ struct RecorderRun {
     // testing nothing, as the system would.
     ~RecorderRun() {
         for (DosFile* file : {&reader, &movie, &newFile, &lock}) DosRelease(*file);
+        if (settings.brief) SetExitReport(nullptr);
+        ReleaseConsole(brief);
     }
 };
 
@@ -100,7 +105,7 @@ void TestWorkDirectory(const RecorderRun& run) {
         ConsoleWrite(run.settings.workDirectory);
         ConsoleWrite("!\n");
         ConsoleEndLine();
-        PrintUsage();
+        PrintUsage(run.settings);
     }
 }
 
@@ -417,6 +422,7 @@ bool TurnRecordedAlready(RecorderRun& run, bool sameHostFiles, bool optionsChang
 }
 
 void KeepTheRecordedTurn(RecorderRun& run) {
+    run.brief.outcome = TurnRecordedAlreadyOutcome(run.turnsBefore);
     DosTryClose(run.movie);
     ConsoleWrite(
         "This turn is recorded already: the host files are the ones the last run recorded. Nothing was "
@@ -448,14 +454,38 @@ struct FoldersRemembered {
     ~FoldersRemembered() { DosRememberFolders(false); }  // a run in-process ends by an exception
 };
 
+// --brief: the run's console text is held back, and the program's end,
+// whatever it is, writes the one line instead.
+void StartBriefLine(RecorderRun& run) {
+    HoldConsole(run.brief);
+    SetExitReport([&run](int code) { WriteBriefLine(run.brief, MovieName(run), code); });
+}
+
+// The movie's turns are counted only for the brief line: a run without it
+// reads no more of the movie than its last turn.
+void CountTurnsForBriefLine(RecorderRun& run) {
+    if (run.settings.brief) run.turnsBefore = CountTurns(run.movie, run.movieCheck.length);
+}
+
+// What the brief line says once the turn is recorded.
+void TellRecordedTurn(RecorderRun& run) {
+    const std::size_t written = run.newMovie ? MOVIE_PROLOGUE_SIZE + run.turn.length : run.turn.length;
+    const int turn = run.newMovie ? 1 : run.turnsBefore >= 0 ? run.turnsBefore + 1 : 0;
+    run.brief.outcome = TurnRecordedOutcome(turn, written, run.newMovie, NothingChanged(run.turn));
+}
+
 [[noreturn]] void Record(RecorderRun& run, int argc, char** argv) {
     FoldersRemembered folders;
+    run.settings.brief = BriefAsked(argc, argv);
+    if (run.settings.brief) StartBriefLine(run);
     ConsoleWrite("Zat Reel file manager revision ID: ");
     ConsoleWrite(MOVIE_REVISION);
     ConsoleEndLine();
     ConsoleEndLine();
+    MarkBriefMessage(run.brief);
 
     HandleArguments(argc, argv, run.settings);
+    MarkBriefMessage(run.brief);
     TestWorkDirectory(run);
     StopOnMissingMovieFolder(run);
     LockMovie(run);
@@ -469,6 +499,7 @@ struct FoldersRemembered {
     const bool sameHostFiles = !run.newMovie && run.stateSealed && run.stateSeal.hostFiles == run.hostFingerprint;
     if (!run.newMovie) {
         TestMovieWhole(run);
+        CountTurnsForBriefLine(run);
         SealMovieAsItIs(run);
     }
 
@@ -484,6 +515,8 @@ struct FoldersRemembered {
     ShipPass(run.settings.options, run.host.ships, state + STATE_SHIPS_OFFSET, turn);
     MinefieldPass(run.settings.options, run.host.mines, state + STATE_MINEFIELDS_OFFSET, turn);
     AppendByte(turn, SECTION_END_OF_TURN);
+    MarkBriefMessage(run.brief);
+    TellRecordedTurn(run);
 
     if (run.newMovie) {
         RecordNewMovie(run);

@@ -102,6 +102,22 @@ TEST_F(RecorderTest, HelpThatCannotBeWrittenFails) {
     }
 }
 
+TEST_F(RecorderTest, TheBriefLineOfAFailureGoesToStandardErrorToo) {
+    WriteGameTurn("game1", 1, 1);
+    ProcessResult recorded = RunZatProgram("--brief /Wgame1 game1");
+    EXPECT_EQ(recorded.exitCode, 0);
+    EXPECT_EQ(recorded.output.rfind("game1.ZAT: turn 1 recorded, ", 0), 0u) << recorded.output;
+    EXPECT_EQ(recorded.errors, "");
+
+    fs::remove("game1/Mines.hst");
+    ProcessResult failed = RunZatProgram("--brief /Wgame1 game1");
+    EXPECT_EQ(failed.exitCode, 99);
+    const std::string line =
+        "game1.ZAT: Missing file: game1\\Mines.hst Please refer to the the docs for more information.\n";
+    EXPECT_EQ(failed.output, line);
+    EXPECT_EQ(failed.errors, line);
+}
+
 TEST_F(RecorderTest, AClosedConsoleNeverTurnsARecordedTurnIntoAFailure) {
     // Standard output closed, or a pipe whose reader has gone: the turn is
     // recorded, and the exit code says so.
