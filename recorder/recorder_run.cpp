@@ -540,6 +540,9 @@ void SetRecorderLockWait(int milliseconds) {
 
 void RunRecorder(int argc, char** argv) {
     // Too large for the stack (a read buffer per file, every host file).
-    auto run = std::make_unique<RecorderRun>();
+    // Not zeroed first: every member that is read before it is written has
+    // its start value, and the buffers and file images are written before
+    // they are read; zeroing them took a quarter of a quiet run's work.
+    std::unique_ptr<RecorderRun> run(new RecorderRun);
     Record(*run, argc, argv);
 }
