@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -9,6 +10,10 @@ std::string* captureSink = nullptr;
 void SetConsoleCapture(std::string* sink) {
     ConsoleFlush();
     captureSink = sink;
+}
+
+std::string* ConsoleCapture() {
+    return captureSink;
 }
 
 void ConsoleWrite(std::string_view text) {
@@ -34,4 +39,10 @@ void ConsoleWriteLine(std::string_view text) {
 
 void ConsoleFlush() {
     std::fflush(stdout);
+}
+
+bool ConsoleDelivered() {
+    if (captureSink != nullptr) return true;
+    errno = 0;
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }

@@ -1,9 +1,13 @@
 // PC keyboard scan codes (set 1, as the BIOS reports them in the high byte
 // of a key word) for the characters of a US keyboard, and for the extended
-// keys that the BIOS gives with character code 0.
+// keys that the BIOS gives with character code 0; and the character codes
+// of the keys that programs wait for.
 #pragma once
 
 #include <cstdint>
+
+constexpr std::uint8_t KEY_ENTER = 13;
+constexpr std::uint8_t KEY_ESCAPE = 27;
 
 // The scan code of the key that types an ASCII character (control
 // characters: Enter, Esc, Backspace, Tab); 0 for others.

@@ -1,12 +1,14 @@
 #include "program_exit.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "console.h"
 
 namespace {
 
 ExitHook exitHook = nullptr;
+ExitReport exitReport;
 RuntimeErrorCleanup runtimeErrorCleanup = nullptr;
 
 void CleanUpBeforeReport() {
@@ -27,7 +29,16 @@ void SetRuntimeErrorCleanup(RuntimeErrorCleanup cleanup) {
     runtimeErrorCleanup = cleanup;
 }
 
+void SetExitReport(ExitReport report) {
+    exitReport = std::move(report);
+}
+
 void ExitProgram(int code) {
+    if (exitReport) {
+        ExitReport report = std::move(exitReport);
+        exitReport = nullptr;  // a report that ends the program ends it once
+        report(code);
+    }
     ConsoleFlush();
     if (exitHook != nullptr) {
         exitHook(code);

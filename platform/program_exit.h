@@ -2,6 +2,7 @@
 // run-time error report for failures of file operations and memory.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "exit_codes.h"
@@ -13,6 +14,11 @@
 
 using ExitHook = void (*)(int code);
 void SetExitHook(ExitHook hook);  // nullptr restores the real exit
+
+// The program's last words, whatever ends it: called once, with the exit
+// code, before the console is flushed (the recorder's brief line).
+using ExitReport = std::function<void(int code)>;
+void SetExitReport(ExitReport report);  // nullptr: none
 
 // Work that must happen before a run-time error is reported, such as
 // closing the player's window so that the report can be read.

@@ -3,10 +3,10 @@
 #include "event_loop.h"
 #include "input.h"
 #include "map_view.h"
+#include "movie_name.h"
 #include "page_control.h"
 #include "pc_scan_codes.h"
 #include "picture_save.h"
-#include "player_start.h"
 #include "screen.h"
 #include "turn_stepper.h"
 

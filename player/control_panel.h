@@ -14,7 +14,6 @@ constexpr std::uint8_t KEY_MAP_DRAG = 251;   // right button held over the map
 constexpr std::uint8_t KEY_MAP_CLICK = 252;  // left button pressed over the map
 constexpr std::uint8_t KEY_STEPS = 253;      // steps slider moved
 constexpr std::uint8_t KEY_TURN = 254;       // turn slider or its buttons changed targetTurn
-constexpr std::uint8_t KEY_ESCAPE = 27;
 
 constexpr int PANEL_ICON_COUNT = 18;
 extern const BitmapSet panelIcons;

@@ -13,6 +13,8 @@
 #endif
 
 int main(int argc, char** argv) {
+    // Answered before anything looks for a display: they need none.
+    AnswerHelpOrVersion(argc, argv, ZATPLAY_HELP);
     int count = argc > 0 ? argc - 1 : 0;
     const char* const* arguments = argv + (argc > 0 ? 1 : 0);
     std::string title(MovieNameFromArguments(count, arguments));

@@ -2,7 +2,7 @@
 
 #include "console.h"
 #include "dos_file.h"
-#include "player_start.h"
+#include "movie_name.h"
 #include "screen_picture.h"
 #include "turn_stepper.h"
 

@@ -9,6 +9,8 @@
 #include "fonts.h"
 #include "input.h"
 #include "map_view.h"
+#include "movie_name.h"
+#include "pc_scan_codes.h"
 #include "pc_services.h"
 #include "program_exit.h"
 #include "screen.h"
@@ -18,7 +20,6 @@
 
 namespace {
 
-constexpr std::string_view DEFAULT_MOVIE_NAME = "Zatreel.zat";
 ShortString revisionPromptText = "Hit <CR>";
 
 int argumentCount = 0;
@@ -71,8 +72,27 @@ void ShowRevisionScreen() {
 
 }  // namespace
 
-std::string movieFileName(DEFAULT_MOVIE_NAME);
-ShortString movieName = DEFAULT_MOVIE_NAME;
+const ProgramHelp ZATPLAY_HELP = {
+    "zatplay",
+    "Usage: zatplay [/F] [/?] [<file>]\n"
+    "       zatplay --help | --version\n"
+    "Plays a movie that zat recorded as an animated star map in a window. The\n"
+    "file is opened as given, in any case (Zatreel.zat when none is given); when\n"
+    "it cannot be opened, the start dialog asks for another name.\n"
+    "\n"
+    "  /F         draw straight on the screen: faster, but it flickers\n"
+    "  /?         show the options in the start dialog\n"
+    "  --help     print this text\n"
+    "  --version  print the version\n"
+    "\n"
+    "Keys: S play or pause, F and R a step forward or a turn back, B and E the\n"
+    "first and the last turn, + and - zoom, F12 save the picture, Esc leave.\n"
+    "\n"
+    "Exit status: 0 left with Esc or by closing the window; 99 the start dialog\n"
+    "was left, or there is no display or mouse; any other: a file operation\n"
+    "failed, with the system's error number.\n",
+};
+
 ShortString movieRevision;
 std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];
 bool backBufferChoice = true;
@@ -98,11 +118,6 @@ std::string_view MovieNameFromArguments(int count, const char* const* arguments)
         if (!DosArgumentIsOption(arguments[i])) name = arguments[i];
     }
     return name;
-}
-
-void SetMovieName(std::string_view name) {
-    movieFileName = name;
-    movieName = name.substr(0, MOVIE_NAME_CAPACITY);
 }
 
 bool FileExists(const std::string& name) {

@@ -9,13 +9,13 @@
 
 #include "controls.h"
 #include "movie_format.h"
+#include "movie_name.h"  // the arguments set it
+#include "program_help.h"
 #include "short_string.h"
 
-// The movie's name is opened whole, up to the system's own limit; where it
-// is shown or typed in a fixed space it is held cut to 50 characters.
-constexpr int MOVIE_NAME_CAPACITY = 50;
-extern std::string movieFileName;  // the whole name as the user gives it: opened, and the window's title
-extern ShortString movieName;      // its first 50 characters: the name label's and the start dialog's
+// What zatplay --help and --version print.
+extern const ProgramHelp ZATPLAY_HELP;
+
 extern ShortString movieRevision;  // the movie's 10 header bytes, zero bytes included
 extern std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];
 extern bool backBufferChoice;   // off with option /F
@@ -27,9 +27,6 @@ void SetPlayerArguments(int count, const char* const* arguments);
 // The movie name that the arguments give (the last name, whole), or the
 // default name.
 std::string_view MovieNameFromArguments(int count, const char* const* arguments);
-
-// Both names, from the whole one.
-void SetMovieName(std::string_view name);
 
 // The small font, and the look of all the player's controls.
 void UsePlayerLook();

@@ -13,7 +13,6 @@ constexpr std::uint8_t KEY_DIALOG_YES = 'Y';
 constexpr std::uint8_t KEY_DIALOG_HELP = 'N';
 constexpr std::uint8_t KEY_DIALOG_NEW_NAME = 'L';
 constexpr std::uint8_t KEY_DIALOG_FILE_FIELD = '!';
-constexpr std::uint8_t KEY_ENTER = 13;
 constexpr std::uint8_t KEY_SPACE = 32;
 
 void ShowRevisionPanel(const ShortString& line);

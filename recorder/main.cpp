@@ -5,6 +5,7 @@
 #include <csignal>
 #include <new>
 
+#include "command_line.h"
 #include "program_exit.h"
 #include "recorder_run.h"
 
@@ -30,6 +31,9 @@ void KeepConsoleHarmless() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Their text is all that they do: a standard output that cannot take it
+    // fails them, and is not made harmless first.
+    AnswerHelpOrVersion(argc, argv, ZAT_HELP);
     KeepConsoleHarmless();
     try {
         RunRecorder(argc, argv);

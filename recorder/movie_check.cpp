@@ -89,6 +89,18 @@ MovieCheck CheckMovie(DosFile& movie, const StateSeal* seal) {
     return check;
 }
 
+int CountTurns(DosFile& movie, std::uint32_t length) {
+    if (length < MOVIE_PROLOGUE_SIZE) return -1;
+    std::vector<std::uint8_t> bytes(length);
+    DosSeek(movie, 0);
+    DosRead(movie, bytes.data(), length);
+    static MovieReader reader;
+    StartMovieReader(reader, bytes.data(), bytes.size());
+    MovieReadResult result;
+    while ((result = ReadMovieTurn(reader)) == MOVIE_TURN_READ) {}
+    return result == MOVIE_ENDED && !reader.turnPending ? reader.turns : -1;
+}
+
 bool TailIsThisTurn(DosFile& movie, const MovieCheck& check, const std::uint8_t* turn, std::size_t turnLength) {
     std::uint32_t tail = check.size - check.length;
     if (tail == 0) return true;

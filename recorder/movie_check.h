@@ -25,6 +25,10 @@ struct MovieCheck {
 // The movie is open; seal is null when the state file has no valid seal.
 MovieCheck CheckMovie(DosFile& movie, const StateSeal* seal);
 
+// The number of whole turns in the movie's first length bytes, read
+// through; -1 when they do not read through whole.
+int CountTurns(DosFile& movie, std::uint32_t length);
+
 // Bytes past the sealed length are cut off and recorded again only when
 // they are what a killed run on the same host files left: the start of, or
 // all of, the very turn this run appends. Anything else is turns that the

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "brief_line.h"
 #include "change_passes.h"
 #include "command_line.h"
 #include "console.h"
@@ -23,45 +25,71 @@ namespace {
 
 int lockWaitMilliseconds = 10000;
 
-RecorderSettings settings;
-RecorderOptions optionsInForce;
-bool newMovie = false;
-HostFileImages host;                // what the run reads from the work directory
-std::uint32_t hostFingerprint = 0;  // of the host files as read, for the seal
-DosFile lock;                       // held from the first look at the movie to the end of the run
-DosFile reader;                     // each input in turn
-DosFile movie;
-DosFile newFile;
-// The state file as read (or as a new movie starts it), without its seal;
-// the image is at least STATE_FILE_SIZE for the passes.
-std::vector<std::uint8_t> state;
-std::size_t stateLength = 0;
-std::string stateName;  // as the run's messages spell it
-bool stateSealed = false;
-StateSeal stateSeal;
-MovieCheck movieCheck;
-bool movieChanged = false;  // this run has cut or appended to the movie
-std::uint8_t prologue[MOVIE_PROLOGUE_SIZE];
-TurnBuffer turn;
+// Everything one run holds, made fresh for each run: a run in-process
+// (tests, fuzzing) starts from nothing that an earlier one left.
+struct RecorderRun {
+    RecorderSettings settings;
+    RecorderOptions optionsInForce;
+    bool newMovie = false;
+    HostFileImages host;                // what the run reads from the work directory
+    std::uint32_t hostFingerprint = 0;  // of the host files as read, for the seal
+    DosFile lock;                       // held from the first look at the movie to the end of the run
+    DosFile reader;                     // each input in turn
+    DosFile movie;
+    DosFile newFile;
+    // The state file as read (or as a new movie starts it), without its seal;
+    // the image is at least STATE_FILE_SIZE for the passes.
+    std::vector<std::uint8_t> state;
+    std::size_t stateLength = 0;
+    std::string stateName;  // as the run's messages spell it
+    bool stateSealed = false;
+    StateSeal stateSeal;
+    MovieCheck movieCheck;
+    bool movieChanged = false;  // this run has cut or appended to the movie
+    std::uint8_t prologue[MOVIE_PROLOGUE_SIZE];
+    TurnBuffer turn;
+    BriefLine brief;       // --brief
+    int turnsBefore = -1;  // --brief: the movie's whole turns before this run's (-1: not known)
+
+    RecorderRun() = default;
+    RecorderRun(const RecorderRun&) = delete;
+    RecorderRun& operator=(const RecorderRun&) = delete;
+    // A program's run ends by exit, and the system lets go of its files. A
+    // run in-process ends by an exception (the exit hook of tests, or a kill
+    // that a test makes): its files are let go as it unwinds, the lock last,
+    // testing nothing, as the system would.
+    ~RecorderRun() {
+        for (DosFile* file : {&reader, &movie, &newFile, &lock}) DosRelease(*file);
+        if (settings.brief) SetExitReport(nullptr);
+        ReleaseConsole(brief);
+    }
+};
 
 // The recorder spells each of its files one way for every use; the DOS
 // layer finds it in any case, and this spelling, the one files are created
 // with, first, also in a folder that cannot be listed.
-std::string MovieName() {
-    return MovieFileName(settings.movieName);
+std::string MovieName(const RecorderRun& run) {
+    return MovieFileName(run.settings.movieName);
 }
-std::string StateName() {
-    return StateFileName(settings.movieName);
-}
-
-// Files left open by a run that did not end (in-process runs in tests), and
-// the lock of the last run, which a program gives back by ending.
-void CloseLeftovers() {
-    for (DosFile* file : {&lock, &reader, &movie, &newFile}) DosRelease(*file);
+std::string StateName(const RecorderRun& run) {
+    return StateFileName(run.settings.movieName);
 }
 
-std::string HostName(const char* name) {
-    return settings.workDirectory + name;
+// The host files are spelled as the recorder has always spelled them, each
+// place its own way: "xyplan.HST" in the work directory test, "XYPLAN.HST"
+// where a new movie takes its map, "XYPLAN.hst" where the planet pass reads
+// it. The spellings are what the messages of those places print ("Missing
+// file: ", the run-time error report), and hosts' scripts look for those
+// lines; the DOS layer finds the file whatever the case, and TestNames stops
+// a run where two files differ only in case, so every spelling reaches the
+// one file.
+std::string HostName(const RecorderRun& run, const char* name) {
+    return run.settings.workDirectory + name;
+}
+
+// A turn of the end-of-turn byte alone: no pass found anything changed.
+bool NothingChanged(const TurnBuffer& turn) {
+    return turn.length == 1;
 }
 
 [[noreturn]] void Stop(const std::string& line) {
@@ -70,29 +98,29 @@ std::string HostName(const char* name) {
     ExitProgram(EXIT_HALT);
 }
 
-void TestWorkDirectory() {
+void TestWorkDirectory(const RecorderRun& run) {
     for (const char* name : {"xyplan.HST", "bData.HST", "Ship.HST"}) {
-        if (FileExists(HostName(name))) continue;
+        if (FileExists(HostName(run, name))) continue;
         ConsoleWrite("Unable to find work directory: ");
-        ConsoleWrite(settings.workDirectory);
+        ConsoleWrite(run.settings.workDirectory);
         ConsoleWrite("!\n");
         ConsoleEndLine();
-        PrintUsage();
+        PrintUsage(run.settings);
     }
 }
 
-void StopOnMissingMovieFolder() {
-    std::string folder = DosMissingFolder(settings.movieName);
+void StopOnMissingMovieFolder(const RecorderRun& run) {
+    std::string folder = DosMissingFolder(run.settings.movieName);
     if (!folder.empty()) Stop("Folder not found: " + folder);
 }
 
 // One writer at a time: a second run on the movie waits for the first.
-void LockMovie() {
-    std::string name = MovieLockName(settings.movieName);
-    switch (DosLock(lock, name, lockWaitMilliseconds)) {
+void LockMovie(RecorderRun& run) {
+    std::string name = MovieLockName(run.settings.movieName);
+    switch (DosLock(run.lock, name, lockWaitMilliseconds)) {
         case DosLockResult::LOCKED: return;
         case DosLockResult::BUSY:
-            Stop("Another run of zat is recording " + MovieName() + "; gave up waiting after " +
+            Stop("Another run of zat is recording " + MovieName(run) + "; gave up waiting after " +
                  std::to_string(lockWaitMilliseconds / 1000) + " seconds.");
         case DosLockResult::FAILED: RuntimeError(errno == 0 ? EIO : errno, "create " + name);
     }
@@ -112,100 +140,107 @@ void StopUnlessFileOrAbsent(const std::string& name) {
 
 // Every name the run will read, or replace by renaming, must say which
 // file it means before anything happens.
-void TestNames() {
-    StopOnCaseTwins(MovieName());
-    StopOnCaseTwins(StateName());
-    if (newMovie) StopUnlessFileOrAbsent(MovieName());
-    StopUnlessFileOrAbsent(StateName());
+void TestNames(const RecorderRun& run) {
+    StopOnCaseTwins(MovieName(run));
+    StopOnCaseTwins(StateName(run));
+    if (run.newMovie) StopUnlessFileOrAbsent(MovieName(run));
+    StopUnlessFileOrAbsent(StateName(run));
     for (const char* name : {"XYPLAN.HST", "Race.nm", "BDATA.HST", "Ship.hst", "Mines.hst"}) {
-        StopOnCaseTwins(HostName(name));
+        StopOnCaseTwins(HostName(run, name));
     }
 }
 
 // A temporary file is this run's alone: one left by a run that was killed
 // goes, and whatever stands at its name (a link planted there) is never
 // written through.
-void RemoveStaleTemporaryFiles() {
-    for (const std::string& name : {MovieTempName(settings.movieName), StateTempName(settings.movieName)}) {
+void RemoveStaleTemporaryFiles(const RecorderRun& run) {
+    for (const std::string& name : {MovieTempName(run.settings.movieName), StateTempName(run.settings.movieName)}) {
         if (!DosTryRemove(name)) RuntimeError(errno == 0 ? EIO : errno, "remove " + name);
     }
 }
 
-void TestHostFile(const std::string& name) {
-    RequireFile(reader, name);
-    DosClose(reader);
+void TestHostFile(RecorderRun& run, const std::string& name) {
+    RequireFile(run.reader, name);
+    DosClose(run.reader);
 }
 
 // The files that every run reads (all but the race names, which only a new
 // movie's prologue takes) make the fingerprint of the turn's host files.
-void ReadHostFile(const std::string& name, std::uint8_t* data, std::size_t count, bool fingerprinted = true) {
-    RequireFile(reader, name);
-    DosRead(reader, data, count);
-    if (fingerprinted) hostFingerprint = HostFilesFingerprint(hostFingerprint, data, count, DosFileTime(reader));
-    DosClose(reader);
+void ReadHostFile(RecorderRun& run, const std::string& name, std::uint8_t* data, std::size_t count,
+                  bool fingerprinted = true) {
+    RequireFile(run.reader, name);
+    DosRead(run.reader, data, count);
+    if (fingerprinted) {
+        run.hostFingerprint = HostFilesFingerprint(run.hostFingerprint, data, count, DosFileTime(run.reader));
+    }
+    DosClose(run.reader);
 }
 
 // Reads the whole state file and its seal, and the options it stores.
-void ReadStateFile() {
-    OpenStateAt(reader, settings.movieName, 0);
-    std::size_t fileLength = DosFileSize(reader);
-    state.assign(std::max(fileLength, STATE_FILE_SIZE), 0);
-    std::size_t got = DosReadUpTo(reader, state.data(), fileLength);
-    stateName = reader.name;
-    DosClose(reader);
-    stateSealed = LoadStateSeal(state.data(), got, stateSeal, stateLength);
-    if (!stateSealed) stateLength = got;
-    std::fill(state.begin() + static_cast<std::ptrdiff_t>(stateLength), state.end(), 0);
-    if (!settings.optionsGiven) {
-        if (stateLength < STATE_OPTIONS_OFFSET + RECORDER_OPTIONS_SIZE) {
-            RuntimeError(RUNTIME_READ_ERROR, "read " + stateName);
+void ReadStateFile(RecorderRun& run) {
+    OpenStateAt(run.reader, run.settings.movieName, 0);
+    std::size_t fileLength = DosFileSize(run.reader);
+    run.state.assign(std::max(fileLength, STATE_FILE_SIZE), 0);
+    std::size_t got = DosReadUpTo(run.reader, run.state.data(), fileLength);
+    run.stateName = run.reader.name;
+    DosClose(run.reader);
+    run.stateSealed = LoadStateSeal(run.state.data(), got, run.stateSeal, run.stateLength);
+    if (!run.stateSealed) run.stateLength = got;
+    std::fill(run.state.begin() + static_cast<std::ptrdiff_t>(run.stateLength), run.state.end(), 0);
+    if (!run.settings.optionsGiven) {
+        if (run.stateLength < STATE_OPTIONS_OFFSET + RECORDER_OPTIONS_SIZE) {
+            RuntimeError(RUNTIME_READ_ERROR, "read " + run.stateName);
         }
-        optionsInForce = LoadRecorderOptions(state.data() + STATE_OPTIONS_OFFSET);
+        run.optionsInForce = LoadRecorderOptions(run.state.data() + STATE_OPTIONS_OFFSET);
     }
 }
 
 // The state must hold at least the arrays that this run uses.
-void TestStateLength() {
+void TestStateLength(const RecorderRun& run) {
     std::size_t needed = STATE_SHIPS_OFFSET;
-    if (RecordsShips(optionsInForce)) needed = STATE_MINEFIELDS_OFFSET;
-    if (RecordsMinefields(optionsInForce)) needed = STATE_FILE_SIZE;
-    if (stateLength < needed) RuntimeError(RUNTIME_READ_ERROR, "read " + stateName);
+    if (RecordsShips(run.optionsInForce)) needed = STATE_MINEFIELDS_OFFSET;
+    if (RecordsMinefields(run.optionsInForce)) needed = STATE_FILE_SIZE;
+    if (run.stateLength < needed) RuntimeError(RUNTIME_READ_ERROR, "read " + run.stateName);
 }
 
 // Every file the run will read is tested, in the order of the run, and read,
 // before anything is created or changed.
-void ReadInputs() {
-    optionsInForce = settings.options;
-    if (newMovie) {
-        TestHostFile(HostName("XYPLAN.HST"));
-        TestHostFile(HostName("Race.nm"));
+void ReadInputs(RecorderRun& run) {
+    run.optionsInForce = run.settings.options;
+    if (run.newMovie) {
+        TestHostFile(run, HostName(run, "XYPLAN.HST"));
+        TestHostFile(run, HostName(run, "Race.nm"));
     } else {
-        ReadStateFile();
+        ReadStateFile(run);
     }
-    if (RecordsMinefields(optionsInForce)) TestHostFile(HostName("Mines.hst"));
-    if (!newMovie) TestStateLength();
+    if (RecordsMinefields(run.optionsInForce)) TestHostFile(run, HostName(run, "Mines.hst"));
+    if (!run.newMovie) TestStateLength(run);
 
-    if (newMovie) {
-        ReadHostFile(HostName("XYPLAN.HST"), host.xyplan, HOST_XYPLAN_SIZE);
-        ReadHostFile(HostName("Race.nm"), host.raceNames, HOST_RACE_SIZE, false);
+    HostFileImages& host = run.host;
+    if (run.newMovie) {
+        ReadHostFile(run, HostName(run, "XYPLAN.HST"), host.xyplan, HOST_XYPLAN_SIZE);
+        ReadHostFile(run, HostName(run, "Race.nm"), host.raceNames, HOST_RACE_SIZE, false);
     } else {
-        ReadHostFile(HostName("XYPLAN.hst"), host.xyplan, HOST_XYPLAN_SIZE);
+        ReadHostFile(run, HostName(run, "XYPLAN.hst"), host.xyplan, HOST_XYPLAN_SIZE);
     }
-    ReadHostFile(HostName("BDATA.HST"), host.bases, HOST_BASE_SIZE);
-    if (RecordsShips(optionsInForce)) ReadHostFile(HostName("Ship.hst"), host.ships, HOST_SHIP_SIZE);
-    if (RecordsMinefields(optionsInForce)) ReadHostFile(HostName("Mines.hst"), host.mines, HOST_MINES_SIZE);
+    ReadHostFile(run, HostName(run, "BDATA.HST"), host.bases, HOST_BASE_SIZE);
+    if (RecordsShips(run.optionsInForce)) ReadHostFile(run, HostName(run, "Ship.hst"), host.ships, HOST_SHIP_SIZE);
+    if (RecordsMinefields(run.optionsInForce)) {
+        ReadHostFile(run, HostName(run, "Mines.hst"), host.mines, HOST_MINES_SIZE);
+    }
 }
 
 // A state file that the movie does not fit: saved after other turns than
 // the movie holds (an older or a newer copy), or another movie's. Recording
 // on would cut the movie's turns or append to the wrong history, so the run
 // stops, the movie's turns being the record to keep.
-[[noreturn]] void StopOnForeignState(const std::string& what) {
-    DosTryClose(movie);
+[[noreturn]] void StopOnForeignState(RecorderRun& run, const std::string& what) {
+    DosTryClose(run.movie);
     ConsoleWrite(what);
     ConsoleEndLine();
-    ConsoleWrite("Nothing was recorded. If " + MovieName() + " is the movie to keep, \"zattool restore-state --force " +
-                 MovieName() + "\" rebuilds its state file from it.");
+    ConsoleWrite("Nothing was recorded. If " + MovieName(run) +
+                 " is the movie to keep, \"zattool restore-state --force " + MovieName(run) +
+                 "\" rebuilds its state file from it.");
     ConsoleEndLine();
     ExitProgram(EXIT_HALT);
 }
@@ -213,104 +248,106 @@ void ReadInputs() {
 // The state file saved with a movie of another length: older than the
 // movie (turns past its seal), newer (the movie an older copy), or another
 // movie's.
-[[noreturn]] void StopOnStateOfAnotherLength(const char* olderOrNewer) {
-    StopOnForeignState("The state file " + StateName() + " is " + olderOrNewer + " than the movie " + MovieName() +
-                       ", or belongs to another movie: it was saved when the movie was " +
-                       std::to_string(stateSeal.movieLength) + " bytes long, and the movie is " +
-                       std::to_string(movieCheck.size) + " bytes long.");
+[[noreturn]] void StopOnStateOfAnotherLength(RecorderRun& run, const char* olderOrNewer) {
+    StopOnForeignState(run, "The state file " + StateName(run) + " is " + olderOrNewer + " than the movie " +
+                                MovieName(run) + ", or belongs to another movie: it was saved when the movie was " +
+                                std::to_string(run.stateSeal.movieLength) + " bytes long, and the movie is " +
+                                std::to_string(run.movieCheck.size) + " bytes long.");
 }
 
 // A damaged movie is never appended to: every turn after the damage would
 // be unreadable.
-void TestMovieWhole() {
-    DosOpen(movie, MovieName(), DosAccess::READ_WRITE);
-    movieCheck = CheckMovie(movie, stateSealed ? &stateSeal : nullptr);
-    if (movieCheck.whole) return;
-    if (movieCheck.stateForeign && movieCheck.size < stateSeal.movieLength) StopOnStateOfAnotherLength("newer");
-    if (movieCheck.stateForeign) {
-        StopOnForeignState("The last turn of the movie " + MovieName() + " is not the one its state file " +
-                           StateName() +
-                           " was saved with: the movie was changed since, or the state file belongs "
-                           "to another movie.");
+void TestMovieWhole(RecorderRun& run) {
+    DosOpen(run.movie, MovieName(run), DosAccess::READ_WRITE);
+    run.movieCheck = CheckMovie(run.movie, run.stateSealed ? &run.stateSeal : nullptr);
+    const MovieCheck& check = run.movieCheck;
+    if (check.whole) return;
+    if (check.stateForeign && check.size < run.stateSeal.movieLength) StopOnStateOfAnotherLength(run, "newer");
+    if (check.stateForeign) {
+        StopOnForeignState(run, "The last turn of the movie " + MovieName(run) + " is not the one its state file " +
+                                    StateName(run) +
+                                    " was saved with: the movie was changed since, or the state file belongs "
+                                    "to another movie.");
     }
-    DosTryClose(movie);
-    ConsoleWrite("Movie " + MovieName() + " is damaged at byte " + std::to_string(movieCheck.damageAt) + ": " +
-                 movieCheck.damage + ".");
+    DosTryClose(run.movie);
+    ConsoleWrite("Movie " + MovieName(run) + " is damaged at byte " + std::to_string(check.damageAt) + ": " +
+                 check.damage + ".");
     ConsoleEndLine();
-    ConsoleWrite("Nothing was recorded. \"zattool check " + MovieName() +
+    ConsoleWrite("Nothing was recorded. \"zattool check " + MovieName(run) +
                  "\" tells more, and \"zattool salvage\" saves its whole turns.");
     ConsoleEndLine();
     ExitProgram(EXIT_HALT);
 }
 
 // A new movie's state: the options, then all-zero slots.
-void StartStateFile() {
-    stateLength = STATE_FILE_SIZE;
-    state.assign(STATE_FILE_SIZE, 0);
-    StoreRecorderOptions(state.data(), settings.options);
+void StartStateFile(RecorderRun& run) {
+    run.stateLength = STATE_FILE_SIZE;
+    run.state.assign(STATE_FILE_SIZE, 0);
+    StoreRecorderOptions(run.state.data(), run.settings.options);
 }
 
 // Ends a run that has not completed, leaving the movie as the last complete
 // run left it; were even that to fail, the seal of the state file in place
 // makes the next run cut the movie back.
-[[noreturn]] void RunFailed(int number, const std::string& place) {
-    if (movieChanged && movie.fd >= 0) DosTryTruncate(movie, movieCheck.length);
-    DosTryClose(movie);
-    DosTryClose(newFile);
-    DosTryRemove(MovieTempName(settings.movieName));
-    DosTryRemove(StateTempName(settings.movieName));
+[[noreturn]] void RunFailed(RecorderRun& run, int number, const std::string& place) {
+    if (run.movieChanged && run.movie.fd >= 0) DosTryTruncate(run.movie, run.movieCheck.length);
+    DosTryClose(run.movie);
+    DosTryClose(run.newFile);
+    DosTryRemove(MovieTempName(run.settings.movieName));
+    DosTryRemove(StateTempName(run.settings.movieName));
     RuntimeError(number == 0 ? EIO : number, place);
 }
 
 // Writes a whole file under a temporary name that nothing else has, and
 // makes it durable before it can be renamed into place.
-void WriteTemporaryFile(const std::string& name, const std::uint8_t* first, std::size_t firstLength,
+void WriteTemporaryFile(RecorderRun& run, const std::string& name, const std::uint8_t* first, std::size_t firstLength,
                         const std::uint8_t* second, std::size_t secondLength) {
-    if (!DosTryCreateNew(newFile, name)) RunFailed(errno, "create " + name);
-    if (!DosTryWrite(newFile, first, firstLength) ||
-        (secondLength > 0 && !DosTryWrite(newFile, second, secondLength))) {
-        RunFailed(RUNTIME_WRITE_ERROR, "write " + name);
+    if (!DosTryCreateNew(run.newFile, name)) RunFailed(run, errno, "create " + name);
+    if (!DosTryWrite(run.newFile, first, firstLength) ||
+        (secondLength > 0 && !DosTryWrite(run.newFile, second, secondLength))) {
+        RunFailed(run, RUNTIME_WRITE_ERROR, "write " + name);
     }
-    if (!DosTrySync(newFile)) RunFailed(errno, "sync " + name);
-    if (!DosTryClose(newFile)) RunFailed(errno, "close " + name);
+    if (!DosTrySync(run.newFile)) RunFailed(run, errno, "sync " + name);
+    if (!DosTryClose(run.newFile)) RunFailed(run, errno, "close " + name);
 }
 
 // The state file with the seal of a run on the host files given by their
 // fingerprint, whose movie is movieLength bytes long and ends with lastTurn.
-void WriteNewState(std::uint32_t movieLength, const std::uint8_t* lastTurn, std::size_t lastTurnLength,
-                   std::uint32_t hostFiles) {
+void WriteNewState(RecorderRun& run, std::uint32_t movieLength, const std::uint8_t* lastTurn,
+                   std::size_t lastTurnLength, std::uint32_t hostFiles) {
     StateSeal seal;
     seal.hostFiles = hostFiles;
     seal.movieLength = movieLength;
     seal.lastTurnLength = static_cast<std::uint32_t>(lastTurnLength);
     seal.lastTurnCrc = Crc32(lastTurn, lastTurnLength);
     std::uint8_t sealBytes[SEAL_SIZE];
-    StoreStateSeal(sealBytes, seal, state.data(), stateLength);
-    WriteTemporaryFile(StateTempName(settings.movieName), state.data(), stateLength, sealBytes, SEAL_SIZE);
+    StoreStateSeal(sealBytes, seal, run.state.data(), run.stateLength);
+    WriteTemporaryFile(run, StateTempName(run.settings.movieName), run.state.data(), run.stateLength, sealBytes,
+                       SEAL_SIZE);
 }
 
-void Rename(const std::string& from, const std::string& to) {
+void Rename(RecorderRun& run, const std::string& from, const std::string& to) {
     errno = 0;
-    if (!DosTryRename(from, to)) RunFailed(errno, "rename " + to);
+    if (!DosTryRename(from, to)) RunFailed(run, errno, "rename " + to);
 }
 
 // A new movie never replaces a file: were one to take its name after the
 // run found it free, that file stays and the run stops.
-void RenameNewMovie(const std::string& from) {
+void RenameNewMovie(RecorderRun& run, const std::string& from) {
     errno = 0;
-    if (DosTryRenameNoReplace(from, MovieName())) return;
-    if (errno != EEXIST) RunFailed(errno, "rename " + MovieName());
+    if (DosTryRenameNoReplace(from, MovieName(run))) return;
+    if (errno != EEXIST) RunFailed(run, errno, "rename " + MovieName(run));
     DosTryRemove(from);
-    Stop("A file named " + MovieName() +
+    Stop("A file named " + MovieName(run) +
          " appeared while this run created the movie; it was left as it is, "
          "and nothing was recorded.");
 }
 
 // The files are complete: a folder that cannot be synced leaves them in
 // place all the same, so it is told but does not fail the run.
-void SyncFolder() {
-    if (!DosTrySyncFolderOf(StateName())) {
-        std::fprintf(stderr, "zat: the folder of %s could not be synced: %s\n", StateName().c_str(),
+void SyncFolder(const RecorderRun& run) {
+    if (!DosTrySyncFolderOf(StateName(run))) {
+        std::fprintf(stderr, "zat: the folder of %s could not be synced: %s\n", StateName(run).c_str(),
                      std::strerror(errno));
     }
 }
@@ -319,54 +356,59 @@ void SyncFolder() {
 // before its first turn is appended, so that no kill can ever make the
 // next run record a turn twice. The host files it was recorded from are
 // not known: no fingerprint.
-void SealMovieAsItIs() {
-    if (stateSealed || stateLength < STATE_FILE_SIZE) return;
-    std::vector<std::uint8_t> last(movieCheck.sealed.lastTurnLength);
-    DosSeek(movie, movieCheck.length - movieCheck.sealed.lastTurnLength);
-    DosRead(movie, last.data(), last.size());
-    WriteNewState(movieCheck.length, last.data(), last.size(), 0);
-    Rename(StateTempName(settings.movieName), StateName());
-    SyncFolder();
-    stateSealed = true;
+void SealMovieAsItIs(RecorderRun& run) {
+    if (run.stateSealed || run.stateLength < STATE_FILE_SIZE) return;
+    std::vector<std::uint8_t> last(run.movieCheck.sealed.lastTurnLength);
+    DosSeek(run.movie, run.movieCheck.length - run.movieCheck.sealed.lastTurnLength);
+    DosRead(run.movie, last.data(), last.size());
+    WriteNewState(run, run.movieCheck.length, last.data(), last.size(), 0);
+    Rename(run, StateTempName(run.settings.movieName), StateName(run));
+    SyncFolder(run);
+    run.stateSealed = true;
 }
 
 // A new movie: both files written whole under temporary names, then renamed
 // into place, the state file first; until the movie is there, the next run
 // starts the movie anew.
-void RecordNewMovie() {
-    std::string movieTemp = MovieTempName(settings.movieName);
-    WriteTemporaryFile(movieTemp, prologue, MOVIE_PROLOGUE_SIZE, turn.bytes, turn.length);
-    WriteNewState(static_cast<std::uint32_t>(MOVIE_PROLOGUE_SIZE + turn.length), turn.bytes, turn.length,
-                  hostFingerprint);
+void RecordNewMovie(RecorderRun& run) {
+    const TurnBuffer& turn = run.turn;
+    std::string movieTemp = MovieTempName(run.settings.movieName);
+    WriteTemporaryFile(run, movieTemp, run.prologue, MOVIE_PROLOGUE_SIZE, turn.bytes, turn.length);
+    WriteNewState(run, static_cast<std::uint32_t>(MOVIE_PROLOGUE_SIZE + turn.length), turn.bytes, turn.length,
+                  run.hostFingerprint);
     ConsoleFlush();
-    Rename(StateTempName(settings.movieName), StateName());
-    RenameNewMovie(movieTemp);
-    SyncFolder();
+    Rename(run, StateTempName(run.settings.movieName), StateName(run));
+    RenameNewMovie(run, movieTemp);
+    SyncFolder(run);
 }
 
 // A turn more: appended where the last complete run ended (cutting off what
 // a killed run left after it) and made durable; the new state file renamed
 // into place completes the run.
-void RecordTurn() {
-    movieChanged = true;
-    if (DosFileSize(movie) != movieCheck.length && !DosTryTruncate(movie, movieCheck.length)) {
-        RunFailed(errno, "truncate " + MovieName());
+void RecordTurn(RecorderRun& run) {
+    const TurnBuffer& turn = run.turn;
+    const std::uint32_t length = run.movieCheck.length;
+    run.movieChanged = true;
+    if (DosFileSize(run.movie) != length && !DosTryTruncate(run.movie, length)) {
+        RunFailed(run, errno, "truncate " + MovieName(run));
     }
-    DosSeek(movie, movieCheck.length);
-    if (!DosTryWrite(movie, turn.bytes, turn.length)) RunFailed(RUNTIME_WRITE_ERROR, "write " + MovieName());
-    if (!DosTrySync(movie)) RunFailed(errno, "sync " + MovieName());
-    if (stateLength < STATE_FILE_SIZE) {
+    DosSeek(run.movie, length);
+    if (!DosTryWrite(run.movie, turn.bytes, turn.length)) {
+        RunFailed(run, RUNTIME_WRITE_ERROR, "write " + MovieName(run));
+    }
+    if (!DosTrySync(run.movie)) RunFailed(run, errno, "sync " + MovieName(run));
+    if (run.stateLength < STATE_FILE_SIZE) {
         // A state file too short for a seal: written as it was read.
-        WriteTemporaryFile(StateTempName(settings.movieName), state.data(), stateLength, nullptr, 0);
+        WriteTemporaryFile(run, StateTempName(run.settings.movieName), run.state.data(), run.stateLength, nullptr, 0);
     } else {
-        WriteNewState(static_cast<std::uint32_t>(movieCheck.length + turn.length), turn.bytes, turn.length,
-                      hostFingerprint);
+        WriteNewState(run, static_cast<std::uint32_t>(length + turn.length), turn.bytes, turn.length,
+                      run.hostFingerprint);
     }
     ConsoleFlush();
-    Rename(StateTempName(settings.movieName), StateName());
-    SyncFolder();
+    Rename(run, StateTempName(run.settings.movieName), StateName(run));
+    SyncFolder(run);
     // Synced already: closing can lose nothing, and the turn is recorded.
-    DosTryClose(movie);
+    DosTryClose(run.movie);
 }
 
 // A run on the very host files that the last complete run recorded (the
@@ -374,12 +416,14 @@ void RecordTurn() {
 // changed: the host's batch repeats a run that it saw killed or failing
 // after the turn was complete. The turn is there already; a second, empty
 // one would put the movie a turn ahead of the game.
-bool TurnRecordedAlready(bool sameHostFiles, bool optionsChanged) {
-    return sameHostFiles && !optionsChanged && turn.length == 1 && DosFileSize(movie) == movieCheck.length;
+bool TurnRecordedAlready(RecorderRun& run, bool sameHostFiles, bool optionsChanged) {
+    return sameHostFiles && !optionsChanged && NothingChanged(run.turn) &&
+           DosFileSize(run.movie) == run.movieCheck.length;
 }
 
-void KeepTheRecordedTurn() {
-    DosTryClose(movie);
+void KeepTheRecordedTurn(RecorderRun& run) {
+    run.brief.outcome = TurnRecordedAlreadyOutcome(run.turnsBefore);
+    DosTryClose(run.movie);
     ConsoleWrite(
         "This turn is recorded already: the host files are the ones the last run recorded. Nothing was "
         "changed.");
@@ -387,14 +431,20 @@ void KeepTheRecordedTurn() {
     ExitProgram(EXIT_OK);
 }
 
-}  // namespace
-
-void ReleaseRecorderFiles() {
-    CloseLeftovers();
-}
-
-void SetRecorderLockWait(int milliseconds) {
-    lockWaitMilliseconds = milliseconds;
+// The options given replace the stored block (optionsChanged tells whether
+// they differ from it); without any, the stored block governs the passes.
+bool SettleOptions(RecorderRun& run) {
+    RecorderSettings& settings = run.settings;
+    std::uint8_t* stored = run.state.data() + STATE_OPTIONS_OFFSET;
+    if (!settings.optionsGiven) {
+        settings.options = LoadRecorderOptions(stored);
+        return false;
+    }
+    std::uint8_t given[RECORDER_OPTIONS_SIZE];
+    StoreRecorderOptions(given, settings.options);
+    bool changed = std::memcmp(given, stored, sizeof given) != 0;
+    StoreRecorderOptions(stored, settings.options);
+    return changed;
 }
 
 // The run's names are resolved against one listing of each folder: the run
@@ -404,65 +454,95 @@ struct FoldersRemembered {
     ~FoldersRemembered() { DosRememberFolders(false); }  // a run in-process ends by an exception
 };
 
-void RunRecorder(int argc, char** argv) {
-    CloseLeftovers();
+// --brief: the run's console text is held back, and the program's end,
+// whatever it is, writes the one line instead.
+void StartBriefLine(RecorderRun& run) {
+    HoldConsole(run.brief);
+    SetExitReport([&run](int code) { WriteBriefLine(run.brief, MovieName(run), code); });
+}
+
+// The movie's turns are counted only for the brief line: a run without it
+// reads no more of the movie than its last turn.
+void CountTurnsForBriefLine(RecorderRun& run) {
+    if (run.settings.brief) run.turnsBefore = CountTurns(run.movie, run.movieCheck.length);
+}
+
+// What the brief line says once the turn is recorded.
+void TellRecordedTurn(RecorderRun& run) {
+    const std::size_t written = run.newMovie ? MOVIE_PROLOGUE_SIZE + run.turn.length : run.turn.length;
+    const int turn = run.newMovie ? 1 : run.turnsBefore >= 0 ? run.turnsBefore + 1 : 0;
+    run.brief.outcome = TurnRecordedOutcome(turn, written, run.newMovie, NothingChanged(run.turn));
+}
+
+[[noreturn]] void Record(RecorderRun& run, int argc, char** argv) {
     FoldersRemembered folders;
+    run.settings.brief = BriefAsked(argc, argv);
+    if (run.settings.brief) StartBriefLine(run);
     ConsoleWrite("Zat Reel file manager revision ID: ");
     ConsoleWrite(MOVIE_REVISION);
     ConsoleEndLine();
     ConsoleEndLine();
+    MarkBriefMessage(run.brief);
 
-    settings = RecorderSettings{};
-    movieChanged = false;
-    stateSealed = false;
-    hostFingerprint = 0;
-    HandleArguments(argc, argv, settings);
-    TestWorkDirectory();
-    StopOnMissingMovieFolder();
-    LockMovie();
+    HandleArguments(argc, argv, run.settings);
+    MarkBriefMessage(run.brief);
+    TestWorkDirectory(run);
+    StopOnMissingMovieFolder(run);
+    LockMovie(run);
     // A movie that is there is never replaced, even when this run may not
     // read or write it: a new movie is renamed into place, and a rename
     // would replace it regardless of its permissions.
-    newMovie = !DosFileThere(MovieName());
-    TestNames();
-    RemoveStaleTemporaryFiles();
-    ReadInputs();
-    const bool sameHostFiles = !newMovie && stateSealed && stateSeal.hostFiles == hostFingerprint;
-    if (!newMovie) {
-        TestMovieWhole();
-        SealMovieAsItIs();
+    run.newMovie = !DosFileThere(MovieName(run));
+    TestNames(run);
+    RemoveStaleTemporaryFiles(run);
+    ReadInputs(run);
+    const bool sameHostFiles = !run.newMovie && run.stateSealed && run.stateSeal.hostFiles == run.hostFingerprint;
+    if (!run.newMovie) {
+        TestMovieWhole(run);
+        CountTurnsForBriefLine(run);
+        SealMovieAsItIs(run);
     }
 
-    if (newMovie) {
-        CreateMovie(settings.movieName, host.xyplan, host.raceNames, prologue);
-        StartStateFile();
+    if (run.newMovie) {
+        CreateMovie(run.settings.movieName, run.host.xyplan, run.host.raceNames, run.prologue);
+        StartStateFile(run);
     }
-    bool optionsChanged = false;
-    if (settings.optionsGiven) {
-        std::uint8_t given[RECORDER_OPTIONS_SIZE];
-        StoreRecorderOptions(given, settings.options);
-        optionsChanged = std::memcmp(given, state.data() + STATE_OPTIONS_OFFSET, sizeof given) != 0;
-        StoreRecorderOptions(state.data() + STATE_OPTIONS_OFFSET, settings.options);
-    } else {
-        settings.options = LoadRecorderOptions(state.data() + STATE_OPTIONS_OFFSET);
-    }
+    const bool optionsChanged = SettleOptions(run);
 
-    turn.length = 0;
-    PlanetPass(host.xyplan, host.bases, state.data() + STATE_PLANETS_OFFSET, turn);
-    ShipPass(settings.options, host.ships, state.data() + STATE_SHIPS_OFFSET, turn);
-    MinefieldPass(settings.options, host.mines, state.data() + STATE_MINEFIELDS_OFFSET, turn);
+    TurnBuffer& turn = run.turn;
+    std::uint8_t* state = run.state.data();
+    PlanetPass(run.host.xyplan, run.host.bases, state + STATE_PLANETS_OFFSET, turn);
+    ShipPass(run.settings.options, run.host.ships, state + STATE_SHIPS_OFFSET, turn);
+    MinefieldPass(run.settings.options, run.host.mines, state + STATE_MINEFIELDS_OFFSET, turn);
     AppendByte(turn, SECTION_END_OF_TURN);
+    MarkBriefMessage(run.brief);
+    TellRecordedTurn(run);
 
-    if (newMovie) {
-        RecordNewMovie();
-    } else if (TurnRecordedAlready(sameHostFiles, optionsChanged)) {
-        KeepTheRecordedTurn();
-    } else if (!TailIsThisTurn(movie, movieCheck, turn.bytes, turn.length)) {
-        StopOnStateOfAnotherLength("older");
+    if (run.newMovie) {
+        RecordNewMovie(run);
+    } else if (TurnRecordedAlready(run, sameHostFiles, optionsChanged)) {
+        KeepTheRecordedTurn(run);
+    } else if (!TailIsThisTurn(run.movie, run.movieCheck, turn.bytes, turn.length)) {
+        StopOnStateOfAnotherLength(run, "older");
     } else {
-        RecordTurn();
+        RecordTurn(run);
     }
     // The turn is recorded: nothing after this point may report a failure,
     // or the host would record it once more.
     ExitProgram(EXIT_OK);
+}
+
+}  // namespace
+
+void SetRecorderLockWait(int milliseconds) {
+    lockWaitMilliseconds = milliseconds;
+}
+
+void RunRecorder(int argc, char** argv) {
+    // Too large for the stack (a read buffer per file, every host file).
+    // Not zeroed first: every member that is read before it is written has
+    // its start value, and the buffers and file images are written before
+    // they are read; zeroing them took a quarter of a quiet run's work.
+    std::unique_ptr<RecorderRun> run(new RecorderRun);
+    Record(*run, argc, argv);
 }

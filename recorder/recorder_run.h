@@ -16,12 +16,11 @@
 #pragma once
 
 // Runs the recorder with the program's arguments. Always ends the program,
-// through ExitProgram or RuntimeError.
+// through ExitProgram or RuntimeError. Everything a run holds is its own,
+// made anew for each run; a run in-process (tests) ends by the exception of
+// the exit hook, and lets go of its files, its lock among them, as the
+// exception leaves it.
 [[noreturn]] void RunRecorder(int argc, char** argv);
 
 // How long a run waits for another run on the same movie (10 seconds).
 void SetRecorderLockWait(int milliseconds);
-
-// Lets go of every file that a run left open, its lock among them: a run
-// in-process (tests) ends through the exit hook, not by ending the program.
-void ReleaseRecorderFiles();

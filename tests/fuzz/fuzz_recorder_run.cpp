@@ -64,7 +64,6 @@ int FuzzRecorderRun(const std::uint8_t* data, std::size_t size) {
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     RunResult run = RunCapturingExit([&] { RunRecorder(static_cast<int>(words.size()), argv.data()); });
-    ReleaseRecorderFiles();
 
     if (run.exitCode != 0 && ReadFolder() != before) {
         FuzzFinding("zat stopped with exit code " + std::to_string(run.exitCode) +

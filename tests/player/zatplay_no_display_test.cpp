@@ -1,6 +1,7 @@
 // zatplay where no display can be had (over ssh, in a cron job, a display
 // that went away): it must not run on invisibly in one of SDL's fallback
-// drivers, but say so and end as without a mouse.
+// drivers, but say so and end as without a mouse; and --help and --version,
+// which need no display at all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "player_start.h"
 #include "sample_movies.h"
 #include "test_support.h"
+#include "zat_version.h"
 
 extern char** environ;
 
@@ -39,9 +42,10 @@ std::string MissingDisplay() {
     }
 }
 
-// Runs zatplay on the movie with the display variables replaced; a run that
-// has not ended after half a minute is a hang, killed and reported so.
-Ended RunZatplay(const std::string& folder, const char* display) {
+// Runs zatplay with the arguments (the movie's name when none are given) and
+// the display variables replaced; a run that has not ended after half a
+// minute is a hang, killed and reported so.
+Ended RunZatplay(const std::string& folder, const char* display, std::vector<std::string> arguments = {}) {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         std::string text = *variable;
@@ -65,11 +69,14 @@ Ended RunZatplay(const std::string& folder, const char* display) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const char* const argv[] = {"zatplay", TEST_MOVIE_NAME, nullptr};
+    if (arguments.empty()) arguments.emplace_back(TEST_MOVIE_NAME);
+    arguments.insert(arguments.begin(), "zatplay");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
     Ended run;
-    int spawned =
-        posix_spawn(&pid, ZATPLAY_PATH, &actions, nullptr, const_cast<char* const*>(argv), environment.data());
+    int spawned = posix_spawn(&pid, ZATPLAY_PATH, &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return run;
     int status = 0;
@@ -106,6 +113,28 @@ TEST(ZatplayWithoutADisplayTest, SaysWhyAndEndsAsWithoutAMouse) {
         EXPECT_EQ(run.output, "Mouse not installed\r\n");
         EXPECT_NE(run.errors.find("Cannot open the display: no display could be opened"), std::string::npos)
             << run.errors;
+    }
+}
+
+TEST(ZatplayWithoutADisplayTest, HelpAndVersionNeedNone) {
+    const std::string version = std::string("zatplay ") + ZAT_VERSION + "\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"--help"}, ZATPLAY_HELP.usage},
+        {{"--version"}, version},
+        {{"/F", TEST_MOVIE_NAME, "--version", "--help"}, version},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        ScratchFolder scratch;
+        Ended run = RunZatplay(scratch.path().string(), nullptr, c.arguments);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.errors, "");
     }
 }
 }  // namespace

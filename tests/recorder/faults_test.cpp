@@ -9,7 +9,6 @@
 #include "dos_file.h"
 #include "recorder_fixture.h"
 #include "recorder_options.h"
-#include "recorder_run.h"
 
 namespace fs = std::filesystem;
 
@@ -46,8 +45,9 @@ FaultyRun RunWithFault(const std::vector<std::string>& arguments, int at, FaultM
     try {
         run.result = RunZat(arguments);
     } catch (const Killed&) {
+        // The run's files are let go as the exception leaves it, as the
+        // system does for a killed program.
         run.killed = true;
-        ReleaseRecorderFiles();  // as the system does for a killed program
     }
     SetDosFaultHook(nullptr);
     run.faulted = calls >= at;

@@ -4,9 +4,11 @@
 # that run reads (the host files and the state file) to /dev/null, and
 # zat-io-yardstick, which reads the same files, appends a turn of the same
 # size with a sync, writes, syncs and renames the state file and syncs the
-# folder. Files are in the page cache after the first run. With strace
-# installed it also counts the system calls of a largest-turn run. Not a
-# test: prints the figures.
+# folder. Files are in the page cache after the first run. The cost of
+# --brief is zat with it against zat without it, on a movie of 100 turns of
+# the sample game (a brief run reads the movie through to count its turns).
+# With strace installed it also counts the system calls of a largest-turn
+# run. Not a test: prints the figures.
 #
 #   tests/recorder/process_benchmark.sh [build folder] [runs]
 set -euo pipefail
@@ -61,6 +63,27 @@ printf 'largest turn against the file work alone:  zat %6d us   yardstick %6d us
   "$zat_largest" "$io_big" "$(ratio "$zat_largest" "$io_big")"
 printf 'turn without changes against the same:     zat %6d us   yardstick %6d us   ratio %s\n' \
   "$zat_unchanged" "$io_same" "$(ratio "$zat_unchanged" "$io_same")"
+
+# A movie of 100 game turns, twice: one for the runs with --brief, one for
+# those without; each run appends a turn without changes (1 byte).
+for ((turn = 1; turn <= 100; ++turn)); do
+  "$samplegame" --seed 3 --turn "$turn" g
+  "$zat" /Wg long > /dev/null
+done
+cp long.ZAT longb.ZAT; cp long.TMP longb.TMP
+plain_100() { touch g/*; "$zat" /Wg long > /dev/null; }
+brief_100() { touch g/*; "$zat" --brief /Wg longb > /dev/null; }
+plain_again() { "$zat" /Wg long > /dev/null; }
+brief_again() { "$zat" --brief /Wg longb > /dev/null; }
+plain_100; brief_100  # warm the page cache
+zat_plain=$(measure plain_100)
+zat_brief=$(measure brief_100)
+zat_plain_again=$(measure plain_again)
+zat_brief_again=$(measure brief_again)
+printf 'movie of %d bytes, turn without changes:   --brief %6d us   without %6d us   ratio %s\n' \
+  "$(stat -c %s long.ZAT)" "$zat_brief" "$zat_plain" "$(ratio "$zat_brief" "$zat_plain")"
+printf 'movie of %d bytes, the same turn again:    --brief %6d us   without %6d us   ratio %s\n' \
+  "$(stat -c %s long.ZAT)" "$zat_brief_again" "$zat_plain_again" "$(ratio "$zat_brief_again" "$zat_plain_again")"
 
 if command -v strace > /dev/null; then
   # One largest turn, b after a: the calls of the run after the program's

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "command_line.h"
 #include "recorder_fixture.h"
+#include "zat_version.h"
 
 namespace fs = std::filesystem;
 
@@ -14,15 +16,19 @@ namespace {
 struct ProcessResult {
     int exitCode = -1;
     std::string output;
+    std::string errors;
 };
 
+// Standard output goes to the file unless the arguments redirect it.
 ProcessResult RunZatProgram(const std::string& arguments) {
-    std::string command = std::string("'") + ZAT_PROGRAM + "' " + arguments + " > stdout.bin";
+    std::string command = std::string("'") + ZAT_PROGRAM + "' > stdout.bin 2> stderr.bin " + arguments;
     int status = std::system(command.c_str());
     ProcessResult result;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     result.output = ReadWholeFile("stdout.bin");
+    result.errors = ReadWholeFile("stderr.bin");
     fs::remove("stdout.bin");
+    fs::remove("stderr.bin");
     return result;
 }
 
@@ -55,6 +61,61 @@ TEST_F(RecorderTest, TheProgramsOutputAndExitCodes) {
     EXPECT_EQ(shortFile.exitCode, 100);
     EXPECT_EQ(shortFile.output, BANNER + "Option: /Wgame1 : Work = game1\\\r\nMovie name: game1.zat\r\n" +
                                     "Runtime error 100 at read game1\\Ship.hst.\r\n");
+}
+
+TEST_F(RecorderTest, HelpAndVersionAreTheExactArgumentsAndTouchNoFile) {
+    const std::string version = std::string("zat ") + ZAT_VERSION + "\n";
+    struct Case {
+        const char* arguments;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"--help", ZAT_HELP.usage},
+        {"--version", version},
+        {"/Wgame1 /P --version --help game1", version},
+        {"--brief --help", ZAT_HELP.usage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ProcessResult r = RunZatProgram(c.arguments);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.output, c.output);
+        EXPECT_EQ(r.errors, "");
+        EXPECT_TRUE(fs::is_empty("."));
+    }
+    // Anything else is a movie name, as it always was.
+    for (const char* name : {"-h", "--HELP", "--help=all", "-version"}) {
+        SCOPED_TRACE(name);
+        ProcessResult r = RunZatProgram(std::string("'") + name + "'");
+        EXPECT_EQ(r.exitCode, 99);
+        EXPECT_EQ(r.output,
+                  BANNER + "Movie name: " + name + ".zat\r\n" + "Unable to find work directory: !\n\r\n" + USAGE);
+    }
+}
+
+TEST_F(RecorderTest, HelpThatCannotBeWrittenFails) {
+    for (const char* redirect : {"--help > /dev/full", "--version >&-"}) {
+        SCOPED_TRACE(redirect);
+        ProcessResult r = RunZatProgram(redirect);
+        EXPECT_EQ(r.exitCode, 101);
+        EXPECT_EQ(r.errors.rfind("zat: standard output: ", 0), 0u) << r.errors;
+    }
+}
+
+TEST_F(RecorderTest, TheBriefLineOfAFailureGoesToStandardErrorToo) {
+    WriteGameTurn("game1", 1, 1);
+    ProcessResult recorded = RunZatProgram("--brief /Wgame1 game1");
+    EXPECT_EQ(recorded.exitCode, 0);
+    EXPECT_EQ(recorded.output.rfind("game1.ZAT: turn 1 recorded, ", 0), 0u) << recorded.output;
+    EXPECT_EQ(recorded.errors, "");
+
+    fs::remove("game1/Mines.hst");
+    ProcessResult failed = RunZatProgram("--brief /Wgame1 game1");
+    EXPECT_EQ(failed.exitCode, 99);
+    const std::string line =
+        "game1.ZAT: Missing file: game1\\Mines.hst Please refer to the the docs for more information.\n";
+    EXPECT_EQ(failed.output, line);
+    EXPECT_EQ(failed.errors, line);
 }
 
 TEST_F(RecorderTest, AClosedConsoleNeverTurnsARecordedTurnIntoAFailure) {

@@ -29,9 +29,7 @@ RunResult RunZat(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    RunResult result = RunCapturingExit([&] { RunRecorder(static_cast<int>(words.size()), argv.data()); });
-    ReleaseRecorderFiles();
-    return result;
+    return RunCapturingExit([&] { RunRecorder(static_cast<int>(words.size()), argv.data()); });
 }
 
 void PutWordAt(std::string& bytes, std::size_t offset, std::uint16_t value) {

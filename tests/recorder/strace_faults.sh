@@ -11,10 +11,11 @@
 #
 #   strace_faults.sh ZAT SAMPLEGAME
 #
-# Four runs are faulted: one that starts a movie, one that records turn 6,
+# Five runs are faulted: one that starts a movie, one that records turn 6,
 # one that records turn 6 of an older recording (a state file without its
-# seal), and a turn without changes (the host files of turn 5 written anew
-# with what they held). ZAT_FAULT_SAMPLE=K tries about every Kth point (1:
+# seal), a turn without changes (the host files of turn 5 written anew with
+# what they held), and turn 6 recorded with --brief (its line written as
+# the program ends, whatever ends it). ZAT_FAULT_SAMPLE=K tries about every Kth point (1:
 # all of them; 2 unless set), ZAT_FAULT_JOBS trials at a time ($(nproc)).
 # Prints the syscalls, the points tried and the points that left damage,
 # and fails when any did.
@@ -23,6 +24,11 @@ zat=$1
 samplegame=$2
 source "$(dirname "$0")/../support/strace_points.sh"
 strace_fault_setup
+
+# The arguments of the run that a case faults.
+arguments_of() {
+  if [ "$1" = brief ]; then echo "--brief /Whost game1"; else echo "/Whost game1"; fi
+}
 
 # base-NAME/ holds the files before the faulted run; clean-NAME/ after a run
 # without a fault, and trace-NAME that run's system calls.
@@ -45,7 +51,8 @@ prepare() {
     fi
   ) || return 1
   cp -a "$base" "$work/clean-$name"
-  (cd "$work/clean-$name" && strace -f -qq -o "$work/trace-$name" "$zat" /Whost game1 > /dev/null 2>&1) || return 1
+  # shellcheck disable=SC2046 # the arguments are words
+  (cd "$work/clean-$name" && strace -f -qq -o "$work/trace-$name" "$zat" $(arguments_of "$name") > /dev/null 2>&1) || return 1
   # A turn without changes is a turn all the same.
   ! cmp -s "$base/game1.ZAT" "$work/clean-$name/game1.ZAT"
 }
@@ -71,7 +78,8 @@ trial() {
   IFS=$'\t' read -r index name call n when mode text <<< "$1"
   local trial="$work/trial-$index" log="$work/log-$index" what="$name, $call call $n ${mode/=/ } [$text]"
   cp -a "$work/base-$name" "$trial"
-  (cd "$trial" && strace_points_inject "$log" "$call" "$when" "$mode" "$zat" /Whost game1 > /dev/null 2>&1)
+  # shellcheck disable=SC2046 # the arguments are words
+  (cd "$trial" && strace_points_inject "$log" "$call" "$when" "$mode" "$zat" $(arguments_of "$name") > /dev/null 2>&1)
   local code=$? landed verdict=ok
   landed=$(strace_points_landed "$log" "$text")
   if [ "$code" -eq 124 ]; then
@@ -83,7 +91,8 @@ trial() {
       verdict="damage"$'\t'"damage: $what: exit 0, but the turn is not recorded: $(files_against_clean "$name" "$trial")"
   else
     [ "$mode" = signal=KILL ] && same_as_clean "$name" "$trial" && verdict=complete
-    (cd "$trial" && timeout "${ZAT_FAULT_TIMEOUT:-60}" "$zat" /Whost game1 > /dev/null 2>&1)
+    # shellcheck disable=SC2046 # the arguments are words
+    (cd "$trial" && timeout "${ZAT_FAULT_TIMEOUT:-60}" "$zat" $(arguments_of "$name") > /dev/null 2>&1)
     local again=$?
     if [ "$again" -ne 0 ] || ! same_as_clean "$name" "$trial"; then
       verdict="damage"$'\t'"damage: $what (exit $code): the run after it exits $again and leaves other files: $(files_against_clean "$name" "$trial")"
@@ -92,14 +101,15 @@ trial() {
   rm -rf "$trial" "$log"
   printf '%s\t%s\n' "$verdict" "$name"
 }
-export -f trial same_as_clean files_against_clean strace_points_inject strace_points_landed strace_points_key
+export -f trial arguments_of same_as_clean files_against_clean strace_points_inject strace_points_landed strace_points_key
 export work zat
 
 prepare new 0 0 0 || { echo "could not record the sample game" >&2; exit 1; }
 prepare turn6 5 0 0 || exit 1
 prepare older 5 1 0 || exit 1
 prepare unchanged 5 0 1 || exit 1
-for name in new turn6 older unchanged; do strace_points_list "$name" "$work/trace-$name"; done > "$work/all"
+prepare brief 5 0 0 || exit 1
+for name in new turn6 older unchanged brief; do strace_points_list "$name" "$work/trace-$name"; done > "$work/all"
 strace_points_sample "$sample" < "$work/all" > "$work/points"
 echo "syscalls after start-up:"
 strace_points_names < "$work/all" | sed 's/^/  /'
@@ -107,7 +117,7 @@ echo "fault points: $(wc -l < "$work/all") in all, $(wc -l < "$work/points") tri
 
 strace_points_run trial "$work/points" > "$work/verdicts"
 grep -h -e '^damage' -e '^missed' "$work/verdicts" | cut -f 2 | sort
-for name in new turn6 older unchanged; do
+for name in new turn6 older unchanged brief; do
   echo "$name: $(grep -v '^missed' "$work/verdicts" | grep -c $'\t'"$name\$") points, $(grep -c "^damage.*"$'\t'"$name\$" "$work/verdicts") leaving damage"
 done
 tried=$(grep -c -v '^missed' "$work/verdicts")
