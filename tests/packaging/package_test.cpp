@@ -73,7 +73,8 @@ const std::vector<Expected>& ExpectedPackages() {
         {"zat-web",
          "web",
          "all",
-         {"/usr/share/zat/web/index.html", "/usr/share/zat/web/zatplay.js", "/usr/share/zat/web/zatplay.wasm"}},
+         {"/usr/share/zat/web/index.html", "/usr/share/zat/web/zatplay.js", "/usr/share/zat/web/zatplay-page.js",
+          "/usr/share/zat/web/zatplay.css"}},
     };
     return packages;
 }
