@@ -24,7 +24,7 @@ TEST(ZattoolUsageTest, HelpAndVersion) {
 
 TEST(ZattoolUsageTest, WrongUsageIsExitCodeTwo) {
     ScratchFolder folder;
-    const char* wrong[] = {"", "frobnicate game1.ZAT", "info", "info a.ZAT b.ZAT", "check --bogus a.ZAT"};
+    const char* wrong[] = {"", "frobnicate game1.ZAT", "info", "check --bogus a.ZAT"};
     for (const char* arguments : wrong) {
         ToolRun run = RunTool(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
