@@ -126,7 +126,7 @@ void RunExport(const ExportOptions& options) {
         written = RecordAnimation(run, output, playerError, outputError);
     }
     if (!written) {
-        if (!playerError.empty()) throw ToolFailure(movie.name, "the player stops on it: " + playerError);
+        if (!playerError.empty()) throw ToolFailure(movie.name, PlayerStopped(movie, playerError));
         throw ToolFailure(out.name, outputError);
     }
     FinishToolOutput(out);

@@ -63,7 +63,7 @@ void RunFrame(const FrameOptions& options) {
         if (options.turn > turns) FailOnTurnNotPlayed(movie);
         found = PlayToPicture(options, picture, steps, error);
     }
-    if (!error.empty()) throw ToolFailure(movie.name, "the player stops on it: " + error);
+    if (!error.empty()) throw ToolFailure(movie.name, PlayerStopped(movie, error));
     if (!found) {
         const std::string shown = steps.first == steps.last
                                       ? "step " + std::to_string(steps.first)

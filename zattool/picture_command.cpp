@@ -141,8 +141,18 @@ void StartMovieRecording(RecordingSession&, const PictureOptions& options, const
     setup.motionSteps = motionSteps;
     setup.framesPerSecond = framesPerSecond;
     std::string error;
-    if (!StartRecording(setup, error)) throw ToolFailure(movie.name, "the player stops on it: " + error);
+    if (!StartRecording(setup, error)) throw ToolFailure(movie.name, PlayerStopped(movie, error));
     if (RecordedMovieTurns() == 0) throw ToolFailure(movie.name, "the movie holds no turns");
+}
+
+std::string PlayerStopped(const ToolMovie& movie, const std::string& report) {
+    std::string words = report;
+    if (IsStreamCopy(movie.hostPath)) {
+        for (std::size_t at = 0; (at = words.find(movie.hostPath, at)) != std::string::npos; at += movie.name.size()) {
+            words.replace(at, movie.hostPath.size(), movie.name);
+        }
+    }
+    return "the player stops on it: " + words;
 }
 
 void FailOnTurnNotPlayed(ToolMovie& movie) {

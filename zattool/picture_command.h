@@ -53,6 +53,10 @@ ToolMovie StartPictureOutput(const PictureOptions& options, const PictureFormat&
 void StartMovieRecording(RecordingSession& session, const PictureOptions& options, const ToolMovie& movie,
                          std::uint16_t motionSteps, unsigned framesPerSecond);
 
+// "the player stops on it: <report>", the report naming a movie read from a
+// stream as it was given ("-"), not by its copy in memory.
+std::string PlayerStopped(const ToolMovie& movie, const std::string& report);
+
 // Ends the command that asked for a turn past the last the player counted,
 // with the movie's turn count; for a movie longer than the player's count
 // reaches, counted by zattool itself, and how far the player plays.

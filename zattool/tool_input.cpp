@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "dos_file.h"
 #include "movie_format.h"
@@ -43,11 +44,11 @@ int CopyStreamToMemory(const std::string& name, int stream) {
     if (memory.fd < 0) InputFailed(name, errno);
     // One byte past the largest size a movie can have is enough to refuse it.
     constexpr std::uint64_t ENOUGH = std::uint64_t{UINT32_MAX} + 1;
-    static std::uint8_t buffer[1 << 16];  // one stream at a time, and 64 kB kept off the stack
+    std::vector<std::uint8_t> buffer(1 << 16);
     std::uint8_t start[MOVIE_HEADER_SIZE];
     std::uint64_t total = 0;
     while (total < ENOUGH) {
-        const ssize_t count = read(stream, buffer, sizeof buffer);
+        const ssize_t count = read(stream, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) InputFailed(name, errno);
         if (count == 0) break;
@@ -55,7 +56,7 @@ int CopyStreamToMemory(const std::string& name, int stream) {
             start[total + static_cast<std::uint64_t>(i)] = buffer[i];
         }
         for (ssize_t written = 0; written < count;) {
-            const ssize_t now = write(memory.fd, buffer + written, static_cast<std::size_t>(count - written));
+            const ssize_t now = write(memory.fd, buffer.data() + written, static_cast<std::size_t>(count - written));
             if (now < 0 && errno == EINTR) continue;
             if (now < 0) InputFailed(name, errno);
             written += now;
@@ -68,8 +69,10 @@ int CopyStreamToMemory(const std::string& name, int stream) {
     return memory.Release();
 }
 
+constexpr char MEMORY_FOLDER[] = "/proc/self/fd/";
+
 std::string MemoryPath(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
+    return MEMORY_FOLDER + std::to_string(fd);
 }
 
 [[noreturn]] void RefuseStream(const std::string& name, const InputRules& rules, const char* what) {
@@ -124,6 +127,10 @@ int OpenNamedStream(const std::string& name, std::string& hostPath, const InputR
 }
 
 }  // namespace
+
+bool IsStreamCopy(const std::string& hostPath) {
+    return hostPath.rfind(MEMORY_FOLDER, 0) == 0;
+}
 
 bool BeginsAsMovie(const std::uint8_t* bytes, std::size_t count) {
     if (count >= MOVIE_HEADER_SIZE) return IsMovieHeader(bytes);

@@ -37,6 +37,9 @@ struct InputRules {
 // absentText), or is of a kind the rules refuse.
 int OpenToolInput(const std::string& name, std::string& hostPath, const InputRules& rules = {});
 
+// Whether hostPath is the copy in memory of a stream (a name no user gave).
+bool IsStreamCopy(const std::string& hostPath);
+
 // Whether count bytes can be the start of a ZAT movie: as much of its
 // revision field as they hold (all of it from 10 bytes on).
 bool BeginsAsMovie(const std::uint8_t* bytes, std::size_t count);

@@ -102,6 +102,18 @@ TEST(StreamsTest, StandardInputThatIsNoMovieEndsAtOnce) {
     EXPECT_EQ(SnapshotFolder().size(), 0u);
 }
 
+// The player reads a stream from its copy in memory; what it says of it
+// names the stream as given.
+TEST(StreamsTest, ThePlayersReportNamesTheStreamAsGiven) {
+    ScratchFolder folder;
+    const std::string movie = ThreeTurnsAroundTheCentre().Bytes();
+    WriteWholeFile("cut.zat", movie.substr(0, movie.size() - 5));
+    const ToolRun run = RunToolFedBy("cut.zat", "export - out.gif");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "zattool: -: the player stops on it: Runtime error 100 at read -.\n");
+    EXPECT_EQ(SnapshotFolder().size(), 1u) << "no animation, no temporary file";
+}
+
 // OUT "-": the bytes the file would hold, on standard output, and nothing
 // else there; a standard output that fails fails the command.
 TEST(StreamsTest, OutDashWritesWhatTheFileWouldHoldToStandardOutput) {
