@@ -67,23 +67,18 @@ void AddPictureOptions(CLI::App& command, PictureOptions& options, const std::ve
         names.push_back(format.name);
         extensions.push_back(format.extension);
     }
-    command
-        .add_option("--format", options.format,
-                    formats.size() == 1
-                        ? "Writes a " + names.front() + " also to an OUT that does not end in " + extensions.front()
-                        : "What to write, " + NamesInWords(names) +
-                              ": needed for - and for an OUT that ends in "
-                              "neither " +
-                              NamesInWords(extensions, " nor "))
+    const std::string formatHelp =
+        formats.size() == 1
+            ? "Writes a " + names.front() + " also to an OUT that does not end in " + extensions.front()
+            : "What to write, " + NamesInWords(names) + ": needed for - and for an OUT that ends in neither " +
+                  NamesInWords(extensions, " nor ");
+    command.add_option("--format", options.format, formatHelp)
         ->check(OneOfNames(names))
         ->type_name(NamesInWords(names, "|"));
     AddMovieArgument(command, options.movie);
-    command
-        .add_option("OUT", options.out,
-                    "The file to write, ending in " + NamesInWords(extensions) +
-                        " (any case); - writes standard "
-                        "output")
-        ->required();
+    const std::string outHelp =
+        "The file to write, ending in " + NamesInWords(extensions) + " (any case); - writes standard output";
+    command.add_option("OUT", options.out, outHelp)->required();
 }
 
 const PictureFormat& ChosenPictureFormat(const PictureOptions& options, const std::vector<PictureFormat>& formats) {
