@@ -15,6 +15,12 @@ void AddEventsCommand(CLI::App& app);
 void AddStatsCommand(CLI::App& app);
 void AddFrameCommand(CLI::App& app);
 void AddExportCommand(CLI::App& app);
+void AddHelpCommand(CLI::App& app);
 
 // Every command above, for the program and for whatever runs the tool in-process.
 void AddZattoolCommands(CLI::App& app);
+
+// "info, check, ..., help": the commands that app has, in its order.
+std::string CommandNames(const CLI::App& app);
+// "'bogus' is not a zattool command; the commands: info, check, ..."
+std::string UnknownCommandText(const CLI::App& app, const std::string& name);

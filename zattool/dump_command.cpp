@@ -8,12 +8,14 @@
 
 #include "commands.h"
 #include "tool_movie.h"
+#include "turn_selection.h"
 
 namespace {
 
 struct DumpRequest {
     std::string movie;
     bool json = false;
+    TurnSelection turns;
 };
 
 // Ship record fields in mask order, as named in words and in JSON.
@@ -36,6 +38,7 @@ const ShipField SHIP_FIELDS[] = {
 struct DumpSink {
     const MovieDecoder* decoder = nullptr;
     bool json = false;
+    TurnSelection turns;
     std::uint32_t turnEnd = MOVIE_PROLOGUE_SIZE;
     std::string lines;  // the records of the turn being read
     int records = 0;
@@ -119,11 +122,13 @@ struct DumpSink {
     }
     bool EndOfTurn() {
         std::uint32_t bytes = decoder->turnStart - turnEnd;
-        if (!json) {
-            std::cout << "turn " << decoder->turns << ": " << bytes << (bytes == 1 ? " byte, " : " bytes, ") << records
-                      << (records == 1 ? " record\n" : " records\n");
+        if (turns.Has(decoder->turns)) {
+            if (!json) {
+                std::cout << "turn " << decoder->turns << ": " << bytes << (bytes == 1 ? " byte, " : " bytes, ")
+                          << records << (records == 1 ? " record\n" : " records\n");
+            }
+            std::cout << lines;
         }
-        std::cout << lines;
         lines.clear();
         records = 0;
         turnEnd = decoder->turnStart;
@@ -132,12 +137,15 @@ struct DumpSink {
 };
 
 void RunDump(const DumpRequest& request) {
+    CheckTurnSelection(request.turns);
     ToolMovie movie = OpenToolMovie(request.movie);
     MovieDecoder decoder;
     DumpSink sink;
     sink.decoder = &decoder;
     sink.json = request.json;
+    sink.turns = request.turns;
     ToolDecoding decoding = DecodeToolMovie(movie, decoder, sink);
+    FailWhenTurnMissing(movie, decoding, request.turns);
     FailWhenDamaged(movie, decoding);
 }
 
@@ -147,6 +155,7 @@ void AddDumpCommand(CLI::App& app) {
     auto request = std::make_shared<DumpRequest>();
     CLI::App* command = app.add_subcommand("dump", "Prints every turn's records, in words or as JSON Lines");
     AddMovieArgument(*command, request->movie);
+    AddTurnSelection(*command, request->turns);
     command->add_flag("--json", request->json,
                       "JSON Lines: one object per record with turn, kind (planet, ship, minefield, "
                       "minefield_resize), number and the fields the record carries");

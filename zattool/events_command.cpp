@@ -10,12 +10,13 @@
 #include "commands.h"
 #include "movie_history.h"
 #include "tool_movie.h"
+#include "turn_selection.h"
 
 namespace {
 
 struct EventsRequest {
     std::string movie;
-    std::uint32_t turn = 0;  // 0: every turn
+    TurnSelection turns;
     bool json = false;
 };
 
@@ -172,13 +173,14 @@ void MinefieldEvents(unsigned n, const MinefieldSlot& was, const MinefieldSlot& 
 }
 
 void RunEvents(const EventsRequest& request) {
+    CheckTurnSelection(request.turns);
     ToolMovie movie = OpenToolMovie(request.movie);
     EventWriter writer(movie, request.json);
-    static MovieObjects objects, before;
+    static MovieObjects objects, before;  // kept off the stack; one command runs at a time
     objects = before = MovieObjects{};
     std::vector<Event> events;
     auto sink = MakeHistorySink(objects, [&](std::uint32_t turn, const MovieObjects& now) {
-        if (request.turn == 0 || request.turn == turn) {
+        if (request.turns.Has(turn)) {
             events.clear();
             for (unsigned n = 1; n <= OBJECT_COUNT; ++n) PlanetEvents(n, before.planets[n], now.planets[n], events);
             for (unsigned n = 1; n <= OBJECT_COUNT; ++n) ShipEvents(n, before.ships[n], now.ships[n], events);
@@ -190,7 +192,7 @@ void RunEvents(const EventsRequest& request) {
         before = now;
     });
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
-    FailWhenTurnMissing(movie, decoding, request.turn);
+    FailWhenTurnMissing(movie, decoding, request.turns);
     FailWhenDamaged(movie, decoding);
 }
 
@@ -204,8 +206,7 @@ void AddEventsCommand(CLI::App& app) {
         "starbases built and destroyed; ships that appeared, changed owner, were destroyed; minefields laid, "
         "resized, swept");
     AddMovieArgument(*command, request->movie);
-    command->add_option("--turn", request->turn, "Only this turn (1, the starting state, is the first)")
-        ->check(CLI::PositiveNumber);
+    AddTurnSelection(*command, request->turns);
     command->add_flag("--json", request->json, "JSON Lines: one object per event");
     command->callback([request] { RunEvents(*request); });
 }

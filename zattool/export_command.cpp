@@ -11,6 +11,7 @@
 #include "progress_bar.h"
 #include "screen_picture.h"
 #include "tool_error.h"
+#include "tool_options.h"
 #include "tool_output.h"
 #include "turn_stepper.h"
 #include "webp_writer.h"
@@ -30,18 +31,12 @@ struct ExportOptions {
     PictureOptions picture;
 };
 
-void OutputAbandon(struct AnimationOutput& output);
-
-// One of the two writers, chosen by OUT's extension; let go of unfinished
-// whatever ends the command.
+// One of the two writers, chosen by the format; each lets go of what it
+// did not finish when the command ends.
 struct AnimationOutput {
     bool gif = false;
     GifWriter gifWriter;
     WebpWriter webpWriter;
-    AnimationOutput() = default;
-    AnimationOutput(const AnimationOutput&) = delete;
-    AnimationOutput& operator=(const AnimationOutput&) = delete;
-    ~AnimationOutput() { OutputAbandon(*this); }
 };
 
 bool OutputStart(AnimationOutput& output, ToolOutput& out, int width, int height, std::string& error) {
@@ -59,20 +54,12 @@ bool OutputFinish(AnimationOutput& output, std::uint64_t endUs, std::string& err
     return output.gif ? GifFinish(output.gifWriter, endUs, error) : WebpFinish(output.webpWriter, endUs, error);
 }
 
-void OutputAbandon(AnimationOutput& output) {
-    if (output.gif) {
-        GifAbandon(output.gifWriter);
-    } else {
-        WebpAbandon(output.webpWriter);
-    }
-}
-
 struct ExportRun {
     int from;
     int to;
     int steps;
     unsigned fps;
-    int scale;
+    int enlarge;
 };
 
 // Plays the movie forward from its first turn, the turns before from
@@ -93,7 +80,7 @@ bool RecordAnimation(const ExportRun& run, AnimationOutput& output, std::string&
         if (pass.turn > run.to) break;
         if (pass.turn < run.from) continue;
         RecordedPicture(picture);
-        ScalePicture(picture.pixels, run.scale, scaled);
+        ScalePicture(picture.pixels, run.enlarge, scaled);
         fine = OutputFrame(output, scaled.data(), picture.palette, frames * 1000000 / run.fps, outputError);
         ++frames;
         const double done =
@@ -105,38 +92,43 @@ bool RecordAnimation(const ExportRun& run, AnimationOutput& output, std::string&
     return OutputFinish(output, frames * 1000000 / run.fps + EXPORT_FINAL_HOLD_US, outputError);
 }
 
+const std::vector<PictureFormat> EXPORT_FORMATS = {{"gif", ".gif", "GIF animation"},
+                                                   {"webp", ".webp", "WebP animation"}};
+
 void RunExport(const ExportOptions& options) {
-    const std::string& outName = options.picture.out;
-    ToolOutput out;
-    AnimationOutput output;
-    output.gif = OutputExtension(outName) == ".gif";
+    const PictureFormat& format = ChosenPictureFormat(options.picture, EXPORT_FORMATS);
+    const bool gif = format.name == std::string("gif");
     int fps = options.fps;
-    if (fps == 0) fps = output.gif ? GIF_MAX_FRAMES_PER_SECOND : static_cast<int>(PLAYER_FRAMES_PER_SECOND);
-    if (output.gif && fps > GIF_MAX_FRAMES_PER_SECOND) {
-        throw ToolFailure(outName, "a GIF shows at most 50 frames a second (--fps)", TOOL_EXIT_USAGE);
+    if (fps == 0) fps = gif ? GIF_MAX_FRAMES_PER_SECOND : static_cast<int>(PLAYER_FRAMES_PER_SECOND);
+    if (gif && fps > GIF_MAX_FRAMES_PER_SECOND) {
+        throw CLI::ValidationError("--fps", std::to_string(fps) + " is more than the 50 frames a second a GIF shows");
     }
     if (options.to != 0 && options.from > options.to) {
-        throw ToolFailure(options.picture.movie, "--from comes after --to", TOOL_EXIT_USAGE);
+        throw CLI::ValidationError("--from",
+                                   std::to_string(options.from) + " comes after --to " + std::to_string(options.to));
     }
-    const std::string moviePath = StartPictureOutput(options.picture, out);
-    StartMovieRecording(options.picture, moviePath, static_cast<std::uint16_t>(options.steps),
-                        static_cast<unsigned>(fps));
-    const int turns = RecordedMovieTurns();
-    const int to = options.to == 0 ? turns : options.to;
-    if (options.from > turns || to > turns) FailOnTurnNotPlayed(options.picture);
-    const PictureSize size = ScaledPictureSize(options.picture.scale);
+    ToolOutput out;
+    AnimationOutput output;  // let go of before out, which it writes into
+    output.gif = gif;
+    ToolMovie movie = StartPictureOutput(options.picture, format, out);
     std::string playerError;
     std::string outputError;
-    if (!OutputStart(output, out, size.width, size.height, outputError)) {
-        StopRecording();
-        throw ToolFailure(outName, outputError);
+    bool written = false;
+    {
+        RecordingSession session;
+        StartMovieRecording(session, options.picture, movie, static_cast<std::uint16_t>(options.steps),
+                            static_cast<unsigned>(fps));
+        const int turns = RecordedMovieTurns();
+        const int to = options.to == 0 ? turns : options.to;
+        if (options.from > turns || to > turns) FailOnTurnNotPlayed(movie);
+        const PictureSize size = ScaledPictureSize(options.picture.enlarge);
+        if (!OutputStart(output, out, size.width, size.height, outputError)) throw ToolFailure(out.name, outputError);
+        const ExportRun run{options.from, to, options.steps, static_cast<unsigned>(fps), options.picture.enlarge};
+        written = RecordAnimation(run, output, playerError, outputError);
     }
-    const ExportRun run{options.from, to, options.steps, static_cast<unsigned>(fps), options.picture.scale};
-    const bool written = RecordAnimation(run, output, playerError, outputError);
-    StopRecording();
     if (!written) {
-        if (!playerError.empty()) throw ToolFailure(options.picture.movie, "the player stops on it: " + playerError);
-        throw ToolFailure(outName, outputError);
+        if (!playerError.empty()) throw ToolFailure(movie.name, PlayerStopped(movie, playerError));
+        throw ToolFailure(out.name, outputError);
     }
     FinishToolOutput(out);
 }
@@ -150,20 +142,27 @@ void AddExportCommand(CLI::App& app) {
         "panels, turn counter and palette blink), as a looping GIF or a lossless animated WebP. Each frame is "
         "one pass of the player's main loop: one motion step, or the next turn. The last picture stays for a "
         "second before the animation starts again.");
-    command->add_option("--from", options->from, "The first turn shown (default 1)")->check(CLI::Range(1, 65535));
+    command->add_option("--from", options->from, "The first turn shown (default 1)")
+        ->check(WholeNumber(1, 65535))
+        ->type_name("N");
     command->add_option("--to", options->to, "The last turn shown (default: the movie's last)")
-        ->check(CLI::Range(1, 65535));
+        ->check(WholeNumber(1, 65535))
+        ->type_name("M");
+    const CLI::Validator steps = WholeNumber(1, MAX_MOTION_STEPS);
     command
-        ->add_option("--steps", options->steps,
+        ->add_option("--steps-per-turn", options->steps,
                      "Motion steps per turn, as the player's steps slider sets them, 1 to 84 (default 42)")
-        ->check(CLI::Range(1, static_cast<int>(MAX_MOTION_STEPS)));
+        ->check(steps)
+        ->type_name("S");
+    AddOldName(*command, "--steps", options->steps)->check(steps);
     command
         ->add_option("--fps", options->fps,
                      "Frames a second, 1 to 70: zatplay on a display of that many frames a second, one motion "
                      "step per frame, the palette blink at its pace of the clock; every frame is shown 1/F "
                      "second. Default 70, zatplay's own pace; for a GIF at most and by default 50, since GIF "
                      "delays are whole hundredths of a second and shorter ones play slowly in browsers")
-        ->check(CLI::Range(1, static_cast<int>(PLAYER_FRAMES_PER_SECOND)));
-    AddPictureOptions(*command, options->picture, {".gif", ".webp"});
+        ->check(WholeNumber(1, PLAYER_FRAMES_PER_SECOND))
+        ->type_name("F");
+    AddPictureOptions(*command, options->picture, EXPORT_FORMATS);
     command->callback([options] { RunExport(*options); });
 }

@@ -9,6 +9,7 @@
 #include "player_recording.h"
 #include "screen_picture.h"
 #include "tool_error.h"
+#include "tool_options.h"
 #include "tool_output.h"
 #include "turn_stepper.h"
 
@@ -47,27 +48,32 @@ bool PlayToPicture(const FrameOptions& options, ScreenPicture& picture, StepsSho
     return found && error.empty();
 }
 
+const std::vector<PictureFormat> FRAME_FORMATS = {{"png", ".png", "PNG picture"}};
+
 void RunFrame(const FrameOptions& options) {
+    ChosenPictureFormat(options.picture, FRAME_FORMATS);
     ToolOutput out;
-    const std::string moviePath = StartPictureOutput(options.picture, out);
-    StartMovieRecording(options.picture, moviePath, DEFAULT_MOTION_STEPS, PLAYER_FRAMES_PER_SECOND);
-    const std::uint16_t turns = RecordedMovieTurns();
-    if (options.turn > turns) FailOnTurnNotPlayed(options.picture);
-    static ScreenPicture picture;  // 65 kB: kept off the stack
+    ToolMovie movie = StartPictureOutput(options.picture, FRAME_FORMATS.front(), out);
+    static ScreenPicture picture;  // 65 kB: kept off the stack; one frame command runs at a time
     StepsShown steps;
     std::string error;
-    const bool found = PlayToPicture(options, picture, steps, error);
-    StopRecording();
-    if (!error.empty()) throw ToolFailure(options.picture.movie, "the player stops on it: " + error);
+    bool found = false;
+    {
+        RecordingSession session;
+        StartMovieRecording(session, options.picture, movie, DEFAULT_MOTION_STEPS, PLAYER_FRAMES_PER_SECOND);
+        const std::uint16_t turns = RecordedMovieTurns();
+        if (options.turn > turns) FailOnTurnNotPlayed(movie);
+        found = PlayToPicture(options, picture, steps, error);
+    }
+    if (!error.empty()) throw ToolFailure(movie.name, PlayerStopped(movie, error));
     if (!found) {
         const std::string shown = steps.first == steps.last
                                       ? "step " + std::to_string(steps.first)
                                       : "steps " + std::to_string(steps.first) + " to " + std::to_string(steps.last);
-        throw ToolFailure(options.picture.movie,
-                          "play shows turn " + std::to_string(options.turn) + " only at " + shown);
+        throw ToolFailure(movie.name, "play shows turn " + std::to_string(options.turn) + " only at " + shown);
     }
     std::vector<std::uint8_t> png;
-    if (!EncodePicturePng(picture, options.picture.scale, png, error)) throw ToolFailure(out.name, error);
+    if (!EncodePicturePng(picture, options.picture.enlarge, png, error)) throw ToolFailure(out.name, error);
     WriteToolOutput(out, png.data(), png.size());
     FinishToolOutput(out);
 }
@@ -81,14 +87,16 @@ void AddFrameCommand(CLI::App& app) {
         "70 a second), as an indexed PNG with the player's palette");
     command->add_option("--turn", options->turn, "The turn, as the player's stepper counts it (1 is the first)")
         ->required()
-        ->check(CLI::Range(1, 65535));
+        ->check(WholeNumber(1, 65535))
+        ->type_name("N");
     options->stepOption =
         command
             ->add_option("--step", options->step,
                          "The step of the ships' motion into the turn, 0 (where they start) to 42 (where they "
                          "arrive); default: the last picture of the turn, the ships arrived (the turn counter "
                          "then shows the next turn, as in zatplay)")
-            ->check(CLI::Range(0, static_cast<int>(DEFAULT_MOTION_STEPS)));
-    AddPictureOptions(*command, options->picture, {".png"});
+            ->check(WholeNumber(0, DEFAULT_MOTION_STEPS))
+            ->type_name("S");
+    AddPictureOptions(*command, options->picture, FRAME_FORMATS);
     command->callback([options] { RunFrame(*options); });
 }

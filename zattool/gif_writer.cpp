@@ -53,9 +53,13 @@ std::uint16_t Centiseconds(std::uint64_t fromUs, std::uint64_t toUs) {
     return static_cast<std::uint16_t>(std::min<std::uint64_t>(to > from ? to - from : 0, 65535));
 }
 
-// cgif's output, into the tool's output file: 0 when written.
+// cgif's output, into the tool's output: 0 when written. A writer let go
+// of writes nothing more: what cgif writes as it closes would go on after
+// a failure (onto standard output, which keeps it).
 int WriteGifBytes(void* context, const std::uint8_t* bytes, const std::size_t count) {
-    return TryWriteToolOutput(*static_cast<ToolOutput*>(context), bytes, count) ? 0 : -1;
+    const GifWriter& writer = *static_cast<const GifWriter*>(context);
+    if (writer.abandoned) return -1;
+    return TryWriteToolOutput(*writer.out, bytes, count) ? 0 : -1;
 }
 
 // cgif's failure in words: the output file's reason when a write failed.
@@ -80,7 +84,6 @@ bool WritePending(GifWriter& writer, std::uint64_t endUs, std::string& error) {
 }  // namespace
 
 bool GifStart(GifWriter& writer, ToolOutput& out, int width, int height, std::string& error) {
-    writer = GifWriter();
     writer.out = &out;
     writer.width = width;
     writer.height = height;
@@ -90,7 +93,7 @@ bool GifStart(GifWriter& writer, ToolOutput& out, int width, int height, std::st
     config.pGlobalPalette = writer.globalPalette.data();
     config.numGlobalPaletteEntries = static_cast<std::uint16_t>(writer.globalPalette.size() / 3);
     config.pWriteFn = WriteGifBytes;
-    config.pContext = writer.out;
+    config.pContext = &writer;
     config.attrFlags = CGIF_ATTR_IS_ANIMATED;
     config.width = static_cast<std::uint16_t>(width);
     config.height = static_cast<std::uint16_t>(height);
@@ -141,6 +144,7 @@ bool GifFinish(GifWriter& writer, std::uint64_t endUs, std::string& error) {
 }
 
 void GifAbandon(GifWriter& writer) {
+    writer.abandoned = true;
     if (writer.gif != nullptr) cgif_close(writer.gif);
     writer.gif = nullptr;
 }

@@ -11,6 +11,8 @@
 
 typedef struct st_gif CGIF;
 struct ToolOutput;
+struct GifWriter;
+void GifAbandon(GifWriter& writer);
 
 struct GifWriter {
     CGIF* gif = nullptr;
@@ -25,11 +27,19 @@ struct GifWriter {
     std::vector<std::uint8_t> next;
     bool hasPending = false;
     std::uint64_t pendingStartUs = 0;
+    bool abandoned = false;
+
+    GifWriter() = default;
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
+    // A writer that was not finished is let go of.
+    ~GifWriter() { GifAbandon(*this); }
 };
 
 // The global table holds every distinct colour of the player's 32 palette
 // entries, in both halves of the blink; a frame whose pixels show any other
 // colour is refused.
+// writer: one not started before.
 bool GifStart(GifWriter& writer, ToolOutput& out, int width, int height, std::string& error);
 // width x height palette indices and the 6-bit palette they are shown
 // with; the frame is shown from startUs on (microseconds from the start).
@@ -38,4 +48,5 @@ bool GifAddFrame(GifWriter& writer, const std::uint8_t* indices, const std::uint
 // The last frame is shown until endUs; the GIF's last bytes written.
 bool GifFinish(GifWriter& writer, std::uint64_t endUs, std::string& error);
 // Lets go without finishing (after a failure); the output is discarded.
+// Also what the writer's end does; nothing once finished.
 void GifAbandon(GifWriter& writer);

@@ -1,10 +1,11 @@
-// zattool info: what a movie is: its revision, size, turns and largest
+// zattool info: what each movie is: its revision, size, turns and largest
 // turn, the eleven race names, and how many planets, ships and minefields
-// its records ever name.
+// its records ever name; a block of lines per movie, or a JSON object.
 #include <bitset>
 #include <iostream>
 
 #include "commands.h"
+#include "movie_list.h"
 #include "tool_movie.h"
 
 namespace {
@@ -32,13 +33,12 @@ struct InfoSink {
     }
 };
 
-void RunInfo(const std::string& movieName) {
-    ToolMovie movie = OpenToolMovie(movieName);
-    MovieDecoder decoder;
-    InfoSink sink;
-    sink.decoder = &decoder;
-    ToolDecoding decoding = DecodeToolMovie(movie, decoder, sink);
+struct InfoRequest {
+    std::vector<std::string> movies;
+    bool json = false;
+};
 
+void PrintInfo(const ToolMovie& movie, const InfoSink& sink, const ToolDecoding& decoding) {
     std::cout << "Movie:      " << movie.name << "\n"
               << "Revision:   " << MovieRevision(movie) << "\n"
               << "Size:       " << movie.size << " bytes\n"
@@ -53,17 +53,59 @@ void RunInfo(const std::string& movieName) {
     std::cout << "Named:      " << sink.planets.count() << " planets, " << sink.ships.count() << " ships, "
               << sink.minefields.count() << " minefields\n";
     if (!decoding.Whole()) std::cout << "Damage:     " << DamageReport(decoding) << "\n";
+}
+
+void PrintInfoJson(const ToolMovie& movie, const InfoSink& sink, const ToolDecoding& decoding) {
+    nlohmann::ordered_json races = nlohmann::ordered_json::array();
+    for (int race = 1; race <= RACE_COUNT; ++race) races.push_back(MovieRaceLabel(movie, race));
+    nlohmann::ordered_json line = {{"movie", movie.name},
+                                   {"revision", MovieRevision(movie)},
+                                   {"size", movie.size},
+                                   {"turns", decoding.wholeTurns}};
+    if (sink.largestBytes > 0) {
+        line["largest_turn"] = {{"turn", sink.largestTurn}, {"bytes", sink.largestBytes}};
+    } else {
+        line["largest_turn"] = nullptr;
+    }
+    line["races"] = races;
+    line["named"] = {
+        {"planets", sink.planets.count()}, {"ships", sink.ships.count()}, {"minefields", sink.minefields.count()}};
+    line["damage"] = decoding.Whole() ? nlohmann::ordered_json(nullptr) : DamageJson(decoding);
+    std::cout << line.dump() << "\n";
+}
+
+// False for a damaged movie, which in JSON its object tells of; in words
+// the message on standard error does, after the block.
+bool InfoOne(const std::string& name, bool json, bool& blockShown) {
+    ToolMovie movie = OpenToolMovie(name);
+    MovieDecoder decoder;
+    InfoSink sink;
+    sink.decoder = &decoder;
+    ToolDecoding decoding = DecodeToolMovie(movie, decoder, sink);
+    if (json) {
+        PrintInfoJson(movie, sink, decoding);
+        return decoding.Whole();
+    }
+    if (blockShown) std::cout << "\n";  // a blank line between movies
+    blockShown = true;
+    PrintInfo(movie, sink, decoding);
     FailWhenDamaged(movie, decoding);
+    return true;
 }
 
 }  // namespace
 
 void AddInfoCommand(CLI::App& app) {
-    auto movie = std::make_shared<std::string>();
+    auto request = std::make_shared<InfoRequest>();
     CLI::App* command = app.add_subcommand(
         "info",
-        "Shows the movie's revision, size, number of turns, largest turn, the eleven race names, and how many "
+        "Shows each movie's revision, size, number of turns, largest turn, the eleven race names, and how many "
         "planets, ships and minefields its records ever name");
-    AddMovieArgument(*command, *movie);
-    command->callback([movie] { RunInfo(*movie); });
+    AddMoviesArgument(*command, request->movies);
+    command->add_flag("--json", request->json, "JSON Lines: one object per movie");
+    command->callback([request] {
+        bool blockShown = false;
+        ForEachMovie(request->movies, request->json,
+                     [&](const std::string& name) { return InfoOne(name, request->json, blockShown); });
+    });
 }

@@ -1,13 +1,10 @@
 #include "picture_command.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <limits>
 
-#include "short_string.h"
 #include "tool_error.h"
-#include "tool_movie.h"
+#include "tool_options.h"
 
 namespace {
 // The three numbers of "X,Y,SCALE"; false when the text is not that.
@@ -45,36 +42,68 @@ std::string OutputExtension(const std::string& out) {
     const std::size_t dot = out.rfind('.');
     const std::size_t slash = out.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string extension = out.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return LowerCase(out.substr(dot));
 }
 
-void AddPictureOptions(CLI::App& command, PictureOptions& options, const std::vector<std::string>& extensions) {
+void AddPictureOptions(CLI::App& command, PictureOptions& options, const std::vector<PictureFormat>& formats) {
     command
         .add_option("--view", options.view,
                     "The map view as the player's view state holds it, in quarter map units: the centre X,Y and "
                     "SCALE quarter units per pixel (default 8000,8000,40: map point 2000,2000 at 10 map units "
                     "per pixel, as zatplay starts; each zoom key multiplies SCALE by about 15/16 or 16/15)")
-        ->check(CLI::Validator(CheckView, "X,Y,SCALE"));
+        ->check(CLI::Validator(CheckView, "", "X,Y,SCALE"))
+        ->type_name("X,Y,SCALE");
     command
-        .add_option("--scale", options.scale,
-                    "Enlarge K times, nearest neighbour, to the 4:3 shape a monitor gives the screen: K x 320 by "
-                    "K x 240 pixels (default: the screen's own 320 x 200)")
-        ->check(CLI::Range(1, PICTURE_MAX_SCALE));
-    command.add_option("MOVIE", options.movie, "The movie file, such as game1.ZAT (found in any case)")->required();
-    std::string names;
-    for (const std::string& e : extensions) names += (names.empty() ? "" : " or ") + e;
-    command.add_option("OUT", options.out, "The picture file to write (" + names + ")")
-        ->required()
-        ->check(CLI::Validator(
-            [extensions, names](const std::string& out) -> std::string {
-                const std::string extension = OutputExtension(out);
-                if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end()) return "";
-                return "OUT must end in " + names;
-            },
-            "OUT"));
+        .add_option("--enlarge", options.enlarge,
+                    "Enlarge K times, nearest neighbour, to the 4:3 shape a monitor gives the screen: K x 320 "
+                    "by K x 240 pixels, K from 1 to " +
+                        std::to_string(PICTURE_MAX_SCALE) + " (default: the screen's own 320 x 200)")
+        ->check(WholeNumber(1, PICTURE_MAX_SCALE))
+        ->type_name("K");
+    AddOldName(command, "--scale", options.enlarge)->check(WholeNumber(1, PICTURE_MAX_SCALE));
+    std::vector<std::string> names;
+    std::vector<std::string> extensions;
+    for (const PictureFormat& format : formats) {
+        names.push_back(format.name);
+        extensions.push_back(format.extension);
+    }
+    const std::string formatHelp =
+        formats.size() == 1
+            ? "Writes a " + names.front() + " also to an OUT that does not end in " + extensions.front()
+            : "What to write, " + NamesInWords(names) + ": needed for - and for an OUT that ends in neither " +
+                  NamesInWords(extensions, " nor ");
+    command.add_option("--format", options.format, formatHelp)
+        ->check(OneOfNames(names))
+        ->type_name(NamesInWords(names, "|"));
+    AddMovieArgument(command, options.movie);
+    const std::string outHelp =
+        "The file to write, ending in " + NamesInWords(extensions) + " (any case); - writes standard output";
+    command.add_option("OUT", options.out, outHelp)->required();
+}
+
+const PictureFormat& ChosenPictureFormat(const PictureOptions& options, const std::vector<PictureFormat>& formats) {
+    const PictureFormat* byName = nullptr;
+    const PictureFormat* byExtension = nullptr;
+    std::vector<std::string> extensions;
+    for (const PictureFormat& format : formats) {
+        if (LowerCase(options.format) == format.name) byName = &format;
+        if (!IsStandardOutput(options.out) && OutputExtension(options.out) == format.extension) byExtension = &format;
+        extensions.push_back(format.extension);
+    }
+    if (byName != nullptr && byExtension != nullptr && byName != byExtension) {
+        throw CLI::ValidationError("--format",
+                                   std::string(byName->name) + " for an OUT that ends in " + byExtension->extension);
+    }
+    if (byName != nullptr) return *byName;
+    if (byExtension != nullptr) return *byExtension;
+    if (formats.size() == 1 && IsStandardOutput(options.out)) return formats.front();
+    if (IsStandardOutput(options.out)) {
+        std::vector<std::string> names;
+        for (const PictureFormat& format : formats) names.push_back(format.name);
+        throw CLI::ValidationError("OUT", "- (standard output) needs --format " + NamesInWords(names));
+    }
+    throw CLI::ValidationError("OUT", "'" + options.out + "' must end in " + NamesInWords(extensions) +
+                                          ", or --format must say what to write");
 }
 
 ViewChoice ParseView(const std::string& text) {
@@ -88,40 +117,47 @@ ViewChoice ParseView(const std::string& text) {
     return view;
 }
 
-std::string StartPictureOutput(const PictureOptions& options, ToolOutput& out) {
-    std::string moviePath = FindMovie(options.movie);
-    StartToolOutput(out, options.out, {OutputPlacing::REPLACE, moviePath});
-    return moviePath;
+ToolMovie StartPictureOutput(const PictureOptions& options, const PictureFormat& format, ToolOutput& out) {
+    InputRules rules;
+    rules.absentText = "no such movie";
+    ToolMovie movie = OpenToolMovie(options.movie, rules);
+    OutputRules outRules;
+    outRules.moviePath = movie.hostPath;
+    outRules.binaryKind = format.kind;
+    StartToolOutput(out, options.out, outRules);
+    return movie;
 }
 
-void StartMovieRecording(const PictureOptions& options, const std::string& moviePath, std::uint16_t motionSteps,
-                         unsigned framesPerSecond) {
+void StartMovieRecording(RecordingSession&, const PictureOptions& options, const ToolMovie& movie,
+                         std::uint16_t motionSteps, unsigned framesPerSecond) {
     RecordingSetup setup;
-    setup.moviePath = moviePath;
+    setup.moviePath = movie.hostPath;
     setup.view = ParseView(options.view);
     setup.motionSteps = motionSteps;
     setup.framesPerSecond = framesPerSecond;
     std::string error;
-    if (!StartRecording(setup, error)) {
-        StopRecording();
-        throw ToolFailure(options.movie, "the player stops on it: " + error);
-    }
-    if (RecordedMovieTurns() == 0) {
-        StopRecording();
-        throw ToolFailure(options.movie, "the movie holds no turns");
-    }
+    if (!StartRecording(setup, error)) throw ToolFailure(movie.name, PlayerStopped(movie, error));
+    if (RecordedMovieTurns() == 0) throw ToolFailure(movie.name, "the movie holds no turns");
 }
 
-void FailOnTurnNotPlayed(const PictureOptions& options) {
+std::string PlayerStopped(const ToolMovie& movie, const std::string& report) {
+    std::string words = report;
+    if (IsStreamCopy(movie.hostPath)) {
+        for (std::size_t at = 0; (at = words.find(movie.hostPath, at)) != std::string::npos; at += movie.name.size()) {
+            words.replace(at, movie.hostPath.size(), movie.name);
+        }
+    }
+    return "the player stops on it: " + words;
+}
+
+void FailOnTurnNotPlayed(ToolMovie& movie) {
     const std::uint32_t played = RecordedMovieTurns();
-    StopRecording();
     std::uint32_t turns = played;
     if (played >= PLAYER_TURNS_COUNTED) {
-        ToolMovie movie = OpenToolMovie(options.movie);
         TurnsOnlySink sink;
         turns = DecodeToolMovie(movie, sink).wholeTurns;
     }
     std::string what = "the movie has " + std::to_string(turns) + " turns";
     if (turns > played) what += "; the player plays the first " + std::to_string(played);
-    throw ToolFailure(options.movie, what);
+    throw ToolFailure(movie.name, what);
 }

@@ -71,3 +71,14 @@ bool SkipToTurn(std::uint16_t turn, std::string& error);
 // The picture the last pass left on the screen.
 void RecordedPicture(ScreenPicture& picture);
 void StopRecording();
+
+// The headless player of one command, from StartRecording on: stopped when
+// the session goes, whatever ends the command (a failure, an exception
+// from anywhere), so that nothing of the player is left running.
+// StopRecording does nothing for a player that is not running.
+struct RecordingSession {
+    RecordingSession() = default;
+    RecordingSession(const RecordingSession&) = delete;
+    RecordingSession& operator=(const RecordingSession&) = delete;
+    ~RecordingSession() { StopRecording(); }
+};

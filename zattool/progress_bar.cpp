@@ -3,30 +3,48 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 constexpr int PROGRESS_BAR_WIDTH = 30;
 }
 
 void ProgressStart(ProgressBar& bar) {
+    ProgressStartOn(bar, stderr, isatty(STDERR_FILENO) != 0, std::getenv("TERM"));
+}
+
+void ProgressStartOn(ProgressBar& bar, std::FILE* to, bool terminal, const char* term) {
     bar = ProgressBar();
-    bar.shown = isatty(STDERR_FILENO) != 0;
+    if (!terminal) return;
+    bar.to = to;
+    bar.plain = term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
 void ProgressShow(ProgressBar& bar, double fraction, const std::string& text) {
-    if (!bar.shown) return;
-    const int permille = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000);
-    if (permille == bar.lastPermille) return;
-    bar.lastPermille = permille;
-    const int filled = permille * PROGRESS_BAR_WIDTH / 1000;
-    std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(PROGRESS_BAR_WIDTH - filled), '.') + "] ";
-    std::fprintf(stderr, "%s%3d%%  %s\x1b[K", line.c_str(), permille / 10, text.c_str());
-    std::fflush(stderr);
+    if (bar.to == nullptr) return;
+    const int percent = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100);
+    const int filled = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * PROGRESS_BAR_WIDTH);
+    char number[8];
+    std::snprintf(number, sizeof number, "%3d%%", percent);
+    std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                       std::string(static_cast<std::size_t>(PROGRESS_BAR_WIDTH - filled), '.') + "] " + number + "  " +
+                       text;
+    if (line == bar.lastLine) return;
+    std::string shown = "\r" + line;
+    if (!bar.plain) {
+        shown += "\x1b[K";  // the rest of the line cleared
+    } else if (line.size() < bar.lastLine.size()) {
+        // What the longer line before showed past this one blanked, and the cursor back after it.
+        const std::size_t rest = bar.lastLine.size() - line.size();
+        shown += std::string(rest, ' ') + std::string(rest, '\b');
+    }
+    std::fputs(shown.c_str(), bar.to);
+    std::fflush(bar.to);
+    bar.lastLine = line;
 }
 
 void ProgressEnd(ProgressBar& bar) {
-    if (bar.shown && bar.lastPermille >= 0) std::fputc('\n', stderr);
-    bar.shown = false;
+    if (bar.to != nullptr && !bar.lastLine.empty()) std::fputc('\n', bar.to);
+    bar.to = nullptr;
 }

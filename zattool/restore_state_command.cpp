@@ -66,10 +66,12 @@ void RunRestoreState(const RestoreRequest& request) {
     // between, and what this puts in place never replaces what it wrote.
     // The movie is opened first, so that a lock file is never made for
     // none; its prologue, read then, is never changed by a run.
-    ToolMovie movie = OpenToolMovie(request.movie);
+    InputRules input;
+    input.kinds = InputKinds::FILE_ONLY;
+    input.command = "restore-state";
+    ToolMovie movie = OpenToolMovie(request.movie, input);
     MovieLock lock;
     LockMovie(lock, request.movie, movie.hostPath);
-    FailUnlessZatMovie(movie);
     // <name>.TMP beside the movie as found; an existing state file of that
     // name in any case is the one.
     const std::string stateName = StateFileName(RecorderMovieName(movie.hostPath));
@@ -86,8 +88,9 @@ void RunRestoreState(const RestoreRequest& request) {
     auto sink = MakeHistorySink(objects, [](std::uint32_t, const MovieObjects&) {});
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
     if (!decoding.Whole()) {
-        ToolFail(movie.name, DamageReport(decoding) +
-                                 "; zat cannot go on after damage: write a whole copy with zattool salvage first");
+        throw ToolFailure(
+            movie.name,
+            DamageReport(decoding) + "; zat cannot go on after damage: write a whole copy with zattool salvage first");
     }
     RecorderOptions options = OptionsFromLetters(request.options);
     static std::uint8_t state[STATE_FILE_SIZE];
@@ -116,10 +119,11 @@ void AddRestoreStateCommand(CLI::App& app) {
             bool all = letters.find_first_of("aA") != std::string::npos;
             if (letters.empty() || letters.find_first_not_of("aApPsSmM") != std::string::npos ||
                 (all && letters.find_first_not_of("aA") != std::string::npos)) {
-                return std::string("options are a, or any of the letters p, s and m");
+                return "'" + letters + "' is not a, nor any of the letters p, s and m";
             }
             return std::string();
-        });
+        })
+        ->type_name("LETTERS");
     command->add_flag("--force", request->force, "Replaces a state file that is there");
     command->callback([request] { RunRestoreState(*request); });
 }

@@ -20,11 +20,11 @@ struct SalvageRequest {
 // The movie's first size bytes into out.
 void CopyStart(ToolMovie& movie, std::uint32_t size, ToolOutput& out) {
     std::FILE* in = movie.file.get();
-    if (std::fseek(in, 0, SEEK_SET) != 0) ToolFail(movie.name, std::strerror(errno));
-    static char buffer[1 << 16];
+    if (std::fseek(in, 0, SEEK_SET) != 0) throw ToolFailure(movie.name, std::strerror(errno));
+    static char buffer[1 << 16];  // 64 kB kept off the stack; one salvage runs at a time
     for (std::uint32_t left = size; left > 0;) {
         std::size_t count = std::fread(buffer, 1, std::min<std::size_t>(left, sizeof buffer), in);
-        if (count == 0) ToolFail(movie.name, "cannot read it again: it changed while it was copied");
+        if (count == 0) throw ToolFailure(movie.name, "cannot read it again: it changed while it was copied");
         WriteToolOutput(out, buffer, count);
         left -= static_cast<std::uint32_t>(count);
     }
@@ -32,21 +32,25 @@ void CopyStart(ToolMovie& movie, std::uint32_t size, ToolOutput& out) {
 
 void RunSalvage(const SalvageRequest& request) {
     ToolMovie movie = OpenToolMovie(request.movie);
-    FailUnlessZatMovie(movie);
     // OUT is named as the movie is: an existing file of that name in any case is the one meant.
     ToolOutput out;
-    StartToolOutput(out, request.out, {OutputPlacing::REPLACE, movie.hostPath});
+    OutputRules rules;
+    rules.moviePath = movie.hostPath;
+    rules.binaryKind = "movie";
+    StartToolOutput(out, request.out, rules);
     TurnsOnlySink sink;
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
     CopyStart(movie, decoding.wholeEnd, out);
     FinishToolOutput(out);
-    std::cout << request.out << ": " << decoding.wholeTurns << (decoding.wholeTurns == 1 ? " turn, " : " turns, ")
-              << decoding.wholeEnd << " bytes";
+    // The copy on standard output leaves the report to standard error.
+    std::ostream& report = out.standardOutput ? std::cerr : std::cout;
+    report << (out.standardOutput ? "zattool: standard output" : request.out) << ": " << decoding.wholeTurns
+           << (decoding.wholeTurns == 1 ? " turn, " : " turns, ") << decoding.wholeEnd << " bytes";
     if (decoding.Whole()) {
-        std::cout << " (the movie is whole: an exact copy)\n";
+        report << " (the movie is whole: an exact copy)\n";
     } else {
-        std::cout << " (" << movie.size - decoding.wholeEnd << " bytes cut; the movie was " << DamageReport(decoding)
-                  << ")\n";
+        report << " (" << movie.size - decoding.wholeEnd << " bytes cut; the movie was " << DamageReport(decoding)
+               << ")\n";
     }
 }
 
@@ -57,6 +61,9 @@ void AddSalvageCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "salvage", "Writes to OUT a copy of the movie cut after its last whole turn; MOVIE is never changed");
     AddMovieArgument(*command, request->movie);
-    command->add_option("OUT", request->out, "The file to write the copy to (replaced when it exists)")->required();
+    command
+        ->add_option("OUT", request->out,
+                     "The file to write the copy to (replaced when it exists); - writes standard output")
+        ->required();
     command->callback([request] { RunSalvage(*request); });
 }

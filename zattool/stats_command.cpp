@@ -3,7 +3,6 @@
 // and as an SVG chart.
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -11,7 +10,9 @@
 #include "stats_chart.h"
 #include "tool_app.h"
 #include "tool_movie.h"
+#include "tool_options.h"
 #include "tool_output.h"
+#include "turn_selection.h"
 
 namespace {
 
@@ -19,10 +20,28 @@ struct StatsRequest {
     std::string movie;
     bool csv = false;
     bool json = false;
-    std::uint32_t turn = 0;  // 0: every turn
+    TurnSelection turns;
     std::string chart;
-    StatsValue chartValue = STATS_PLANETS;
+    std::string chartValue = "planets";
 };
+
+// What --chart-value names, in the order the help lists them.
+struct StatsValueChoice {
+    const char* name;
+    StatsValue value;
+};
+const StatsValueChoice STATS_VALUES[] = {{"planets", STATS_PLANETS},
+                                         {"starbases", STATS_STARBASES},
+                                         {"ships", STATS_SHIPS},
+                                         {"minefields", STATS_MINEFIELDS},
+                                         {"mine_units", STATS_MINE_UNITS}};
+
+StatsValue ChartValue(const std::string& name) {
+    for (const StatsValueChoice& choice : STATS_VALUES) {
+        if (LowerCase(name) == choice.name) return choice.value;
+    }
+    return STATS_PLANETS;  // the option's check lets no other name through
+}
 
 // A CSV field, quoted when it holds a comma, a quote or a line end.
 std::string CsvField(const std::string& text) {
@@ -67,12 +86,22 @@ void PrintRows(const TurnHoldings& t, const std::string (&names)[RACE_COUNT + 1]
 
 void WriteChart(const StatsRequest& request, const ToolMovie& movie, const std::vector<TurnHoldings>& turns,
                 const std::string (&names)[RACE_COUNT + 1]) {
-    std::string title = movie.name + ": " + StatsValueName(request.chartValue) + " per race";
-    std::string svg = StatsChartSvg(turns, request.chartValue, title, names);
-    WriteToolFile(request.chart, {OutputPlacing::REPLACE, movie.hostPath}, svg.data(), svg.size());
+    const StatsValue value = ChartValue(request.chartValue);
+    std::string title = movie.name + ": " + StatsValueName(value) + " per race";
+    std::string svg = StatsChartSvg(turns, value, title, names);
+    OutputRules rules;
+    rules.moviePath = movie.hostPath;
+    WriteToolFile(request.chart, rules, svg.data(), svg.size());
 }
 
 void RunStats(const StatsRequest& request) {
+    CheckTurnSelection(request.turns);
+    // The chart on standard output is all that goes there.
+    const bool tableShown = !IsStandardOutput(request.chart);
+    if (!tableShown && (request.csv || request.json)) {
+        throw CLI::ValidationError("--chart", std::string("- writes the chart to standard output, where ") +
+                                                  (request.csv ? "--csv" : "--json") + " would go too");
+    }
     ToolMovie movie = OpenToolMovie(request.movie);
     std::string names[RACE_COUNT + 1];
     for (int r = 1; r <= RACE_COUNT; ++r) names[r] = MovieRaceLabel(movie, r);
@@ -84,7 +113,7 @@ void RunStats(const StatsRequest& request) {
     auto sink = MakeHistorySink(objects, [&](std::uint32_t turn, const MovieObjects& now) {
         TurnHoldings holdings = CountHoldings(turn, now);
         if (!request.chart.empty()) turns.push_back(holdings);
-        if (request.turn != 0 && request.turn != turn) return;
+        if (!tableShown || !request.turns.Has(turn)) return;
         if (request.csv || request.json) {
             PrintRows(holdings, names, request.json);
         } else {
@@ -93,7 +122,7 @@ void RunStats(const StatsRequest& request) {
         FlushStandardOutput();
     });
     ToolDecoding decoding = DecodeToolMovie(movie, sink);
-    FailWhenTurnMissing(movie, decoding, request.turn);
+    FailWhenTurnMissing(movie, decoding, request.turns);
     if (!request.chart.empty()) WriteChart(request, movie, turns, names);
     FailWhenDamaged(movie, decoding);
 }
@@ -111,14 +140,18 @@ void AddStatsCommand(CLI::App& app) {
         "--csv", request->csv, "CSV with the header turn,race,race_name,planets,starbases,ships,minefields,mine_units");
     CLI::Option* json = command->add_flag("--json", request->json, "JSON Lines: one object per race and turn");
     csv->excludes(json);
-    command->add_option("--turn", request->turn, "Only this turn (1 is the first)")->check(CLI::PositiveNumber);
-    command->add_option("--chart", request->chart, "Also draws an SVG chart into this file, one line per race");
-    const std::map<std::string, StatsValue> values = {{"planets", STATS_PLANETS},
-                                                      {"starbases", STATS_STARBASES},
-                                                      {"ships", STATS_SHIPS},
-                                                      {"minefields", STATS_MINEFIELDS},
-                                                      {"mine_units", STATS_MINE_UNITS}};
-    command->add_option("--chart-value", request->chartValue, "What the chart shows (planets unless given)")
-        ->transform(CLI::CheckedTransformer(values, CLI::ignore_case));
+    AddTurnSelection(*command, request->turns);
+    command
+        ->add_option("--chart", request->chart,
+                     "Also draws an SVG chart into this file, one line per race; - writes only the chart, to "
+                     "standard output")
+        ->type_name("OUT.svg");
+    std::vector<std::string> values;
+    for (const StatsValueChoice& choice : STATS_VALUES) values.push_back(choice.name);
+    command
+        ->add_option("--chart-value", request->chartValue,
+                     "What the chart shows: " + NamesInWords(values) + " (planets unless given)")
+        ->check(OneOfNames(values))
+        ->type_name("VALUE");
     command->callback([request] { RunStats(*request); });
 }

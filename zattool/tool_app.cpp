@@ -1,6 +1,6 @@
 #include "tool_app.h"
 
-#include "tool_error.h"
+#include "commands.h"
 
 #include <unistd.h>
 
@@ -13,30 +13,55 @@
 void SetUpZattool(CLI::App& app) {
     app.description(
         "zattool: checks, salvages, restores, inspects, charts and exports ZAT movies.\n"
-        "MOVIE is the movie file (game1.ZAT), found whatever the case of its name.");
+        "MOVIE is the movie file (game1.ZAT), found whatever the case of its name, or - for standard input.");
     app.name("zattool");
+    app.footer("Run 'zattool help COMMAND' for a command's options.");
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.set_version_flag("--version", ZATTOOL_VERSION);
     app.require_subcommand(1, 1);
 }
 
 namespace {
 
+// A command line whose first word is no command, or that has none: said
+// as git says it, with the commands there are; true when it was.
+bool RefusedAsNoCommand(const CLI::App& app, int argc, char** argv) {
+    if (argc >= 2 && argv[1][0] == '-') return false;  // --help, --version, or an option CLI11 refuses
+    if (argc >= 2 && !app.get_subcommands([&](const CLI::App* c) { return c->get_name() == argv[1]; }).empty()) {
+        return false;
+    }
+    if (argc < 2) {
+        std::cerr << "zattool: a command is needed: " << CommandNames(app) << "\n";
+    } else {
+        std::cerr << "zattool: " << UnknownCommandText(app, argv[1]) << "\n";
+    }
+    std::cerr << "Run 'zattool help' for what each does.\n";
+    return true;
+}
+
+// "Run 'zattool help frame' for its options."
+std::string HelpHint(const CLI::App& app) {
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App* c) { return c->parsed(); })) {
+        if (command->get_name() != "help") return "Run 'zattool help " + command->get_name() + "' for its options.";
+    }
+    return "Run 'zattool help' for the commands and their options.";
+}
+
 int RunCommand(CLI::App& app, int argc, char** argv) {
     try {
+        if (RefusedAsNoCommand(app, argc, argv)) return TOOL_USAGE;
         app.parse(argc, argv);
         return TOOL_DONE;
     } catch (const CLI::Success& e) {
         return app.exit(e);  // --help, --version
-    } catch (const CLI::RuntimeError& e) {
-        return e.get_exit_code();  // a command that failed has said why
     } catch (const CLI::ParseError& e) {
-        std::cerr << "zattool: " << e.what() << "\n"
-                  << "Run with --help for more information.\n";
+        std::cerr << "zattool: " << e.what() << "\n" << HelpHint(app) << "\n";
         return TOOL_USAGE;
     } catch (const ToolFailure& e) {
-        std::cerr << e.what() << "\n";  // already "zattool: <file>: <what>"
+        ReportToolFailure(e);
         return e.code;
     } catch (const std::exception& e) {
+        FlushStandardOutput();
         std::cerr << "zattool: " << e.what() << "\n";
         return TOOL_FAILED;
     }

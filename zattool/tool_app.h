@@ -1,15 +1,13 @@
 // The frame of zattool around its commands: the tool's description, help
-// and version, and the run that turns what happened into the exit code:
-// 0 done, 1 a damaged movie or a failed command, 2 wrong usage.
+// and version, and the run that turns what happened into the exit code
+// (tool_error.h): 0 done, 1 a damaged movie or a failed command, 2 wrong
+// usage.
 #pragma once
 
 #include <CLI/CLI.hpp>
 
+#include "tool_error.h"
 #include "zat_version.h"
-
-constexpr int TOOL_DONE = 0;
-constexpr int TOOL_FAILED = 1;
-constexpr int TOOL_USAGE = 2;
 
 constexpr char ZATTOOL_VERSION[] = "zattool " ZAT_VERSION;
 

@@ -9,47 +9,53 @@
 #include <iostream>
 
 #include "movie_format.h"
-#include "tool_app.h"
-#include "tool_input.h"
-
-void ToolMessage(std::string_view file, std::string_view what) {
-    std::cerr << "zattool: " << file << ": " << what << "\n";
-}
-
-void ToolFail(std::string_view file, std::string_view what) {
-    ToolMessage(file, what);
-    ToolExit(TOOL_FAILED);
-}
-
-void ToolExit(int exitCode) {
-    FlushStandardOutput();
-    throw CLI::RuntimeError(exitCode);
-}
+#include "tool_error.h"
 
 CLI::Option* AddMovieArgument(CLI::App& command, std::string& movieName) {
-    return command.add_option("MOVIE", movieName, "The movie file, e.g. game1.ZAT (any case)")->required();
+    return command.add_option("MOVIE", movieName, "The movie file, e.g. game1.ZAT (any case); - reads standard input")
+        ->required();
 }
 
-ToolMovie OpenToolMovie(const std::string& name) {
+CLI::Option* AddMoviesArgument(CLI::App& command, std::vector<std::string>& movieNames) {
+    return command
+        .add_option("MOVIE", movieNames, "The movie files, e.g. game1.ZAT (any case); - reads standard input")
+        ->required();
+}
+
+namespace {
+
+[[noreturn]] void ReadFailed(const std::string& name, int number) {
+    throw ToolFailure(name, std::strerror(number != 0 ? number : EIO));
+}
+
+}  // namespace
+
+ToolMovie OpenToolMovie(const std::string& name, const InputRules& rules) {
     ToolMovie movie;
     movie.name = name;
-    const int fd = OpenToolInput(name, movie.hostPath);
+    const int fd = OpenToolInput(name, movie.hostPath, rules);
     std::FILE* file = fdopen(fd, "rb");
     if (file == nullptr) {
         const int number = errno;
         close(fd);
-        ToolFail(name, std::strerror(number));
+        ReadFailed(name, number);
     }
     movie.file.reset(file, std::fclose);
     struct stat status;
-    if (fstat(fd, &status) != 0) ToolFail(name, std::strerror(errno));
-    if (status.st_size > UINT32_MAX) ToolFail(name, "not a movie: larger than 4 GB");
-    movie.size = static_cast<std::uint32_t>(status.st_size);
+    if (fstat(fd, &status) != 0) ReadFailed(name, errno);
     std::size_t count = std::fread(movie.prologue, 1, MOVIE_PROLOGUE_SIZE, movie.file.get());
-    if (std::ferror(movie.file.get())) ToolFail(name, std::strerror(errno));
+    if (std::ferror(movie.file.get())) ReadFailed(name, errno);
+    // Every command's first word on a file: a file that is no movie is
+    // never read as one (its text shown as race names, its bytes as turns).
+    if (!BeginsAsMovie(movie.prologue, count)) {
+        throw ToolFailure(
+            name, std::string("not a ZAT movie: it does not begin with the revision field \"") + MOVIE_REVISION + "\"");
+    }
+    if (status.st_size > UINT32_MAX) throw ToolFailure(name, "not a movie: larger than 4 GB");
+    movie.size = static_cast<std::uint32_t>(status.st_size);
     if (count < MOVIE_PROLOGUE_SIZE) {
-        ToolFail(name, "not a movie: " + std::to_string(count) + " bytes, shorter than the " +
-                           std::to_string(MOVIE_PROLOGUE_SIZE) + " of a movie's prologue");
+        throw ToolFailure(name, "not a movie: " + std::to_string(count) + " bytes, shorter than the " +
+                                    std::to_string(MOVIE_PROLOGUE_SIZE) + " of a movie's prologue");
     }
     return movie;
 }
@@ -61,7 +67,7 @@ bool NextToolPiece(MovieDecoder& d) {
     std::FILE* file = pieces.movie->file.get();
     d.pieceOffset += static_cast<std::uint32_t>(d.end - d.pieceStart);
     std::size_t count = std::fread(pieces.buffer, 1, sizeof pieces.buffer, file);
-    if (std::ferror(file)) ToolFail(pieces.movie->name, std::strerror(errno));
+    if (std::ferror(file)) ReadFailed(pieces.movie->name, errno);
     d.pieceStart = d.next = pieces.buffer;
     d.end = pieces.buffer + count;
     return count > 0;
@@ -70,7 +76,7 @@ bool NextToolPiece(MovieDecoder& d) {
 }  // namespace
 
 void StartToolDecoder(ToolMovie& movie, MovieDecoder& decoder, ToolMoviePieces& pieces) {
-    if (std::fseek(movie.file.get(), MOVIE_PROLOGUE_SIZE, SEEK_SET) != 0) ToolFail(movie.name, std::strerror(errno));
+    if (std::fseek(movie.file.get(), MOVIE_PROLOGUE_SIZE, SEEK_SET) != 0) ReadFailed(movie.name, errno);
     pieces.movie = &movie;
     StartMovieDecoderAt(decoder, MOVIE_PROLOGUE_SIZE, MOVIE_CHECK_RULES, NextToolPiece, &pieces);
 }
@@ -93,22 +99,20 @@ std::string DamageReport(const ToolDecoding& decoding) {
            (decoding.wholeTurns == 1 ? " whole turn" : " whole turns");
 }
 
-void FailUnlessZatMovie(const ToolMovie& movie) {
-    if (!IsMovieHeader(movie.prologue)) {
-        ToolFail(movie.name,
-                 std::string("not a ZAT movie: it does not begin with the revision field \"") + MOVIE_REVISION + "\"");
+const char* DamageKindName(MovieDamageKind kind) {
+    switch (kind) {
+        case MOVIE_NO_DAMAGE: return "none";
+        case MOVIE_RECORD_CUT_OFF: return "record_cut_off";
+        case MOVIE_SECTION_UNCLOSED: return "section_unclosed";
+        case MOVIE_UNKNOWN_SECTION: return "unknown_section";
+        case MOVIE_BAD_OBJECT_NUMBER: return "bad_object_number";
+        case MOVIE_TURN_UNENDED: return "turn_unended";
     }
+    return "unknown";
 }
 
 void FailWhenDamaged(const ToolMovie& movie, const ToolDecoding& decoding) {
-    if (!decoding.Whole()) ToolFail(movie.name, DamageReport(decoding));
-}
-
-void FailWhenTurnMissing(const ToolMovie& movie, const ToolDecoding& decoding, std::uint32_t turn) {
-    if (turn > decoding.wholeTurns && decoding.Whole()) {
-        ToolFail(movie.name,
-                 "has no turn " + std::to_string(turn) + " (it has " + std::to_string(decoding.wholeTurns) + ")");
-    }
+    if (!decoding.Whole()) throw ToolFailure(movie.name, DamageReport(decoding));
 }
 
 namespace {

@@ -1,7 +1,7 @@
-// What every zattool command does with its movie: finds MOVIE whatever the
-// case of its name (as the DOS file layer does), reads its prologue, decodes
-// its turns piece by piece through the movie decoder, and reports failures
-// as "zattool: <file>: <what>" on standard error.
+// What every zattool command does with its movie: opens MOVIE (tool_input:
+// a file found whatever the case of its name, or a stream), reads its
+// prologue and makes sure it is a ZAT movie, decodes its turns piece by
+// piece through the movie decoder, and fails with "zattool: <file>: <what>".
 #pragma once
 
 #include <cstdint>
@@ -9,37 +9,31 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "movie_decoder.h"
+#include "tool_error.h"
+#include "tool_input.h"
 
 struct ToolMovie {
     std::string name;        // as given on the command line, for messages
-    std::string hostPath;    // the file it was found as
+    std::string hostPath;    // the file it is read from (for a stream: its copy in memory)
     std::uint32_t size = 0;  // when it was opened
     std::uint8_t prologue[MOVIE_PROLOGUE_SIZE] = {};
     std::shared_ptr<std::FILE> file;
 };
 
-// "zattool: <file>: <what>" on standard error.
-void ToolMessage(std::string_view file, std::string_view what);
-// The message, then the end of the command with exit code 1.
-[[noreturn]] void ToolFail(std::string_view file, std::string_view what);
-// The end of the command with an exit code, its reason already reported.
-[[noreturn]] void ToolExit(int exitCode);
-
-// The MOVIE argument every command takes.
+// The MOVIE argument every command takes ("-": standard input).
 CLI::Option* AddMovieArgument(CLI::App& command, std::string& movieName);
+// MOVIE... for the commands that take several movies, one after another.
+CLI::Option* AddMoviesArgument(CLI::App& command, std::vector<std::string>& movieNames);
 
-// Opens the movie and reads its prologue; fails the command when it cannot
-// be read, is not a regular file or is shorter than a movie's prologue.
-ToolMovie OpenToolMovie(const std::string& name);
-
-// Fails the command when the movie does not begin with the revision field:
-// for the commands whose word on a movie zat and the players go by (check,
-// and salvage and restore-state, which make what they read go on).
-void FailUnlessZatMovie(const ToolMovie& movie);
+// Opens the movie and reads its prologue; a ToolFailure when it cannot be
+// read, is of a kind the rules refuse, does not begin with the revision
+// field ("not a ZAT movie") or is shorter than a movie's prologue.
+ToolMovie OpenToolMovie(const std::string& name, const InputRules& rules = {});
 
 // Where decoding the whole movie ended: the first damage (a last turn
 // without its end-of-turn byte included), or none for a whole movie; the
@@ -60,7 +54,8 @@ struct TurnsOnlySink {
     bool EndOfTurn() { return true; }
 };
 
-// The movie's turns read in pieces into one buffer, for the decoder.
+// The movie's turns read in pieces into one buffer, for the decoder: one
+// per decoding, on the heap (64 kB), so that decodings never share one.
 struct ToolMoviePieces {
     ToolMovie* movie = nullptr;
     std::uint8_t buffer[1 << 16];
@@ -77,8 +72,8 @@ ToolDecoding FinishToolDecoder(const MovieDecoder& decoder, MovieDecodeResult re
 // the decoder, which this starts.
 template <typename Sink>
 ToolDecoding DecodeToolMovie(ToolMovie& movie, MovieDecoder& decoder, Sink& sink) {
-    static ToolMoviePieces pieces;
-    StartToolDecoder(movie, decoder, pieces);
+    const auto pieces = std::make_unique<ToolMoviePieces>();
+    StartToolDecoder(movie, decoder, *pieces);
     MovieDecodeResult result = DecodeMovie(decoder, sink);
     return FinishToolDecoder(decoder, result);
 }
@@ -90,11 +85,10 @@ ToolDecoding DecodeToolMovie(ToolMovie& movie, Sink& sink) {
 
 // "damaged at byte 12345: a record cut off, after 17 whole turns"
 std::string DamageReport(const ToolDecoding& decoding);
+// The damage's kind as JSON names it ("record_cut_off", ...).
+const char* DamageKindName(MovieDamageKind kind);
 // Fails the command on a damaged movie (after what it printed of the whole turns).
 void FailWhenDamaged(const ToolMovie& movie, const ToolDecoding& decoding);
-
-// Fails the command when a whole movie has no turn number turn (0: every turn asked for).
-void FailWhenTurnMissing(const ToolMovie& movie, const ToolDecoding& decoding, std::uint32_t turn);
 
 // The revision text of the header, up to its first zero byte.
 std::string MovieRevision(const ToolMovie& movie);

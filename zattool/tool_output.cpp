@@ -8,7 +8,9 @@
 #include <cstring>
 #include <random>
 
+#include "tool_app.h"
 #include "tool_error.h"
+#include "tool_input.h"
 
 namespace {
 
@@ -60,7 +62,21 @@ ToolOutput::~ToolOutput() {
     if (created) DosTryRemove(temporary);
 }
 
+bool IsStandardOutput(const std::string& out) {
+    return out == TOOL_STANDARD_STREAM;
+}
+
 void StartToolOutput(ToolOutput& out, const std::string& name, const OutputRules& rules) {
+    if (IsStandardOutput(name)) {
+        out.name = "standard output";
+        out.standardOutput = true;
+        if (!rules.binaryKind.empty() && isatty(STDOUT_FILENO)) {
+            throw ToolFailure(
+                out.name, "a terminal, which shows no " + rules.binaryKind + "; send it to a file or a pipe (> out)");
+        }
+        FlushStandardOutput();  // what the command printed before comes first
+        return;
+    }
     out.name = name;
     out.placing = rules.placing;
     out.whenTaken = rules.whenTaken;
@@ -76,7 +92,27 @@ void StartToolOutput(ToolOutput& out, const std::string& name, const OutputRules
     out.created = true;
 }
 
+namespace {
+
+bool WriteStandardOutput(ToolOutput& out, const void* bytes, std::size_t count) {
+    const auto* at = static_cast<const std::uint8_t*>(bytes);
+    while (count > 0) {
+        const ssize_t written = write(STDOUT_FILENO, at, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            out.writeError = written < 0 ? errno : EIO;
+            return false;
+        }
+        at += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool TryWriteToolOutput(ToolOutput& out, const void* bytes, std::size_t count) {
+    if (out.standardOutput) return WriteStandardOutput(out, bytes, count);
     if (out.file == nullptr) {  // closed already: nothing more goes in
         out.writeError = EBADF;
         return false;
@@ -92,6 +128,7 @@ void WriteToolOutput(ToolOutput& out, const void* bytes, std::size_t count) {
 }
 
 void FinishToolOutput(ToolOutput& out) {
+    if (out.standardOutput) return;  // the end of the run tests what standard output got
     errno = 0;
     if (!DosTrySync(*out.file)) OutputFailed(out, errno);
     if (!DosTryClose(*out.file)) OutputFailed(out, errno);

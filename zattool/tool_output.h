@@ -9,6 +9,10 @@
 // a random number, made again when taken: no name a user gives, such as
 // that of the movie read, can be it, and nothing planted at it can redirect
 // the writing.
+//
+// OUT "-" is standard output instead: the bytes go straight there, as
+// they are made, and a write that fails fails the command (what was
+// written before it stays written: a pipe cannot take it back).
 #pragma once
 
 #include <cstddef>
@@ -30,6 +34,7 @@ struct ToolOutput {
     std::unique_ptr<DosFile> file;  // open while it is written
     bool created = false;           // the temporary file is there, and it is ours
     int writeError = 0;             // errno of the last failed TryWriteToolOutput
+    bool standardOutput = false;    // OUT is "-"
 
     ToolOutput() = default;
     ToolOutput(const ToolOutput&) = delete;
@@ -43,13 +48,20 @@ struct OutputRules {
     OutputPlacing placing = OutputPlacing::REPLACE;
     std::string moviePath;                       // the movie the command reads (its host path), which OUT must not be
     std::string whenTaken = "is there already";  // NEVER_REPLACE: the refusal when OUT is there
+    // What OUT holds, in words ("a PNG picture"), for the refusal to write
+    // it to a terminal; empty for text, which a terminal may show.
+    std::string binaryKind;
 };
+
+// Whether OUT names standard output.
+bool IsStandardOutput(const std::string& out);
 
 // Creates the temporary file for OUT (name: as given, found whatever its
 // case, as the DOS file layer finds names). A ToolFailure when OUT cannot
 // be looked up, is there and is not a regular file (a symbolic link, a
 // FIFO, a folder), is the movie itself, is there when it must not be, or
-// when the temporary file cannot be created.
+// when the temporary file cannot be created. For "-": a ToolFailure when
+// the output is binary and standard output is a terminal.
 void StartToolOutput(ToolOutput& out, const std::string& name, const OutputRules& rules);
 // Appends bytes; a ToolFailure when they cannot be written.
 void WriteToolOutput(ToolOutput& out, const void* bytes, std::size_t count);

@@ -34,7 +34,6 @@ bool AddPicture(WebpWriter& writer, std::uint64_t startUs, std::string& error) {
 }  // namespace
 
 bool WebpStart(WebpWriter& writer, ToolOutput& out, int width, int height, std::string& error) {
-    writer = WebpWriter();
     writer.out = &out;
     writer.width = width;
     writer.height = height;

@@ -10,6 +10,8 @@
 
 struct WebPAnimEncoder;
 struct ToolOutput;
+struct WebpWriter;
+void WebpAbandon(WebpWriter& writer);
 
 struct WebpWriter {
     WebPAnimEncoder* encoder = nullptr;
@@ -18,8 +20,15 @@ struct WebpWriter {
     int height = 0;
     std::vector<std::uint32_t> argb;  // the last frame given
     bool hasFrame = false;
+
+    WebpWriter() = default;
+    WebpWriter(const WebpWriter&) = delete;
+    WebpWriter& operator=(const WebpWriter&) = delete;
+    // A writer that was not finished is let go of.
+    ~WebpWriter() { WebpAbandon(*this); }
 };
 
+// writer: one not started before.
 bool WebpStart(WebpWriter& writer, ToolOutput& out, int width, int height, std::string& error);
 // width x height palette indices and the 6-bit palette they are shown with,
 // shown from startUs on (microseconds from the start).

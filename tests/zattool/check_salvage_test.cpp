@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <vector>
 
 #include "movie_decoder.h"
@@ -184,6 +186,59 @@ TEST(CheckSalvageTest, AMovieLongerThanOneReadIsReadAcrossItsPieces) {
         ASSERT_EQ(RunTool("salvage cut.ZAT salvaged.ZAT").exitCode, 0);
         EXPECT_EQ(ReadWholeFile("salvaged.ZAT"), movie.substr(0, decoder.turnStart));
     }
+}
+
+// check and info on several movies, as file and git fsck take them: each
+// in turn, one line (or JSON object) each; exit code 1 when any is damaged
+// or cannot be read, the others reported all the same.
+TEST(CheckSalvageTest, SeveralMoviesOneDamagedOneMissing) {
+    ScratchFolder folder;
+    const std::vector<std::string> turns = ThreeTurns();
+    const std::string whole = MovieWriter().Bytes() + turns[0] + turns[1] + turns[2];
+    const std::size_t twoTurnsEnd = whole.size() - turns[2].size();
+    WriteWholeFile("a.zat", whole);
+    WriteWholeFile("cut.zat", whole.substr(0, whole.size() - 1));
+    const std::string damage = "damaged at byte " + std::to_string(whole.size() - 1) +
+                               ": a last turn without its end-of-turn byte, after 2 whole turns";
+
+    ToolRun check = RunTool("check a.zat cut.zat gone.zat a.zat");
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.out, "a.zat: whole, 3 turns\ncut.zat: " + damage + "\na.zat: whole, 3 turns\n");
+    EXPECT_EQ(check.err, "zattool: gone.zat: No such file or directory\n");
+    EXPECT_EQ(RunTool("check a.zat a.zat").exitCode, 0);
+
+    ToolRun json = RunTool("check --json a.zat cut.zat gone.zat");
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.out,
+              "{\"movie\":\"a.zat\",\"whole\":true,\"turns\":3}\n"
+              "{\"movie\":\"cut.zat\",\"whole\":false,\"damage\":{\"kind\":\"turn_unended\",\"text\":"
+              "\"a last turn without its end-of-turn byte\",\"offset\":" +
+                  std::to_string(whole.size() - 1) + ",\"whole_turns\":2,\"whole_end\":" + std::to_string(twoTurnsEnd) +
+                  "}}\n"
+                  "{\"movie\":\"gone.zat\",\"error\":\"No such file or directory\"}\n");
+
+    ToolRun info = RunTool("info a.zat cut.zat gone.zat");
+    EXPECT_EQ(info.exitCode, 1);
+    const std::size_t second = info.out.find("\n\nMovie:      cut.zat\n");
+    ASSERT_NE(second, std::string::npos) << "a blank line between the blocks:\n" << info.out;
+    EXPECT_EQ(info.out.rfind("Movie:      a.zat\n", 0), 0u);
+    EXPECT_NE(info.out.find("Damage:     " + damage + "\n", second), std::string::npos);
+    EXPECT_EQ(info.err, "zattool: cut.zat: " + damage + "\nzattool: gone.zat: No such file or directory\n");
+
+    ToolRun infoJson = RunTool("info --json a.zat cut.zat");
+    EXPECT_EQ(infoJson.exitCode, 1);
+    EXPECT_EQ(infoJson.err, "") << "the damage is in its object";
+    std::istringstream lines(infoJson.out);
+    std::vector<nlohmann::json> objects;
+    for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]["movie"], "a.zat");
+    EXPECT_EQ(objects[0]["turns"], 3);
+    EXPECT_EQ(objects[0]["races"].size(), 11u);
+    EXPECT_TRUE(objects[0]["damage"].is_null());
+    EXPECT_EQ(objects[1]["turns"], 2);
+    EXPECT_EQ(objects[1]["damage"]["kind"], "turn_unended");
+    EXPECT_EQ(objects[1]["damage"]["offset"], whole.size() - 1);
 }
 
 }  // namespace

@@ -128,4 +128,41 @@ TEST(DumpTest, TheWordsNameEveryRecordUnderItsTurn) {
     EXPECT_NE(words.out.find("  ship 1: hull "), std::string::npos);
 }
 
+// dump, events and stats choose turns the same way: each shows the lines
+// of the turns chosen, exactly those of the whole run.
+TEST(DumpTest, TurnsAreChosenAsEventsAndStatsChooseThem) {
+    ScratchFolder folder;
+    ASSERT_TRUE(RecordSampleTurns("game1", 1, 3));
+    struct Choice {
+        const char* options;
+        std::vector<int> turns;
+    };
+    const Choice choices[] = {
+        {"--turn 2", {2}},        {"--from 2", {2, 3}},           {"--to 2", {1, 2}},
+        {"--from 2 --to 2", {2}}, {"--from 1 --to 3", {1, 2, 3}},
+    };
+    for (const char* command : {"dump --json", "events --json", "stats --json"}) {
+        const ToolRun all = RunTool(std::string(command) + " game1.ZAT");
+        ASSERT_EQ(all.exitCode, 0) << all.err;
+        for (const Choice& choice : choices) {
+            SCOPED_TRACE(std::string(command) + " " + choice.options);
+            std::string expected;
+            std::istringstream lines(all.out);
+            for (std::string line; std::getline(lines, line);) {
+                const int turn = nlohmann::json::parse(line)["turn"];
+                if (std::count(choice.turns.begin(), choice.turns.end(), turn) != 0) expected += line + "\n";
+            }
+            const ToolRun run = RunTool(std::string(command) + " " + choice.options + " game1.ZAT");
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(run.out, expected);
+        }
+        // Past the end: what there is, then the turn that is not.
+        const ToolRun past = RunTool(std::string(command) + " --from 3 --to 9 game1.ZAT");
+        EXPECT_EQ(past.exitCode, 1);
+        EXPECT_EQ(past.err, "zattool: game1.ZAT: has no turn 9 (it has 3)\n");
+        EXPECT_EQ(past.out, RunTool(std::string(command) + " --turn 3 game1.ZAT").out);
+    }
+}
+
 }  // namespace

@@ -99,29 +99,28 @@ TEST(OutputHazardsTest, ACopyOfAMovieNamedLikeATemporaryFile) {
     EXPECT_EQ(SnapshotFolder().size(), 2u);
 }
 
-TEST(OutputHazardsTest, AMovieThatIsNoRegularFileIsRefusedAtOnce) {
-    const char* commands[] = {
-        "info MOVIE",          "check MOVIE",           "dump MOVIE",          "events MOVIE",
-        "stats MOVIE",         "salvage MOVIE out.ZAT", "restore-state MOVIE", "frame --turn 1 MOVIE out.png",
-        "export MOVIE out.gif"};
+const char* const READERS[] = {
+    "info MOVIE",          "check MOVIE",           "dump MOVIE",          "events MOVIE",
+    "stats MOVIE",         "salvage MOVIE out.ZAT", "restore-state MOVIE", "frame --turn 1 MOVIE out.png",
+    "export MOVIE out.gif"};
+
+TEST(OutputHazardsTest, AMovieThatIsNoFileNorPipeIsRefusedAtOnce) {
     struct Input {
         const char* what;
         const char* message;
     };
     const Input inputs[] = {
-        {"a FIFO", "not a regular file"},
-        {"a folder", "not a regular file"},
+        {"a folder", "Is a directory"},
+        {"a device", "not a regular file or a pipe"},
         {"a link to itself", "Too many levels of symbolic links"},
     };
-    for (const char* command : commands) {
+    for (const char* command : READERS) {
         for (const Input& input : inputs) {
             SCOPED_TRACE(std::string(command) + " on " + input.what);
             ScratchFolder folder;
             const std::string what = input.what;
-            if (what == "a FIFO") {
-                ASSERT_EQ(mkfifo("m.zat", 0644), 0);
-            }
             if (what == "a folder") fs::create_directory("m.zat");
+            if (what == "a device") fs::create_symlink("/dev/zero", "m.zat");  // endless bytes
             if (what == "a link to itself") fs::create_symlink("m.zat", "m.zat");
             const FolderSnapshot before = SnapshotFolder();
             ToolRun run = RunToolWithin(HANG_SECONDS, CommandLine(command, "m.zat", "out"));
@@ -130,6 +129,33 @@ TEST(OutputHazardsTest, AMovieThatIsNoRegularFileIsRefusedAtOnce) {
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(SnapshotFolder(), before);
         }
+    }
+}
+
+// A FIFO is read as cat reads it, once its writer is there; restore-state,
+// which writes beside the movie, refuses it without waiting for one.
+TEST(OutputHazardsTest, AFifoIsReadOnceItsWriterComesButNotRestored) {
+    for (const char* command : READERS) {
+        SCOPED_TRACE(command);
+        ScratchFolder folder;
+        ThreeTurnsAroundTheCentre().Write("whole.zat");
+        const bool restores = std::string(command).rfind("restore-state", 0) == 0;
+        ToolRun onFile = RunToolWithin(HANG_SECONDS, CommandLine(command, "whole.zat", "file-out"));
+        ASSERT_EQ(mkfifo("m.zat", 0644), 0);
+        // The writer comes a moment after the tool is waiting for it.
+        ToolRun run = RunToolWithin(HANG_SECONDS, CommandLine(command, "m.zat", "out"), "",
+                                    restores ? "" : "(sleep 0.2; cat whole.zat > m.zat) & ");
+        if (restores) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err,
+                      "zattool: m.zat: restore-state needs the movie's own file, to write beside it and take its "
+                      "lock, not a pipe\n");
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, onFile.exitCode) << run.err;
+        std::string expected = onFile.out;
+        for (std::size_t at; (at = expected.find("whole.zat")) != std::string::npos;) expected.replace(at, 9, "m.zat");
+        EXPECT_EQ(run.out, expected);
     }
 }
 

@@ -53,8 +53,8 @@ TEST_F(PictureCommandsTest, FrameIsThePictureThatPlayShowsOfTheTurn) {
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         arguments.insert(arguments.end(), {TEST_MOVIE, "picture.png"});
         ToolRun run = RunTool(arguments);
-        ASSERT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.output + run.errors, "");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out + run.err, "");
         IndexedImage image;
         ASSERT_TRUE(ReadIndexedPng("picture.png", image));
         EXPECT_EQ(image.width, c.scale == 0 ? 320 : 320 * c.scale);
@@ -153,7 +153,7 @@ TEST_F(PictureCommandsTest, ExportFromALaterTurnIsThatOfPlayFromTheFirstTurn) {
 
 TEST_F(PictureCommandsTest, WebpExportIsEveryPassOfPlayAtItsOwnPace) {
     ToolRun run = RunTool({"export", TEST_MOVIE, "play.webp"});
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     int width = 0, height = 0;
     std::vector<RgbPicture> frames;
     std::vector<int> endsMs;
@@ -181,7 +181,7 @@ TEST_F(PictureCommandsTest, WebpExportIsEveryPassOfPlayAtItsOwnPace) {
 
 TEST_F(PictureCommandsTest, GifExportOfTurnsEnlargedWithTheirDelays) {
     ToolRun run = RunTool({"export", "--from", "2", "--steps", "6", "--scale", "1", TEST_MOVIE, "play.gif"});
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<RgbPicture> frames;
     std::vector<int> delays;
     ASSERT_TRUE(ReadGifFrames("play.gif", 320, 240, frames, delays));
@@ -241,8 +241,8 @@ TEST_F(PictureCommandsTest, WrongUsageExitsWithTwoAndWritesNothing) {
     };
     for (const std::vector<std::string>& arguments : cases) {
         ToolRun run = RunTool(arguments);
-        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(arguments) << run.errors;
-        EXPECT_NE(run.errors, "") << testing::PrintToString(arguments);
+        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(arguments) << run.err;
+        EXPECT_NE(run.err, "") << testing::PrintToString(arguments);
     }
     EXPECT_FALSE(std::filesystem::exists("picture.png"));
     EXPECT_FALSE(std::filesystem::exists("picture.gif"));
@@ -279,8 +279,8 @@ TEST_F(PictureCommandsTest, FailuresNameTheFileExitWithOneAndLeaveNoOutput) {
     for (const Case& c : cases) {
         ToolRun run = RunTool(c.arguments);
         EXPECT_EQ(run.exitCode, 1) << testing::PrintToString(c.arguments);
-        EXPECT_EQ(run.errors, c.message) << testing::PrintToString(c.arguments);
-        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.err, c.message) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.out, "");
     }
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
         const std::string name = entry.path().filename().string();
@@ -290,7 +290,7 @@ TEST_F(PictureCommandsTest, FailuresNameTheFileExitWithOneAndLeaveNoOutput) {
 
 TEST_F(PictureCommandsTest, TheMovieIsFoundInAnyCase) {
     ToolRun run = RunTool({"frame", "--turn", "1", "TEST.ZAT", "picture.png"});
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists("picture.png"));
 }
 

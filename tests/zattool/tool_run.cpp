@@ -22,15 +22,19 @@ int ExitCodeOf(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
-
-ToolRun RunTool(const std::string& arguments) {
-    return RunToolWithin(0, arguments);
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
-ToolRun RunToolWithin(int seconds, const std::string& arguments, const std::string& outputRedirect) {
+}  // namespace
+
+ToolRun RunToolWithin(int seconds, const std::string& arguments, const std::string& outputRedirect,
+                      const std::string& before) {
     std::string command = std::string("'") + ZATTOOL_PROGRAM + "' " + arguments;
     if (seconds > 0) command = "timeout " + std::to_string(seconds) + " " + command;
+    command = before + command;
     command += " " + (outputRedirect.empty() ? std::string("> tool-out.txt") : outputRedirect) + " 2> tool-err.txt";
     ToolRun run;
     run.exitCode = ExitCodeOf(std::system(command.c_str()));
@@ -39,6 +43,20 @@ ToolRun RunToolWithin(int seconds, const std::string& arguments, const std::stri
     std::filesystem::remove("tool-out.txt");
     std::filesystem::remove("tool-err.txt");
     return run;
+}
+
+ToolRun RunTool(const std::string& arguments) {
+    return RunToolWithin(0, arguments);
+}
+
+ToolRun RunTool(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + Quoted(argument);
+    return RunToolWithin(0, line);
+}
+
+ToolRun RunToolFedBy(const std::string& fed, const std::string& arguments) {
+    return RunToolWithin(0, arguments, "", "cat " + Quoted(fed) + " | ");
 }
 
 namespace {

@@ -12,12 +12,20 @@ struct ToolRun {
     std::string err;
 };
 
-// arguments: the command line after "zattool", as a shell reads it.
+// arguments: the command line after "zattool", as a shell reads it (so
+// it may redirect standard input: "info - < m.zat").
 ToolRun RunTool(const std::string& arguments);
+// The same with each argument as it is, quoted for the shell.
+ToolRun RunTool(const std::vector<std::string>& arguments);
+// The tool at the end of a pipe: "cat <fed> | zattool <arguments>".
+ToolRun RunToolFedBy(const std::string& fed, const std::string& arguments);
 // The same for a run that might hang: ended after the seconds given (exit
 // code 124 then). outputRedirect: where the tool's standard output goes
 // instead of into out, as the shell redirects it ("> /dev/full", ">&-").
-ToolRun RunToolWithin(int seconds, const std::string& arguments, const std::string& outputRedirect = "");
+// before: shell words that come first on the line ("cat m.zat | ",
+// "(sleep 1; cat m.zat > fifo) & ").
+ToolRun RunToolWithin(int seconds, const std::string& arguments, const std::string& outputRedirect = "",
+                      const std::string& before = "");
 
 // zattool run in-process, as its main runs it (for tests that inject file
 // faults, or set how long restore-state waits for the movie's lock): its

@@ -32,18 +32,6 @@ std::vector<std::uint8_t> ShownColours() {
 }
 }  // namespace
 
-ToolRun ZattoolTest::RunTool(const std::vector<std::string>& arguments) {
-    std::string command = Quoted(ZATTOOL_PATH);
-    for (const std::string& a : arguments) command += " " + Quoted(a);
-    command += " > tool-output.txt 2> tool-errors.txt";
-    ToolRun run;
-    const int status = std::system(command.c_str());
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.output = ReadWholeFile("tool-output.txt");
-    run.errors = ReadWholeFile("tool-errors.txt");
-    return run;
-}
-
 std::vector<PlayerPass> ZattoolTest::PlayForward(const std::string& movie, unsigned framesPerSecond,
                                                  const ViewChoice& view, std::uint16_t steps) {
     HeadlessSetIdleLimit(std::numeric_limits<std::uint32_t>::max());

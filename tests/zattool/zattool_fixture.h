@@ -1,5 +1,5 @@
-// The fixture of zattool's tests: zattool run as a program in a scratch
-// folder, the pictures it writes read back, and the pictures the player
+// The fixture of zattool's picture tests (zattool itself run as tool_run
+// runs it): the pictures it writes read back, and the pictures the player
 // itself shows, pass by pass, when it plays the same movie forward on the
 // headless backend.
 #pragma once
@@ -12,12 +12,7 @@
 
 #include "player_fixture.h"
 #include "player_recording.h"
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;  // standard output
-    std::string errors;  // standard error
-};
+#include "tool_run.h"
 
 // One pass of the player's main loop while it plays forward: the turn and
 // step it drew, and the screen and palette (8-bit colours) it showed after.
@@ -34,8 +29,6 @@ using RgbPicture = std::vector<std::uint8_t>;
 
 class ZattoolTest : public PlayerTest {
 protected:
-    static ToolRun RunTool(const std::vector<std::string>& arguments);
-
     // zatplay started on the movie with the revision screen left and play
     // started, then every pass until play stops at the end and the screen
     // stays, on a display of framesPerSecond frames.

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# zattool's bash completion, sourced into bash as bash-completion loads it:
+# the commands, a command's options, an option's names, and file names for
+# MOVIE and OUT.
+#
+#   bash_completion_test.sh COMPLETION_FILE
+set -uo pipefail
+# shellcheck disable=SC1090 # the file under test, given by the caller
+source "$1" || exit 1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+touch game1.ZAT other.zat notes.txt picture.PNG anim.gif
+mkdir saves
+
+failures=0
+# Completes the words (the last is the one being typed) and compares the
+# sorted answers with the expected ones.
+expect() {
+    local expected=$1
+    shift
+    COMP_WORDS=(zattool "$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _zattool
+    local got
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' ')
+    if [[ $got != "$expected" ]]; then
+        echo "zattool $*: got '$got', expected '$expected'"
+        failures=$((failures + 1))
+    fi
+}
+
+expect "dump" d
+expect "events export" e
+expect "--help --version" --
+expect "check" help ch
+expect "--chart --chart-value --csv" stats --c
+expect "--steps-per-turn" export --st
+expect "mine_units minefields" stats --chart-value mi
+expect "gif" export --format g
+expect "game1.ZAT other.zat saves" info ""
+expect "game1.ZAT other.zat saves" check game1.ZAT ""
+expect "picture.PNG saves" frame --turn 3 game1.ZAT ""
+expect "anim.gif saves" export --from 2 game1.ZAT ""
+expect "" frame --turn ""
+[[ $failures -eq 0 ]] && echo "all completions as expected"
+exit "$failures"

@@ -1,0 +1,32 @@
+#include "movie_list.h"
+
+#include <iostream>
+
+#include "tool_movie.h"
+
+void ForEachMovie(const std::vector<std::string>& names, bool json,
+                  const std::function<bool(const std::string& name)>& report) {
+    bool failed = false;
+    for (const std::string& name : names) {
+        try {
+            if (!report(name)) failed = true;
+        } catch (const ToolFailure& failure) {
+            if (failure.code != TOOL_FAILED) throw;
+            ReportToolFailure(failure);
+            if (json && !failure.AlreadyReported()) {
+                const nlohmann::ordered_json line = {{"movie", name}, {"error", failure.reason}};
+                std::cout << line.dump() << "\n";
+            }
+            failed = true;
+        }
+    }
+    if (failed) throw ToolFailure::Reported(TOOL_FAILED);
+}
+
+nlohmann::ordered_json DamageJson(const ToolDecoding& decoding) {
+    return {{"kind", DamageKindName(decoding.damage.kind)},
+            {"text", MovieDamageText(decoding.damage.kind)},
+            {"offset", decoding.damage.offset},
+            {"whole_turns", decoding.wholeTurns},
+            {"whole_end", decoding.wholeEnd}};
+}

@@ -1,0 +1,42 @@
+#include "tool_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string NamesInWords(const std::vector<std::string>& names, const char* lastJoin) {
+    std::string words;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) words += i + 1 == names.size() ? lastJoin : ", ";
+        words += names[i];
+    }
+    return words;
+}
+
+CLI::Validator WholeNumber(std::int64_t low, std::int64_t high) {
+    const std::string range = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    return CLI::Validator(
+        [low, high, range](const std::string& text) -> std::string {
+            std::int64_t number = 0;
+            const char* end = text.data() + text.size();
+            auto [next, problem] = std::from_chars(text.data(), end, number);
+            if (problem == std::errc() && next == end && number >= low && number <= high) return "";
+            return "'" + text + "' is not " + range;
+        },
+        "", "WHOLE_NUMBER");
+}
+
+CLI::Validator OneOfNames(const std::vector<std::string>& names) {
+    return CLI::Validator(
+        [names](const std::string& text) -> std::string {
+            if (std::find(names.begin(), names.end(), LowerCase(text)) != names.end()) return "";
+            return "'" + text + "' is none of " + NamesInWords(names);
+        },
+        "", "NAMES");
+}
