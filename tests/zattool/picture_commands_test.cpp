@@ -109,7 +109,7 @@ TEST_F(PictureCommandsTest, FrameOfALaterTurnIsThatOfPlayFromTheFirstTurn) {
         if (c.close) arguments.insert(arguments.end(), {"--view", "7000,7400,6"});
         arguments.insert(arguments.end(), {MOVIE, "picture.png"});
         ToolRun run = RunTool(arguments);
-        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        ASSERT_EQ(run.exitCode, 0) << run.err;
         IndexedImage image;
         ASSERT_TRUE(ReadIndexedPng("picture.png", image));
         const PlayerPass* pass = LastPassOf(c.close ? playedClose : played, c.turn, c.step);
@@ -125,7 +125,7 @@ TEST_F(PictureCommandsTest, ExportFromALaterTurnIsThatOfPlayFromTheFirstTurn) {
     // Ten frames a second: a frame is longer than a tick of the clock that
     // paces the blink.
     ToolRun run = RunTool({"export", "--from", "5", "--to", "7", "--fps", "10", "--steps", "5", MOVIE, "play.webp"});
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     int width = 0, height = 0;
     std::vector<RgbPicture> frames;
     std::vector<int> endsMs;
