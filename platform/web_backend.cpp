@@ -65,6 +65,10 @@ constexpr double WHEEL_REST_MS = 300;
 // it zoom out: the map follows the fingers.
 constexpr double PINCH_FACTOR_A_NOTCH = 16.0 / 15.0;
 constexpr int ZOOM_STEPS_AT_MOST = 8;  // of one call of Module.zoom
+// A finger's press waits this long for a second finger: the two fingers of
+// a pinch seldom land together, and the first one's press would click the
+// map (and move it) before the pinch begins.
+constexpr double TOUCH_PRESS_WAIT_MS = 60;
 
 // What the browser reported between two service calls, applied in order
 // at the next one: a press must reach the program's handler inside a
@@ -77,6 +81,7 @@ struct InputEvent {
     int button;         // PRESS, RELEASE: 0 left, 1 right, 2 middle; WHEEL: the notches
     int column;         // MOVE, PRESS, RELEASE: the picture pixel
     int row;
+    double dueMs = 0;  // not applied before this moment (emscripten_get_now), nor anything after it
 };
 
 // The fingers on the picture: one is the left button held where it
@@ -233,8 +238,10 @@ void ApplyEvent(const InputEvent& event) {
 // program. The canvas needs nothing here: the browser shows it only when
 // the program gives it its turn, and the program draws it before that.
 void KeepUp() {
-    if (state.queueCount > 0) NoteActivity();
-    while (state.queueCount > 0) {
+    if (state.queueCount == 0) return;
+    double nowMs = emscripten_get_now();
+    while (state.queueCount > 0 && state.queue[state.queueHead].dueMs <= nowMs) {
+        NoteActivity();
         InputEvent event = state.queue[state.queueHead];
         state.queueHead = (state.queueHead + 1) % EVENT_QUEUE_SLOTS;
         --state.queueCount;
@@ -256,6 +263,10 @@ void IdleSleep() {
     if (now - state.lastActivityUs < QUIET_AFTER_US || state.mouse.buttons != 0) {
         std::uint64_t nextTick = BiosTickStart(BiosTicksAt(now) + std::uint64_t{1});
         milliseconds = static_cast<unsigned>(std::max<std::uint64_t>((nextTick - now + 999) / 1000, 1));
+    }
+    if (state.queueCount > 0) {  // input that waits for its moment
+        double waitMs = std::ceil(state.queue[state.queueHead].dueMs - emscripten_get_now());
+        milliseconds = std::min(milliseconds, static_cast<unsigned>(std::max(waitMs, 1.0)));
     }
     WebSleep(milliseconds);
     state.sleptSinceRetrace = true;
@@ -393,13 +404,27 @@ double PinchDistance(const EmscriptenTouchPoint& a, const EmscriptenTouchPoint& 
     return std::hypot(static_cast<double>(a.clientX - b.clientX), static_cast<double>(a.clientY - b.clientY));
 }
 
-// Two fingers on the picture: a finger that held the button lets it go
-// where it is, and the pinch starts from the two fingers' distance.
+// A finger's press that still waits for its moment (TOUCH_PRESS_WAIT_MS).
+InputEvent* WaitingPress() {
+    for (int i = 0; i < state.queueCount; ++i) {
+        InputEvent& event = state.queue[(state.queueHead + i) % EVENT_QUEUE_SLOTS];
+        if (event.kind == InputKind::PRESS && event.dueMs > 0) return &event;
+    }
+    return nullptr;
+}
+
+// Two fingers on the picture: a finger's press that waits is not made, one
+// that was made lets go where the finger is, and the pinch starts from the
+// two fingers' distance.
 void StartPinch(const EmscriptenTouchPoint& a, const EmscriptenTouchPoint& b) {
     Touches& touches = state.touches;
     if (touches.pressing >= 0) {
-        const EmscriptenTouchPoint& held = a.identifier == touches.pressing ? a : b;
-        Enqueue(PointerAt(InputKind::RELEASE, held.clientX, held.clientY));
+        if (InputEvent* press = WaitingPress()) {
+            press->kind = InputKind::MOVE;  // never pressed: the pointer only goes there
+        } else {
+            const EmscriptenTouchPoint& held = a.identifier == touches.pressing ? a : b;
+            Enqueue(PointerAt(InputKind::RELEASE, held.clientX, held.clientY));
+        }
         touches.pressing = -1;
     }
     touches.pinching[0] = a.identifier;
@@ -442,7 +467,9 @@ EM_BOOL TouchEvent(int eventType, const EmscriptenTouchEvent* event, void* /*use
                 const EmscriptenTouchPoint& finger = event->touches[0];
                 touches.pressing = finger.identifier;
                 Enqueue(PointerAt(InputKind::MOVE, finger.clientX, finger.clientY));
-                Enqueue(PointerAt(InputKind::PRESS, finger.clientX, finger.clientY));
+                InputEvent press = PointerAt(InputKind::PRESS, finger.clientX, finger.clientY);
+                press.dueMs = emscripten_get_now() + TOUCH_PRESS_WAIT_MS;
+                Enqueue(press);
             } else if (event->numTouches >= 2 && touches.pinching[0] < 0) {
                 const EmscriptenTouchPoint* first = pressing != nullptr ? pressing : &event->touches[0];
                 const EmscriptenTouchPoint* second = &event->touches[first == &event->touches[0] ? 1 : 0];

@@ -44,12 +44,13 @@
 //   towards the user; the page does not scroll for it. With Ctrl it is the
 //   browser's (page zoom).
 // - Touch on the picture: one finger is the left button, pressed where it
-//   touches, moving the pointer as it moves, released where it leaves, so
-//   that sliders drag and held buttons repeat. Two fingers pinch: a notch
-//   of the wheel, at the point between them, for every 16/15 by which their
-//   distance grows (away from the user: zoom in) or shrinks; a finger that
-//   was holding the button lets go when the second comes. The page neither
-//   scrolls nor zooms for touches on the picture.
+//   touches (60 ms later, in case a second finger comes), moving the
+//   pointer as it moves, released where it leaves, so that sliders drag and
+//   held buttons repeat. Two fingers pinch: a notch of the wheel, at the
+//   point between them, for every 16/15 by which their distance grows (away
+//   from the user: zoom in) or shrinks; the first finger's press is not
+//   made, or lets go if it was. The page neither scrolls nor zooms for
+//   touches on the picture, nor makes mouse clicks of them.
 // - Module.zoom(steps), for the page's own zoom buttons: the player's '+'
 //   (steps > 0) or '-' key, typed |steps| times (8 at most).
 // - BiosTickCount counts 18.2065 ticks a second from UseWebBackend.

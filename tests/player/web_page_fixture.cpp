@@ -30,9 +30,10 @@ void PlayerWebTest::SetUp() {
     ASSERT_TRUE(RecordSampleMovie(SAMPLEGAME_PATH, ZAT_PATH));
 }
 
-json PlayerWebTest::Drive(const json& steps) {
+json PlayerWebTest::Drive(const json& steps, const PageViewport& viewport) {
     json script = {{"roots", {pageFolder_.string(), scratch.path().string()}},
-                   {"viewport", {VIEWPORT_WIDTH, VIEWPORT_HEIGHT}},
+                   {"viewport", {viewport.width, viewport.height}},
+                   {"mobile", viewport.mobile},
                    {"steps", steps}};
     WriteWholeFile("script.json", script.dump());
     std::string command = "node " BROWSER_DRIVER_DIR "/drive_page.mjs script.json > result.json 2> driver.log";

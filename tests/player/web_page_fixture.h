@@ -18,6 +18,13 @@ constexpr int VIEWPORT_HEIGHT = 600;
 // and the page's end.
 extern const nlohmann::json PLAY_AND_LEAVE;
 
+// A phone held upright: 390 x 844 CSS pixels, touch.
+struct PageViewport {
+    int width = VIEWPORT_WIDTH;
+    int height = VIEWPORT_HEIGHT;
+    bool mobile = false;
+};
+
 // steps, then more steps.
 nlohmann::json Then(nlohmann::json steps, const nlohmann::json& more);
 
@@ -27,7 +34,7 @@ protected:
 
     // Serves the page and the scratch folder, runs the steps in the browser
     // and gives back what drive_page.mjs saw.
-    nlohmann::json Drive(const nlohmann::json& steps);
+    nlohmann::json Drive(const nlohmann::json& steps, const PageViewport& viewport = {});
 
     static std::string PanelText(const nlohmann::json& result);
 
