@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,7 +19,7 @@
 extern "C" {
 void WebPreparePicture();
 void WebShowPicture(int shown);
-void WebDrawPicture(const void* rgbaPixels);
+void WebDrawPicture(const void* rgbaPixels, int x, int y, int width, int height);
 void WebShowPointer(int shown);
 void WebToggleFullScreen();
 void WebSetTitle(const char* title);
@@ -33,46 +34,86 @@ constexpr int PICTURE_WIDTH = 320;
 constexpr int PICTURE_HEIGHT = 200;
 constexpr int PICTURE_PIXELS = PICTURE_WIDTH * PICTURE_HEIGHT;
 constexpr char CANVAS[] = "#screen";
-// A poll that finds nothing new sleeps: 2 ms while the program is busy
-// (input came, it waited for a retrace to animate, or a button is held,
-// within the last quarter second); once it has only been waiting for
-// input, until the BIOS timer's next tick, the next moment at which
-// anything but input can change for it. New input ends a sleep at once.
-// Every wake-up costs the browser about a third of a millisecond, so the
-// long sleeps keep a waiting page near 1% of a core.
-constexpr unsigned IDLE_SLEEP_MS = 2;
-constexpr std::uint64_t LONG_IDLE_AFTER_US = 250000;
-constexpr std::uint64_t ANIMATING_WITHIN_US = 20000;  // since the last retrace wait
+// A poll that finds nothing new gives the browser its turn until input
+// comes or the BIOS timer's next tick, the only clock a polling program
+// reads: for a second after the program last did something (input came, it
+// waited for a retrace, drew or changed a colour), and while a button is
+// held (a held button repeats after some ticks). After a quiet second it
+// only waits for input, waking once a second all the same in case it counts
+// ticks for longer; a paused player is quiet, and every wake-up costs the
+// browser about a third of a millisecond.
+constexpr std::uint64_t QUIET_AFTER_US = 1000000;
+constexpr unsigned QUIET_WAKE_MS = 1000;
+// Right after a retrace wait the program animates: it is back at the next
+// wait within the frame, having polled a few times on its way, and a sleep
+// there (however short, a browser's timer takes longer than asked) would
+// cost it frames. A program that polls longer or more often than that is
+// waiting for input.
+constexpr std::uint64_t ANIMATING_WITHIN_US = 20000;
+constexpr int ANIMATING_POLLS = 8;
+constexpr std::uint64_t FRAME_US = 1000000 / VGA_FRAMES_PER_SECOND;
 constexpr int EVENT_QUEUE_SLOTS = 64;
+// The wheel's deltas, in the unit the browser gives them, that make one
+// notch: browsers give 100 pixels or 3 lines a notch, a touchpad a little
+// at a time. What is left over counts on while the wheel turns the same way
+// and is forgotten when it turns back or rests.
+constexpr double WHEEL_PIXELS_A_NOTCH = 100;
+constexpr double WHEEL_LINES_A_NOTCH = 3;
+constexpr double WHEEL_REST_MS = 300;
+// Two fingers that move apart by this factor zoom in one step, as a notch
+// of the wheel does (the view's scale goes by 15/16 a step), and closer by
+// it zoom out: the map follows the fingers.
+constexpr double PINCH_FACTOR_A_NOTCH = 16.0 / 15.0;
+constexpr int ZOOM_STEPS_AT_MOST = 8;  // of one call of Module.zoom
+// A finger's press waits this long for a second finger: the two fingers of
+// a pinch seldom land together, and the first one's press would click the
+// map (and move it) before the pinch begins.
+constexpr double TOUCH_PRESS_WAIT_MS = 60;
 
 // What the browser reported between two service calls, applied in order
 // at the next one: a press must reach the program's handler inside a
 // service call, never inside the browser's event handler.
-enum class InputKind : std::uint8_t { KEY, MOVE, PRESS, RELEASE };
+enum class InputKind : std::uint8_t { KEY, MOVE, PRESS, RELEASE, WHEEL };
 
 struct InputEvent {
     InputKind kind;
     std::uint16_t key;  // KEY: scan code high, character low
-    int button;         // PRESS, RELEASE: 0 left, 1 right, 2 middle
+    int button;         // PRESS, RELEASE: 0 left, 1 right, 2 middle; WHEEL: the notches
     int column;         // MOVE, PRESS, RELEASE: the picture pixel
     int row;
+    double dueMs = 0;  // not applied before this moment (emscripten_get_now), nor anything after it
+};
+
+// The fingers on the picture: one is the left button held where it
+// touches; two pinch, and are no button.
+struct Touches {
+    int fingers = 0;     // on the picture now
+    long pressing = -1;  // the finger that holds the button, or -1
+    long pinching[2] = {-1, -1};
+    double pinchDistance = 0;  // between the two when the last notch was counted
 };
 
 struct WebState {
     double originMs = 0;
     std::uint8_t videoMode = VIDEO_MODE_TEXT;
     std::uint8_t screen[PICTURE_PIXELS] = {};
-    std::uint8_t shownScreen[PICTURE_PIXELS] = {};
+    std::uint8_t shownScreen[PICTURE_PIXELS] = {};    // what the canvas shows
     std::uint32_t colours[VGA_PALETTE_ENTRIES] = {};  // RGBA bytes in memory order
     std::uint32_t pixels[PICTURE_PIXELS] = {};        // what the canvas gets
-    bool pictureStale = true;                         // the palette changed since the last refresh
-    std::uint64_t refreshedFrame = 0;
-    std::uint64_t lastActivityUs = 0;  // the last input event or retrace wait
-    std::uint64_t lastRetraceUs = 0;   // the end of the last retrace wait
-    bool pointerShown = true;
+    bool pictureStale = true;                         // the palette changed since the canvas was drawn
+    std::uint64_t lastActivityUs = 0;                 // the last input, retrace wait, picture or colour change
+    bool retraceMet = false;                          // a retrace wait has returned
+    std::uint64_t lastRetraceUs = 0;                  // the start of the frame that the last retrace wait met
+    bool sleptSinceRetrace = true;                    // the browser had its turn since then
+    int pollsSinceRetrace = 0;
+    bool pointerWanted = true;  // the driver's counter is 0
+    bool pointerShown = true;   // as the canvas's style has it
     InputEvent queue[EVENT_QUEUE_SLOTS] = {};
     int queueHead = 0;
     int queueCount = 0;
+    double wheelLeft = 0;  // pixels towards the next notch, positive towards the user
+    double lastWheelMs = 0;
+    Touches touches;
     MouseDriverModel mouse;
     PcKeyBuffer keys;
 };
@@ -98,26 +139,72 @@ void LoadDefaultPalette() {
     state.pictureStale = true;
 }
 
-void Refresh() {
-    for (int i = 0; i < PICTURE_PIXELS; ++i) state.pixels[i] = state.colours[state.screen[i]];
-    std::memcpy(state.shownScreen, state.screen, sizeof state.screen);
-    WebDrawPicture(state.pixels);
+void NoteActivity() {
+    state.lastActivityUs = NowUs();
+}
+
+// The rows and columns of the screen memory that differ from the canvas.
+struct Changed {
+    int left = PICTURE_WIDTH;
+    int right = -1;
+    int top = PICTURE_HEIGHT;
+    int bottom = -1;
+};
+
+Changed ChangedArea() {
+    Changed area;
+    for (int row = 0; row < PICTURE_HEIGHT; ++row) {
+        const std::uint8_t* now = state.screen + row * PICTURE_WIDTH;
+        const std::uint8_t* shown = state.shownScreen + row * PICTURE_WIDTH;
+        if (std::memcmp(now, shown, PICTURE_WIDTH) == 0) continue;
+        area.top = std::min(area.top, row);
+        area.bottom = row;
+        int first = 0;
+        while (now[first] == shown[first]) ++first;
+        int last = PICTURE_WIDTH - 1;
+        while (now[last] == shown[last]) --last;
+        area.left = std::min(area.left, first);
+        area.right = std::max(area.right, last);
+    }
+    return area;
+}
+
+// Puts the screen memory on the canvas: after a palette change all of it,
+// otherwise the rectangle around what changed since it was last put there.
+void ShowPicture() {
+    Changed area;
+    if (state.pictureStale) {
+        area = {0, PICTURE_WIDTH - 1, 0, PICTURE_HEIGHT - 1};
+    } else {
+        area = ChangedArea();
+        if (area.bottom < 0) return;
+    }
+    for (int row = area.top; row <= area.bottom; ++row) {
+        for (int column = area.left; column <= area.right; ++column) {
+            int i = row * PICTURE_WIDTH + column;
+            state.pixels[i] = state.colours[state.screen[i]];
+            state.shownScreen[i] = state.screen[i];
+        }
+    }
+    WebDrawPicture(state.pixels, area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1);
     state.pictureStale = false;
+    NoteActivity();
 }
 
-void RefreshIfDue() {
-    if (state.videoMode != VIDEO_MODE_13H) return;
-    std::uint64_t frame = NowUs() * VGA_FRAMES_PER_SECOND / 1000000;
-    if (frame <= state.refreshedFrame) return;
-    state.refreshedFrame = frame;
-    if (state.pictureStale || std::memcmp(state.screen, state.shownScreen, sizeof state.screen) != 0) Refresh();
-}
-
+// The program hides and shows the pointer around every redraw, and the
+// browser shows the pointer only when it has its turn: the canvas's style
+// follows the driver's counter then, and only when it changed.
 void UpdatePointer() {
-    bool wanted = state.mouse.pointerCounter == 0;
-    if (wanted != state.pointerShown) {
-        state.pointerShown = wanted;
-        WebShowPointer(wanted ? 1 : 0);
+    state.pointerWanted = state.mouse.pointerCounter == 0;
+}
+
+// The program is about to give the browser its turn: what it has drawn so
+// far is its picture.
+void BeforeSleeping() {
+    if (state.videoMode == VIDEO_MODE_13H) ShowPicture();
+    if (state.pointerWanted != state.pointerShown) {
+        state.pointerShown = state.pointerWanted;
+        WebShowPointer(state.pointerShown ? 1 : 0);
     }
 }
 
@@ -137,9 +224,10 @@ void Enqueue(const InputEvent& event) {
 }
 
 void ApplyEvent(const InputEvent& event) {
-    if (event.kind == InputKind::KEY) {
-        KeyBufferPut(state.keys, event.key);
-        return;
+    switch (event.kind) {
+        case InputKind::KEY: KeyBufferPut(state.keys, event.key); return;
+        case InputKind::WHEEL: DriverModelWheel(state.mouse, event.button); return;
+        default: break;
     }
     state.mouse.x = static_cast<std::uint16_t>(2 * event.column);
     state.mouse.y = static_cast<std::uint16_t>(event.row);
@@ -147,31 +235,41 @@ void ApplyEvent(const InputEvent& event) {
 }
 
 // What every service call does first: the browser's input reaches the
-// program, and the canvas keeps up with the screen memory.
+// program. The canvas needs nothing here: the browser shows it only when
+// the program gives it its turn, and the program draws it before that.
 void KeepUp() {
-    while (state.queueCount > 0) {
+    if (state.queueCount == 0) return;
+    double nowMs = emscripten_get_now();
+    while (state.queueCount > 0 && state.queue[state.queueHead].dueMs <= nowMs) {
+        NoteActivity();
         InputEvent event = state.queue[state.queueHead];
         state.queueHead = (state.queueHead + 1) % EVENT_QUEUE_SLOTS;
         --state.queueCount;
-        state.lastActivityUs = NowUs();
         ApplyEvent(event);
     }
-    RefreshIfDue();
 }
 
-// A poll found nothing new: the browser gets its turn for a moment. Not
-// while the program animates, though: it comes back to the retrace wait
-// within the frame, and a sleep here (however short, a browser's timer
-// takes longer than asked) would cost it frames.
+// A poll found nothing new: the browser gets its turn until input comes or
+// the program may see something else change (see QUIET_AFTER_US). Not
+// while the program animates (see ANIMATING_WITHIN_US).
 void IdleSleep() {
     std::uint64_t now = NowUs();
-    if (now - state.lastRetraceUs < ANIMATING_WITHIN_US) return;
-    unsigned milliseconds = IDLE_SLEEP_MS;
-    if (now - state.lastActivityUs > LONG_IDLE_AFTER_US && state.mouse.buttons == 0) {
+    if (!state.sleptSinceRetrace && now - state.lastRetraceUs < ANIMATING_WITHIN_US &&
+        ++state.pollsSinceRetrace <= ANIMATING_POLLS) {
+        return;
+    }
+    BeforeSleeping();
+    unsigned milliseconds = QUIET_WAKE_MS;
+    if (now - state.lastActivityUs < QUIET_AFTER_US || state.mouse.buttons != 0) {
         std::uint64_t nextTick = BiosTickStart(BiosTicksAt(now) + std::uint64_t{1});
         milliseconds = static_cast<unsigned>(std::max<std::uint64_t>((nextTick - now + 999) / 1000, 1));
     }
+    if (state.queueCount > 0) {  // input that waits for its moment
+        double waitMs = std::ceil(state.queue[state.queueHead].dueMs - emscripten_get_now());
+        milliseconds = std::min(milliseconds, static_cast<unsigned>(std::max(waitMs, 1.0)));
+    }
     WebSleep(milliseconds);
+    state.sleptSinceRetrace = true;
     KeepUp();
 }
 
@@ -242,10 +340,12 @@ EM_BOOL KeyDown(int /*eventType*/, const EmscriptenKeyboardEvent* event, void* /
 }
 
 // The picture pixel under a page position, clamped to the picture.
-void PicturePixel(const EmscriptenMouseEvent& event, int& column, int& row) {
-    WebPicturePixel(event.clientX, event.clientY, &column, &row);
-    column = std::clamp(column, 0, PICTURE_WIDTH - 1);
-    row = std::clamp(row, 0, PICTURE_HEIGHT - 1);
+InputEvent PointerAt(InputKind kind, long clientX, long clientY, int button = 0) {
+    InputEvent input{kind, 0, button, 0, 0};
+    WebPicturePixel(static_cast<int>(clientX), static_cast<int>(clientY), &input.column, &input.row);
+    input.column = std::clamp(input.column, 0, PICTURE_WIDTH - 1);
+    input.row = std::clamp(input.row, 0, PICTURE_HEIGHT - 1);
+    return input;
 }
 
 int DriverButton(unsigned short browserButton) {
@@ -258,8 +358,7 @@ int DriverButton(unsigned short browserButton) {
 }
 
 EM_BOOL MouseEvent(int eventType, const EmscriptenMouseEvent* event, void* /*userData*/) {
-    InputEvent input{InputKind::MOVE, 0, 0, 0, 0};
-    PicturePixel(*event, input.column, input.row);
+    InputEvent input = PointerAt(InputKind::MOVE, event->clientX, event->clientY);
     if (eventType != EMSCRIPTEN_EVENT_MOUSEMOVE) {
         input.button = DriverButton(event->button);
         if (input.button < 0) return EM_FALSE;
@@ -267,6 +366,147 @@ EM_BOOL MouseEvent(int eventType, const EmscriptenMouseEvent* event, void* /*use
     }
     Enqueue(input);
     return eventType == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+}
+
+void TurnWheel(int notches) {
+    if (notches != 0) Enqueue({InputKind::WHEEL, 0, notches, 0, 0});
+}
+
+// Over the picture the wheel is the driver's and the page does not scroll;
+// with Ctrl it zooms the page, as everywhere.
+EM_BOOL WheelEvent(int /*eventType*/, const EmscriptenWheelEvent* event, void* /*userData*/) {
+    if (event->mouse.ctrlKey) return EM_FALSE;
+    double unit = 1;
+    if (event->deltaMode == DOM_DELTA_LINE) unit = WHEEL_PIXELS_A_NOTCH / WHEEL_LINES_A_NOTCH;
+    if (event->deltaMode == DOM_DELTA_PAGE) unit = WHEEL_PIXELS_A_NOTCH;
+    double delta = event->deltaY * unit;
+    double nowMs = emscripten_get_now();
+    if (nowMs - state.lastWheelMs > WHEEL_REST_MS || delta * state.wheelLeft < 0) state.wheelLeft = 0;
+    state.lastWheelMs = nowMs;
+    state.wheelLeft += delta;
+    auto notches = static_cast<int>(state.wheelLeft / WHEEL_PIXELS_A_NOTCH);  // towards zero
+    state.wheelLeft -= notches * WHEEL_PIXELS_A_NOTCH;
+    Enqueue(PointerAt(InputKind::MOVE, event->mouse.clientX, event->mouse.clientY));
+    TurnWheel(notches);
+    return EM_TRUE;
+}
+
+// ---- Touch ----
+
+const EmscriptenTouchPoint* FindTouch(const EmscriptenTouchEvent& event, long identifier) {
+    for (int i = 0; i < event.numTouches; ++i) {
+        if (event.touches[i].identifier == identifier) return &event.touches[i];
+    }
+    return nullptr;
+}
+
+double PinchDistance(const EmscriptenTouchPoint& a, const EmscriptenTouchPoint& b) {
+    return std::hypot(static_cast<double>(a.clientX - b.clientX), static_cast<double>(a.clientY - b.clientY));
+}
+
+// A finger's press that still waits for its moment (TOUCH_PRESS_WAIT_MS).
+InputEvent* WaitingPress() {
+    for (int i = 0; i < state.queueCount; ++i) {
+        InputEvent& event = state.queue[(state.queueHead + i) % EVENT_QUEUE_SLOTS];
+        if (event.kind == InputKind::PRESS && event.dueMs > 0) return &event;
+    }
+    return nullptr;
+}
+
+// Two fingers on the picture: a finger's press that waits is not made, one
+// that was made lets go where the finger is, and the pinch starts from the
+// two fingers' distance.
+void StartPinch(const EmscriptenTouchPoint& a, const EmscriptenTouchPoint& b) {
+    Touches& touches = state.touches;
+    if (touches.pressing >= 0) {
+        if (InputEvent* press = WaitingPress()) {
+            press->kind = InputKind::MOVE;  // never pressed: the pointer only goes there
+        } else {
+            const EmscriptenTouchPoint& held = a.identifier == touches.pressing ? a : b;
+            Enqueue(PointerAt(InputKind::RELEASE, held.clientX, held.clientY));
+        }
+        touches.pressing = -1;
+    }
+    touches.pinching[0] = a.identifier;
+    touches.pinching[1] = b.identifier;
+    touches.pinchDistance = std::max(PinchDistance(a, b), 1.0);
+}
+
+// The pinch's notches so far, turned at the point between the fingers:
+// apart is away from the user (zoom in), closer towards the user.
+void MovePinch(const EmscriptenTouchPoint& a, const EmscriptenTouchPoint& b) {
+    Touches& touches = state.touches;
+    double distance = PinchDistance(a, b);
+    int notches = 0;
+    while (distance >= touches.pinchDistance * PINCH_FACTOR_A_NOTCH) {
+        touches.pinchDistance *= PINCH_FACTOR_A_NOTCH;
+        --notches;
+    }
+    while (distance * PINCH_FACTOR_A_NOTCH <= touches.pinchDistance) {
+        touches.pinchDistance /= PINCH_FACTOR_A_NOTCH;
+        ++notches;
+    }
+    if (notches == 0) return;
+    Enqueue(PointerAt(InputKind::MOVE, (a.clientX + b.clientX) / 2, (a.clientY + b.clientY) / 2));
+    TurnWheel(notches);
+}
+
+// One finger is the left button: down where it touches, moving the
+// pointer with it, up where it leaves; two pinch. The browser neither
+// scrolls nor zooms the page for them, nor makes them mouse clicks.
+EM_BOOL TouchEvent(int eventType, const EmscriptenTouchEvent* event, void* /*userData*/) {
+    Touches& touches = state.touches;
+    const EmscriptenTouchPoint* pinchA = FindTouch(*event, touches.pinching[0]);
+    const EmscriptenTouchPoint* pinchB = FindTouch(*event, touches.pinching[1]);
+    const EmscriptenTouchPoint* pressing = FindTouch(*event, touches.pressing);
+    switch (eventType) {
+        case EMSCRIPTEN_EVENT_TOUCHSTART: {
+            bool fresh = touches.fingers == 0;
+            touches.fingers = event->numTouches;
+            if (fresh && event->numTouches == 1) {
+                const EmscriptenTouchPoint& finger = event->touches[0];
+                touches.pressing = finger.identifier;
+                Enqueue(PointerAt(InputKind::MOVE, finger.clientX, finger.clientY));
+                InputEvent press = PointerAt(InputKind::PRESS, finger.clientX, finger.clientY);
+                press.dueMs = emscripten_get_now() + TOUCH_PRESS_WAIT_MS;
+                Enqueue(press);
+            } else if (event->numTouches >= 2 && touches.pinching[0] < 0) {
+                const EmscriptenTouchPoint* first = pressing != nullptr ? pressing : &event->touches[0];
+                const EmscriptenTouchPoint* second = &event->touches[first == &event->touches[0] ? 1 : 0];
+                StartPinch(*first, *second);
+            }
+            break;
+        }
+        case EMSCRIPTEN_EVENT_TOUCHMOVE:
+            if (pressing != nullptr && pressing->isChanged) {
+                Enqueue(PointerAt(InputKind::MOVE, pressing->clientX, pressing->clientY));
+            } else if (pinchA != nullptr && pinchB != nullptr) {
+                MovePinch(*pinchA, *pinchB);
+            }
+            break;
+        default: {  // end or cancel: the changed touches have left
+            int left = 0;
+            for (int i = 0; i < event->numTouches; ++i) left += event->touches[i].isChanged ? 1 : 0;
+            touches.fingers = std::max(event->numTouches - left, 0);
+            if (pressing != nullptr && pressing->isChanged) {
+                Enqueue(PointerAt(InputKind::RELEASE, pressing->clientX, pressing->clientY));
+                touches.pressing = -1;
+            }
+            if ((pinchA != nullptr && pinchA->isChanged) || (pinchB != nullptr && pinchB->isChanged)) {
+                touches.pinching[0] = touches.pinching[1] = -1;
+            }
+            break;
+        }
+    }
+    return EM_TRUE;
+}
+
+// The page's zoom: the player's own zoom keys, '+' in and '-' out, one a step.
+void Zoom(int steps) {
+    steps = std::clamp(steps, -ZOOM_STEPS_AT_MOST, ZOOM_STEPS_AT_MOST);
+    auto character = static_cast<std::uint8_t>(steps > 0 ? '+' : '-');
+    auto word = static_cast<std::uint16_t>(ScanCodeForCharacter(character) << 8 | character);
+    for (int i = 0; i < std::abs(steps); ++i) Enqueue({InputKind::KEY, word, 0, 0, 0});
 }
 
 void StopListening() {
@@ -278,6 +518,11 @@ void ListenToTheBrowser() {
     emscripten_set_mousedown_callback(CANVAS, nullptr, EM_FALSE, MouseEvent);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, MouseEvent);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, MouseEvent);
+    emscripten_set_wheel_callback(CANVAS, nullptr, EM_FALSE, WheelEvent);
+    emscripten_set_touchstart_callback(CANVAS, nullptr, EM_FALSE, TouchEvent);
+    emscripten_set_touchmove_callback(CANVAS, nullptr, EM_FALSE, TouchEvent);
+    emscripten_set_touchend_callback(CANVAS, nullptr, EM_FALSE, TouchEvent);
+    emscripten_set_touchcancel_callback(CANVAS, nullptr, EM_FALSE, TouchEvent);
     std::atexit(StopListening);
 }
 
@@ -290,7 +535,7 @@ void SetVideoMode(std::uint8_t mode) {
         std::memset(state.screen, 0, sizeof state.screen);
         LoadDefaultPalette();
         WebShowPicture(1);
-        Refresh();
+        ShowPicture();
     } else {
         WebShowPicture(0);
     }
@@ -301,19 +546,40 @@ std::uint8_t* Memory() {
 }
 
 void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    state.colours[index] = ColourOf(red & 0x3F, green & 0x3F, blue & 0x3F);
-    state.pictureStale = true;
+    std::uint32_t colour = ColourOf(red & 0x3F, green & 0x3F, blue & 0x3F);
+    if (colour != state.colours[index]) {
+        state.colours[index] = colour;
+        state.pictureStale = true;
+        NoteActivity();
+    }
     KeepUp();
 }
 
+// The page's frames keep the program's animation at 70 a second. A wait
+// that comes within a frame of the last retrace met sleeps until the next
+// frame; one that comes later after the program waited for input meets a
+// retrace at once, and the frames are counted from there: a key's picture
+// does not wait for a frame boundary that nothing else depends on. A
+// program that drew for longer than a frame without waiting still gives
+// the browser its turn here, or the page would show nothing.
 void WaitRetrace() {
     KeepUp();
-    state.lastActivityUs = NowUs();
-    std::uint64_t target = VgaNextFrameStart(NowUs());
-    for (std::uint64_t now = NowUs(); now < target; now = NowUs()) {
-        WebSleep(static_cast<unsigned>((target - now + 999) / 1000));
+    std::uint64_t now = NowUs();
+    NoteActivity();
+    if (!state.retraceMet || (state.sleptSinceRetrace && now - state.lastRetraceUs >= FRAME_US)) {
+        state.retraceMet = true;
+        state.lastRetraceUs = now;
+    } else {
+        std::uint64_t target = std::max(state.lastRetraceUs + FRAME_US, now);
+        BeforeSleeping();
+        do {
+            WebSleep(static_cast<unsigned>((target - now + 999) / 1000));
+            now = NowUs();
+        } while (now < target);
+        state.lastRetraceUs = target;
     }
-    state.lastRetraceUs = NowUs();
+    state.sleptSinceRetrace = false;
+    state.pollsSinceRetrace = 0;
     WebRetraceWaited();
     KeepUp();
 }
@@ -343,6 +609,11 @@ constexpr PcBackend WEB_BACKEND = {
     .awaitKey = IdleSleep,
 };
 }  // namespace
+
+// For the page's zoom buttons (web_backend.js makes it Module.zoom).
+extern "C" EMSCRIPTEN_KEEPALIVE void WebZoom(int steps) {
+    Zoom(steps);
+}
 
 void UseWebBackend(const char* windowTitle) {
     state.originMs = emscripten_get_now();

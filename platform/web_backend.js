@@ -1,15 +1,17 @@
 // The browser side of web_backend.cpp: the canvas, the pointer, the title
 // and full screen. The page hands its canvas over as Module.canvas (the
 // element with id "screen" otherwise) and may give Module.toggleFullScreen,
-// which the page's own full-screen button uses too.
+// which the page's own full-screen button uses too; it may call
+// Module.zoom(steps) for zoom buttons of its own.
 mergeInto(LibraryManager.library, {
-  $webPicture: {canvas: null, context: null},
+  $webPicture: {canvas: null, context: null, image: null, pixels: 0},
 
-  // The program's sleeps. The timer is set from a message handler, never
-  // from the previous timer's callback: timers set in a chain from timer
-  // callbacks are held to 4 ms at least, which would make a 2 ms poll take
-  // twice as long and cost the player frames. WebWakeUp ends a sleep early
-  // (new input), once the browser's event handler has returned.
+  // The program's sleeps. A short one's timer is set from a message
+  // handler, never from the previous timer's callback: timers set in a
+  // chain from timer callbacks are held to 4 ms at least, which would make a
+  // 2 ms sleep take twice as long and cost the player frames. Longer ones
+  // set their timer at once, which saves the browser a task. WebWakeUp ends
+  // a sleep early (new input), once the browser's event handler has returned.
   $webSleep: {channel: null, sleep: 0, milliseconds: 0, timer: 0, wake: null},
 
   // While the program sleeps the runtime must stay (kept alive), and its
@@ -18,6 +20,18 @@ mergeInto(LibraryManager.library, {
   WebSleep: function(milliseconds) {
     Asyncify.handleSleep(function(wakeUp) {
       runtimeKeepalivePush();
+      webSleep.sleep += 1;
+      webSleep.milliseconds = milliseconds;
+      webSleep.wake = function() {
+        webSleep.wake = null;
+        clearTimeout(webSleep.timer);
+        runtimeKeepalivePop();
+        callUserCallback(wakeUp);
+      };
+      if (milliseconds >= 4) {
+        webSleep.timer = setTimeout(webSleep.wake, milliseconds);
+        return;
+      }
       if (!webSleep.channel) {
         webSleep.channel = new MessageChannel();
         webSleep.channel.port1.onmessage = function(event) {
@@ -27,14 +41,6 @@ mergeInto(LibraryManager.library, {
           }
         };
       }
-      webSleep.sleep += 1;
-      webSleep.milliseconds = milliseconds;
-      webSleep.wake = function() {
-        webSleep.wake = null;
-        clearTimeout(webSleep.timer);
-        runtimeKeepalivePop();
-        callUserCallback(wakeUp);
-      };
       webSleep.channel.port2.postMessage(webSleep.sleep);
     });
   },
@@ -52,6 +58,9 @@ mergeInto(LibraryManager.library, {
     webPicture.context = canvas.getContext('2d', {alpha: false});
     // The right button works the map; the browser's menu would be in the way.
     canvas.oncontextmenu = function(event) { event.preventDefault(); };
+    // For the page's zoom buttons: steps in (positive) or out (negative),
+    // as the player's own '+' and '-' keys.
+    Module['zoom'] = function(steps) { Module['_WebZoom'](steps | 0); };
   },
 
   WebShowPicture__deps: ['$webPicture'],
@@ -59,11 +68,16 @@ mergeInto(LibraryManager.library, {
     webPicture.canvas.style.visibility = shown ? 'visible' : 'hidden';
   },
 
-  // 320 x 200 RGBA pixels at the given address of the program's memory.
+  // Of the 320 x 200 RGBA pixels at the given address of the program's
+  // memory, the rectangle given (the rest is on the canvas already). The
+  // image is made anew only when the memory has grown (a new buffer).
   WebDrawPicture__deps: ['$webPicture'],
-  WebDrawPicture: function(pixels) {
-    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 320 * 200 * 4), 320, 200);
-    webPicture.context.putImageData(image, 0, 0);
+  WebDrawPicture: function(pixels, x, y, width, height) {
+    if (!webPicture.image || webPicture.image.data.buffer !== HEAPU8.buffer || webPicture.pixels !== pixels) {
+      webPicture.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 320 * 200 * 4), 320, 200);
+      webPicture.pixels = pixels;
+    }
+    webPicture.context.putImageData(webPicture.image, 0, 0, x, y, width, height);
   },
 
   WebShowPointer__deps: ['$webPicture'],

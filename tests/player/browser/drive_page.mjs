@@ -32,6 +32,7 @@
 //   {"note": "name"}                                notes.name: {"state", "panel", "fullScreen", "messages",
 //                                                   "turn", "turns", "address", "notice", "help", "layout"} now
 //   {"screenshot": "page.png"}                      for a person to look at
+//   and the pointer and touch steps of input_steps.mjs.
 // The result: {"state", "exitCode", "title", "panel", "canvas" (its place
 // on the page), "viewport", "fullScreen", "keys" (each key that reached the
 // page, and whether the page kept it from the browser), "differences" (of
@@ -43,6 +44,7 @@
 // or five seconds have passed), "notes", "errors"}.
 import fs from 'node:fs';
 import zlib from 'node:zlib';
+import {prepareInputSteps, runInputStep} from './input_steps.mjs';
 import {madeUpResponses} from './made_up_responses.mjs';
 import {findFile, launchBrowser, servePage} from './page_support.mjs';
 
@@ -57,6 +59,7 @@ try {
   // "mobile": a phone's screen, touch and all.
   await page.setViewport({width, height, isMobile: !!script.mobile, hasTouch: !!script.mobile});
   page.on('pageerror', (error) => result.errors.push(String(error)));
+  await prepareInputSteps(page);
   // Every key that reached the page, and whether the page kept it from the
   // browser (read once the event's dispatch is over).
   await page.evaluateOnNewDocument(() => {
@@ -122,7 +125,9 @@ try {
 process.stdout.write(JSON.stringify(result) + '\n');
 
 async function runStep(page, step) {
-  if (step.open !== undefined) {
+  if (await runInputStep(page, step, result)) {
+    // a pointer or touch step
+  } else if (step.open !== undefined) {
     await page.goto(server.url + step.open);
   } else if (step.openFile !== undefined) {
     await page.goto('file://' + script.roots[0] + '/' + step.openFile);

@@ -7,11 +7,18 @@
 //
 // It prints the size of the page's files (raw and with brotli), then opens the movie in
 // Debian's chromium (headless) and measures, each for the given seconds
-// (10 unless told): the CPU that the browser's processes take with a blank
-// page, with the player paused on the first turn, and while it plays; the
-// player's passes a second while it plays; and the pictures the page draws
-// a second (each second's count, so that a steady rate shows as one): fewer
-// than the passes, as a pass that leaves the picture as it was draws nothing.
+// (10 unless told; the idle ones three times as long): the CPU that the browser's processes take with a blank
+// page, with two bare pages of its own (one that only shows a 320 x 200
+// canvas, one that puts a 320 x 200 picture on it 70 times a second), with
+// the player paused on the first turn, and while it plays; the player's
+// cost against the bare pages (paused against the idle one, playing against
+// the drawing one); the timers, messages and canvas style changes a second
+// while paused; the player's passes a second while it plays; the pictures
+// the page draws a second (each second's count, so that a steady rate shows
+// as one): fewer than the passes, as a pass that leaves the picture as it
+// was draws nothing; and, paused, how long a key takes to reach the canvas
+// (from the key's event to the first picture put on the canvas after it,
+// over 30 zoom keys).
 import fs from 'node:fs';
 import zlib from 'node:zlib';
 import path from 'node:path';
@@ -84,6 +91,33 @@ try {
   await new Promise((resolve) => setTimeout(resolve, 2000));
   console.log(`CPU, blank page: ${(await browserCpu(browser, seconds)).toFixed(2)}% of a core`);
 
+  // The bare pages: the player's canvas as its page shows it, 4:3 over the
+  // whole viewport, idle, or given a 320 x 200 picture 70 times a second.
+  const barePage = (draws) => `<!DOCTYPE html><body style="margin:0;background:#000">
+    <canvas id="screen" width="320" height="200" style="width:960px;height:720px;image-rendering:pixelated"></canvas>
+    <script>
+      if (${draws}) {
+        const context = document.getElementById('screen').getContext('2d', {alpha: false});
+        const image = new ImageData(320, 200);
+        let frame = 0;
+        setInterval(() => {
+          image.data[(frame++ % 64000) * 4] ^= 255;
+          context.putImageData(image, 0, 0);
+        }, 1000 / 70);
+      }
+    </script></body>`;
+  await page.setContent(barePage(false));
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  // An idle page takes little: measured three times as long, the clock's
+  // ticks (10 ms each) tell it.
+  const idleSeconds = 3 * seconds;
+  const bareIdle = await browserCpu(browser, idleSeconds);
+  console.log(`CPU, bare page, idle: ${bareIdle.toFixed(2)}% of a core`);
+  await page.setContent(barePage(true));
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const bareDrawing = await browserCpu(browser, seconds);
+  console.log(`CPU, bare page drawing 70 pictures a second: ${bareDrawing.toFixed(2)}% of a core`);
+
   // Every picture the page draws is one putImageData on the canvas; the
   // program's passes are its retrace waits, which the module counts (the
   // module is the object the page hands to createZatplay).
@@ -94,6 +128,26 @@ try {
       window.zatplayFrames.push(performance.now());
       return put.apply(this, args);
     };
+    // The page's timers, messages and the canvas's style changes (the
+    // pointer's show and hide), and each key's moment.
+    window.zatplayCounts = {timers: 0, messages: 0, cursorWrites: 0};
+    const setTimer = window.setTimeout;
+    window.setTimeout = function (...args) {
+      window.zatplayCounts.timers += 1;
+      return setTimer.apply(this, args);
+    };
+    const post = MessagePort.prototype.postMessage;
+    MessagePort.prototype.postMessage = function (...args) {
+      window.zatplayCounts.messages += 1;
+      return post.apply(this, args);
+    };
+    new MutationObserver((records) => {
+      for (const record of records) {
+        if (record.target.id === 'screen') window.zatplayCounts.cursorWrites += 1;
+      }
+    }).observe(document, {attributes: true, attributeFilter: ['style'], subtree: true});
+    window.zatplayKeys = [];
+    window.addEventListener('keydown', (event) => window.zatplayKeys.push(event.timeStamp), true);
     let create;
     Object.defineProperty(window, 'createZatplay', {
       configurable: true,
@@ -109,13 +163,37 @@ try {
   await new Promise((resolve) => setTimeout(resolve, 1000));
   await page.keyboard.press('Enter');  // the revision screen: the first turn, paused
   await new Promise((resolve) => setTimeout(resolve, 2000));
-  console.log(`CPU, paused: ${(await browserCpu(browser, seconds)).toFixed(2)}% of a core`);
+  const countsBefore = await page.evaluate(() => ({...window.zatplayCounts}));
+  const paused = await browserCpu(browser, idleSeconds);
+  const countsAfter = await page.evaluate(() => ({...window.zatplayCounts}));
+  console.log(`CPU, paused: ${paused.toFixed(2)}% of a core, ${(paused / bareIdle).toFixed(2)} times the bare idle page`);
+  const perSecondPaused = (name) => ((countsAfter[name] - countsBefore[name]) / idleSeconds).toFixed(1);
+  console.log(`a second while paused: ${perSecondPaused('timers')} timers, ${perSecondPaused('messages')} messages, ` +
+              `${perSecondPaused('cursorWrites')} canvas style changes`);
+
+  // A key's way to the picture: zoom in and out in turn, a quarter second apart.
+  const latencies = [];
+  for (let i = 0; i < 30; ++i) {
+    const since = await page.evaluate(() => performance.now());
+    await page.keyboard.press(i % 2 === 0 ? '+' : '-');
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    latencies.push(await page.evaluate((start) => {
+      const key = window.zatplayKeys.find((t) => t >= start);
+      const picture = window.zatplayFrames.find((t) => t >= key);
+      return picture === undefined ? Infinity : picture - key;
+    }, since));
+  }
+  latencies.sort((a, b) => a - b);
+  console.log(`key to picture, paused: median ${latencies[15].toFixed(1)} ms ` +
+              `(fastest ${latencies[0].toFixed(1)}, slowest ${latencies[29].toFixed(1)})`);
 
   await page.keyboard.press('s');
   await new Promise((resolve) => setTimeout(resolve, 500));
   const from = await page.evaluate(() => performance.now());
   const passesBefore = await page.evaluate(() => window.zatplayModule.retraceWaits);
+  const styleChangesBefore = await page.evaluate(() => window.zatplayCounts.cursorWrites);
   const playing = await browserCpu(browser, seconds);
+  const styleChanges = await page.evaluate(() => window.zatplayCounts.cursorWrites) - styleChangesBefore;
   const passes = await page.evaluate(() => window.zatplayModule.retraceWaits) - passesBefore;
   const until = await page.evaluate(() => performance.now());
   const frames = await page.evaluate((start) => window.zatplayFrames.filter((t) => t >= start), from);
@@ -129,7 +207,9 @@ try {
     gaps.set(frameCount, (gaps.get(frameCount) || 0) + 1);
   }
   const state = await page.evaluate(() => document.body.dataset.state);
-  console.log(`CPU, playing: ${playing.toFixed(2)}% of a core`);
+  console.log(`CPU, playing: ${playing.toFixed(2)}% of a core, ` +
+              `${(playing / bareDrawing).toFixed(2)} times the bare drawing page`);
+  console.log(`canvas style changes a second while playing: ${(styleChanges / seconds).toFixed(1)}`);
   console.log(`passes a second while playing (retrace waits): ${(passes * 1000 / (until - from)).toFixed(1)}`);
   console.log(`pictures a second while playing: ${(frames.length / seconds).toFixed(1)} ` +
               `(each second: ${perSecond.join(' ')}; the page is ${state})`);
