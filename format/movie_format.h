@@ -10,12 +10,12 @@ constexpr int OBJECT_COUNT = 500;
 
 // File layout.
 constexpr std::size_t MOVIE_HEADER_SIZE = 10;
-constexpr std::size_t MAP_COORDINATES_SIZE = 2000;  // 500 entries of x, y words
+constexpr std::size_t MAP_COORDINATES_ENTRY_SIZE = 4;                                    // a planet's x, y words
+constexpr std::size_t MAP_COORDINATES_SIZE = OBJECT_COUNT * MAP_COORDINATES_ENTRY_SIZE;  // 2000
 constexpr std::size_t RACE_NAME_ARRAY_SIZE = 682;
 constexpr std::size_t MAP_COORDINATES_OFFSET = MOVIE_HEADER_SIZE;
 constexpr std::size_t RACE_NAME_ARRAY_OFFSET = MAP_COORDINATES_OFFSET + MAP_COORDINATES_SIZE;
 constexpr std::size_t MOVIE_PROLOGUE_SIZE = RACE_NAME_ARRAY_OFFSET + RACE_NAME_ARRAY_SIZE;  // 2692
-constexpr std::size_t MAX_TURN_SIZE = 11010;
 
 // "ZAT 2.1" followed by three zero bytes; no length byte.
 constexpr char MOVIE_REVISION[] = "ZAT 2.1";
@@ -50,10 +50,74 @@ constexpr std::uint8_t SHIP_MASK_ALL = 0x7F;
 constexpr std::uint8_t MINEFIELD_WEB = 0x10;
 constexpr std::uint16_t MINEFIELD_RESIZE = 0x8000;
 
-// Record sizes as stored in files.
+// Slot sizes as stored in files.
 constexpr std::size_t PLANET_SLOT_SIZE = 1;
 constexpr std::size_t SHIP_SLOT_SIZE = 9;
 constexpr std::size_t MINEFIELD_SLOT_SIZE = 7;
+
+// Record words. Every record begins with a nonzero word that holds its
+// object's number; a zero word closes the section.
+constexpr std::size_t RECORD_WORD_SIZE = 2;
+// PlanetChange: state x 512 + number. MinefieldChange: the number;
+// MinefieldResize: the number + MINEFIELD_RESIZE. Both numbers in bits 0-8.
+constexpr std::uint16_t RECORD_NUMBER_BITS = 0x1FF;
+constexpr unsigned PLANET_STATE_SHIFT = 9;
+// ShipChange: number x 128 + mask.
+constexpr unsigned SHIP_NUMBER_SHIFT = 7;
+
+inline unsigned PlanetChangeNumber(std::uint16_t w) {
+    return w & RECORD_NUMBER_BITS;
+}
+inline std::uint8_t PlanetChangeState(std::uint16_t w) {
+    return static_cast<std::uint8_t>(w >> PLANET_STATE_SHIFT);
+}
+// Only the state's low 7 bits fit; the rest are cut off with the word.
+inline std::uint16_t PlanetChangeWord(unsigned state, unsigned number) {
+    return static_cast<std::uint16_t>((state << PLANET_STATE_SHIFT) + number);
+}
+
+inline unsigned ShipChangeNumber(std::uint16_t w) {
+    return w >> SHIP_NUMBER_SHIFT;
+}
+inline unsigned ShipChangeMask(std::uint16_t w) {
+    return w & SHIP_MASK_ALL;
+}
+inline std::uint16_t ShipChangeWord(unsigned number, unsigned mask) {
+    return static_cast<std::uint16_t>((number << SHIP_NUMBER_SHIFT) + mask);
+}
+
+inline unsigned MinefieldRecordNumber(std::uint16_t w) {
+    return w & RECORD_NUMBER_BITS;
+}
+inline bool IsMinefieldResize(std::uint16_t w) {
+    return (w & MINEFIELD_RESIZE) != 0;
+}
+inline std::uint16_t MinefieldChangeWord(unsigned number) {
+    return static_cast<std::uint16_t>(number);
+}
+inline std::uint16_t MinefieldResizeWord(unsigned number) {
+    return static_cast<std::uint16_t>(number + MINEFIELD_RESIZE);
+}
+
+// Record sizes: the word and what follows it.
+constexpr std::size_t PLANET_CHANGE_SIZE = RECORD_WORD_SIZE;
+constexpr std::size_t SHIP_CHANGE_LONGEST = RECORD_WORD_SIZE + SHIP_SLOT_SIZE;  // every field: the slot's 9 bytes
+constexpr std::size_t MINEFIELD_CHANGE_SIZE = RECORD_WORD_SIZE + MINEFIELD_SLOT_SIZE;
+constexpr std::size_t MINEFIELD_RESIZE_SIZE = RECORD_WORD_SIZE + 2;  // the radius
+constexpr std::size_t LONGEST_RECORD_SIZE = SHIP_CHANGE_LONGEST;
+static_assert(PLANET_CHANGE_SIZE <= LONGEST_RECORD_SIZE && MINEFIELD_CHANGE_SIZE <= LONGEST_RECORD_SIZE &&
+              MINEFIELD_RESIZE_SIZE <= MINEFIELD_CHANGE_SIZE);
+
+// The longest a section can be: its type byte, a record of its longest
+// kind for every object, the closing word.
+constexpr std::size_t LongestSection(std::size_t longestRecord) {
+    return 1 + OBJECT_COUNT * longestRecord + RECORD_WORD_SIZE;
+}
+// A turn in which every object changed: all three sections and the
+// end-of-turn byte.
+constexpr std::size_t MAX_TURN_SIZE = LongestSection(PLANET_CHANGE_SIZE) + LongestSection(SHIP_CHANGE_LONGEST) +
+                                      LongestSection(MINEFIELD_CHANGE_SIZE) + 1;
+static_assert(MAX_TURN_SIZE == 11010);
 
 struct PlanetSlot {
     std::uint8_t state = 0;  // bits 0-3 owner, PLANET_STARBASE

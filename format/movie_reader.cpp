@@ -33,7 +33,7 @@ bool StartMovieReader(MovieReader& r, const std::uint8_t* bytes, std::size_t siz
     if (size < MOVIE_PROLOGUE_SIZE) return false;
     std::memcpy(r.tables.header, bytes, MOVIE_HEADER_SIZE);
     for (int n = 1; n <= OBJECT_COUNT; ++n) {
-        const std::uint8_t* entry = bytes + MAP_COORDINATES_OFFSET + (n - 1) * 4;
+        const std::uint8_t* entry = bytes + MAP_COORDINATES_OFFSET + (n - 1) * MAP_COORDINATES_ENTRY_SIZE;
         r.tables.mapX[n] = LoadWord(entry);
         r.tables.mapY[n] = LoadWord(entry + 2);
     }

@@ -51,7 +51,7 @@ int PlanetPass(const std::uint8_t* xyplan, const std::uint8_t* bases, std::uint8
             planetArray[n - 1] = static_cast<std::uint8_t>(now);
             if (count == 0) AppendByte(turn, SECTION_PLANETS);
             ++count;
-            AppendWord(turn, static_cast<std::uint16_t>(now * 512 + n));
+            AppendWord(turn, PlanetChangeWord(now, n));
         }
     }
     if (count == 0) return 0;

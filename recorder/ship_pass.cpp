@@ -37,7 +37,7 @@ std::uint8_t ChangeMask(const ShipSlot& now, const ShipSlot& old) {
 
 // Appends the record and names its fields on the line.
 void AppendShipChange(TurnBuffer& turn, int n, std::uint8_t mask, const ShipSlot& s, std::string& line) {
-    AppendWord(turn, static_cast<std::uint16_t>(n * 128 + mask));
+    AppendWord(turn, ShipChangeWord(n, mask));
     if (mask & SHIP_HULL) {
         AppendByte(turn, s.hull);
         line += "hull ";
