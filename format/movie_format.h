@@ -32,8 +32,12 @@ constexpr std::uint8_t SECTION_PLANETS = 1;
 constexpr std::uint8_t SECTION_SHIPS = 2;
 constexpr std::uint8_t SECTION_MINEFIELDS = 3;
 
-// PlanetSlot state bits.
-constexpr std::uint8_t PLANET_OWNER_MASK = 0x0F;
+// The owner is the low nibble of a planet's state, of a ship's
+// ownerEngines and of a minefield's ownerWeb: 0 for nobody, and in a
+// ship's or minefield's slot for none being there.
+constexpr std::uint8_t OWNER_NIBBLE = 0x0F;
+
+// PlanetSlot state bits besides the owner.
 constexpr std::uint8_t PLANET_STARBASE = 0x20;
 
 // ShipChange mask bits, in the order their fields follow the record's word.
@@ -141,6 +145,23 @@ struct MinefieldSlot {
     std::uint8_t ownerWeb = 0;  // low nibble owner (0: no minefield), high nibble kind
     bool operator==(const MinefieldSlot&) const = default;
 };
+
+inline unsigned PlanetOwner(const PlanetSlot& p) {
+    return p.state & OWNER_NIBBLE;
+}
+inline unsigned ShipOwner(const ShipSlot& s) {
+    return s.ownerEngines & OWNER_NIBBLE;
+}
+inline unsigned ShipEngine(const ShipSlot& s) {
+    return s.ownerEngines >> 4;
+}
+inline unsigned MinefieldOwner(const MinefieldSlot& m) {
+    return m.ownerWeb & OWNER_NIBBLE;
+}
+// The host's minefield kind: 0 for an ordinary field.
+inline unsigned MinefieldKind(const MinefieldSlot& m) {
+    return m.ownerWeb >> 4;
+}
 
 // Little-endian access to byte buffers.
 inline std::uint16_t LoadWord(const std::uint8_t* p) {

@@ -40,7 +40,7 @@ int MinefieldPass(const RecorderOptions& options, const std::uint8_t* mines, std
         MinefieldSlot old = LoadMinefieldSlot(stored);
 
         if (now.x != old.x || now.y != old.y || now.ownerWeb != old.ownerWeb) {
-            line = (now.ownerWeb & 0xF0) != 0 ? "New Web Minefield:" : "New Minefield:";
+            line = MinefieldKind(now) != 0 ? "New Web Minefield:" : "New Minefield:";
             line += " ID ";
             line += std::to_string(n);
             ConsoleWriteLine(line);

@@ -88,7 +88,7 @@ int ShipPass(const RecorderOptions& options, const std::uint8_t* ships, std::uin
         line += " : ";
         if (count == 1) AppendByte(turn, SECTION_SHIPS);
         // A slot without a ship needs nothing but its owner byte.
-        if ((now.ownerEngines & 0x0F) == 0) mask = SHIP_OWNER_ENGINES;
+        if (ShipOwner(now) == 0) mask = SHIP_OWNER_ENGINES;
         AppendShipChange(turn, n, mask, now, line);
         ConsoleWriteLine(line);
     }

@@ -37,13 +37,3 @@ template <typename OnTurn>
 HistorySink<OnTurn> MakeHistorySink(MovieObjects& objects, OnTurn onTurn) {
     return HistorySink<OnTurn>{objects, std::move(onTurn)};
 }
-
-inline unsigned PlanetOwner(const PlanetSlot& p) {
-    return p.state & PLANET_OWNER_MASK;
-}
-inline unsigned ShipOwner(const ShipSlot& s) {
-    return s.ownerEngines & 0x0F;
-}
-inline unsigned MinefieldOwner(const MinefieldSlot& m) {
-    return m.ownerWeb & 0x0F;
-}
