@@ -171,10 +171,16 @@ inline void StoreWord(std::uint8_t* p, std::uint16_t w) {
     p[0] = static_cast<std::uint8_t>(w & 0xFF);
     p[1] = static_cast<std::uint8_t>(w >> 8);
 }
+inline std::uint32_t LoadUnsignedLong(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 inline std::int32_t LoadLong(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                     (static_cast<std::uint32_t>(p[2]) << 16) |
-                                     (static_cast<std::uint32_t>(p[3]) << 24));
+    return static_cast<std::int32_t>(LoadUnsignedLong(p));
+}
+inline void StoreLong(std::uint8_t* p, std::uint32_t value) {
+    StoreWord(p, static_cast<std::uint16_t>(value));
+    StoreWord(p + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
 // A ShipChange record's fields (those its mask names) over a ship's slot.
