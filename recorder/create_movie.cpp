@@ -1,8 +1,9 @@
+#include "create_movie.h"
+
 #include <cstring>
 
 #include "console.h"
 #include "host_files.h"
-#include "movie_files.h"
 #include "movie_format.h"
 
 void CreateMovie(const std::string& movieName, const std::uint8_t* xyplan, const std::uint8_t* raceNames,
