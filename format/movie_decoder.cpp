@@ -46,7 +46,7 @@ std::size_t RecordLength(std::uint8_t section, std::uint16_t w) {
             unsigned words = std::popcount(mask & (SHIP_X | SHIP_Y));
             return RECORD_WORD_SIZE + bytes + 2 * words;
         }
-        case SECTION_MINEFIELDS: return IsMinefieldResize(w) ? MINEFIELD_RESIZE_SIZE : MINEFIELD_CHANGE_SIZE;
+        case SECTION_MINEFIELDS: return (w & MINEFIELD_RESIZE) ? MINEFIELD_RESIZE_SIZE : MINEFIELD_CHANGE_SIZE;
         default: return PLANET_CHANGE_SIZE;
     }
 }

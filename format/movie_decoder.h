@@ -198,7 +198,10 @@ template <typename Sink>
     unsigned number = MinefieldRecordNumber(w);
     NumberUse use = UseOfNumber(number, dropStray);
     if (use == NUMBER_BAD) return RECORD_BAD_NUMBER;
-    if (IsMinefieldResize(w)) {
+    // The marker tested as a bit: through a function that returns bool,
+    // GCC made the rare resize the straight path, and a replay of a long
+    // movie ran 7 to 13% slower.
+    if (w & MINEFIELD_RESIZE) {
         std::uint16_t radius = LoadWord(p + RECORD_WORD_SIZE);
         p += MINEFIELD_RESIZE_SIZE;
         if (use == NUMBER_USED) sink.MinefieldResize(number, radius);

@@ -93,9 +93,6 @@ inline std::uint16_t ShipChangeWord(unsigned number, unsigned mask) {
 inline unsigned MinefieldRecordNumber(std::uint16_t w) {
     return w & RECORD_NUMBER_BITS;
 }
-inline bool IsMinefieldResize(std::uint16_t w) {
-    return (w & MINEFIELD_RESIZE) != 0;
-}
 inline std::uint16_t MinefieldChangeWord(unsigned number) {
     return static_cast<std::uint16_t>(number);
 }
