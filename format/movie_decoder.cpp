@@ -37,17 +37,17 @@ void StartMovieDecoderAt(MovieDecoder& d, std::uint32_t offset, MovieReadRules r
 namespace movie_decoding {
 
 std::size_t RecordLength(std::uint8_t section, std::uint16_t w) {
-    if (w == 0) return 2;
+    if (w == 0) return RECORD_WORD_SIZE;
     switch (section) {
         case SECTION_SHIPS: {
-            unsigned mask = w & SHIP_MASK_ALL;
+            unsigned mask = ShipChangeMask(w);
             unsigned bytes =
                 std::popcount(mask & (SHIP_HULL | SHIP_OWNER_ENGINES | SHIP_BEAMS | SHIP_TUBES | SHIP_DAMAGE));
             unsigned words = std::popcount(mask & (SHIP_X | SHIP_Y));
-            return 2 + bytes + 2 * words;
+            return RECORD_WORD_SIZE + bytes + 2 * words;
         }
-        case SECTION_MINEFIELDS: return (w & MINEFIELD_RESIZE) ? 4 : 2 + MINEFIELD_SLOT_SIZE;
-        default: return 2;
+        case SECTION_MINEFIELDS: return (w & MINEFIELD_RESIZE) ? MINEFIELD_RESIZE_SIZE : MINEFIELD_CHANGE_SIZE;
+        default: return PLANET_CHANGE_SIZE;
     }
 }
 
@@ -71,12 +71,12 @@ std::size_t GatherRecord(MovieDecoder& d, std::uint8_t section, std::uint32_t se
         SetDamage(d, MOVIE_SECTION_UNCLOSED, sectionOffset);
         return 0;
     }
-    if (!Take(d, record, 2)) {
+    if (!Take(d, record, RECORD_WORD_SIZE)) {
         SetDamage(d, MOVIE_RECORD_CUT_OFF, recordOffset);
         return 0;
     }
     std::size_t length = RecordLength(section, LoadWord(record));
-    if (!Take(d, record + 2, length - 2)) {
+    if (!Take(d, record + RECORD_WORD_SIZE, length - RECORD_WORD_SIZE)) {
         SetDamage(d, MOVIE_RECORD_CUT_OFF, recordOffset);
         return 0;
     }

@@ -109,7 +109,11 @@ namespace movie_decoding {
 
 enum RecordOutcome { RECORD_READ, SECTION_CLOSED, RECORD_BAD_NUMBER };
 
-constexpr std::ptrdiff_t LONGEST_RECORD[4] = {0, 2, 11, 9};
+// The longest record (or closing word) of each section type: what the
+// piece must still hold for a record to be read straight from it. The
+// end-of-turn byte has no records.
+constexpr std::ptrdiff_t LONGEST_RECORD[4] = {0, PLANET_CHANGE_SIZE, SHIP_CHANGE_LONGEST, MINEFIELD_CHANGE_SIZE};
+static_assert(SECTION_PLANETS == 1 && SECTION_SHIPS == 2 && SECTION_MINEFIELDS == 3);
 
 // Where a number stands: handed to the sink, dropped (player), or damage.
 enum NumberUse { NUMBER_USED, NUMBER_DROPPED, NUMBER_BAD };
@@ -128,14 +132,14 @@ template <typename Sink>
 [[gnu::always_inline]] inline RecordOutcome PlanetRecord(const std::uint8_t*& p, Sink& sink, bool dropStray) {
     std::uint16_t w = LoadWord(p);
     if (w == 0) {
-        p += 2;
+        p += RECORD_WORD_SIZE;
         return SECTION_CLOSED;
     }
-    unsigned number = w & 0x1FF;
+    unsigned number = PlanetChangeNumber(w);
     NumberUse use = UseOfNumber(number, dropStray);
     if (use == NUMBER_BAD) return RECORD_BAD_NUMBER;
-    p += 2;
-    if (use == NUMBER_USED) sink.Planet(number, static_cast<std::uint8_t>(w >> 9));
+    p += PLANET_CHANGE_SIZE;
+    if (use == NUMBER_USED) sink.Planet(number, PlanetChangeState(w));
     return RECORD_READ;
 }
 
@@ -143,14 +147,14 @@ template <typename Sink>
 [[gnu::always_inline]] inline RecordOutcome ShipRecord(const std::uint8_t*& p, Sink& sink, bool dropStray) {
     std::uint16_t w = LoadWord(p);
     if (w == 0) {
-        p += 2;
+        p += RECORD_WORD_SIZE;
         return SECTION_CLOSED;
     }
-    unsigned number = w >> 7;
-    unsigned mask = w & SHIP_MASK_ALL;
+    unsigned number = ShipChangeNumber(w);
+    unsigned mask = ShipChangeMask(w);
     NumberUse use = UseOfNumber(number, dropStray);
     if (use == NUMBER_BAD) return RECORD_BAD_NUMBER;
-    const std::uint8_t* q = p + 2;
+    const std::uint8_t* q = p + RECORD_WORD_SIZE;
     ShipSlot f;
     if (mask == SHIP_MASK_ALL) {
         // Every field at once, as every record of a largest turn has them:
@@ -162,7 +166,7 @@ template <typename Sink>
         f.damage = q[4];
         f.x = LoadWord(q + 5);
         f.y = LoadWord(q + 7);
-        p = q + 9;
+        p += SHIP_CHANGE_LONGEST;
         if (use == NUMBER_USED) sink.Ship(number, SHIP_MASK_ALL, f);
         return RECORD_READ;
     }
@@ -188,19 +192,22 @@ template <typename Sink>
 [[gnu::always_inline]] inline RecordOutcome MinefieldRecord(const std::uint8_t*& p, Sink& sink, bool dropStray) {
     std::uint16_t w = LoadWord(p);
     if (w == 0) {
-        p += 2;
+        p += RECORD_WORD_SIZE;
         return SECTION_CLOSED;
     }
-    unsigned number = w & 0x1FF;
+    unsigned number = MinefieldRecordNumber(w);
     NumberUse use = UseOfNumber(number, dropStray);
     if (use == NUMBER_BAD) return RECORD_BAD_NUMBER;
+    // The marker tested as a bit: through a function that returns bool,
+    // GCC made the rare resize the straight path, and a replay of a long
+    // movie ran 7 to 13% slower.
     if (w & MINEFIELD_RESIZE) {
-        std::uint16_t radius = LoadWord(p + 2);
-        p += 4;
+        std::uint16_t radius = LoadWord(p + RECORD_WORD_SIZE);
+        p += MINEFIELD_RESIZE_SIZE;
         if (use == NUMBER_USED) sink.MinefieldResize(number, radius);
     } else {
-        MinefieldSlot field = LoadMinefieldSlot(p + 2);
-        p += 2 + MINEFIELD_SLOT_SIZE;
+        MinefieldSlot field = LoadMinefieldSlot(p + RECORD_WORD_SIZE);
+        p += MINEFIELD_CHANGE_SIZE;
         if (use == NUMBER_USED) sink.Minefield(number, field);
     }
     return RECORD_READ;
@@ -217,7 +224,7 @@ template <std::uint8_t SECTION, typename Sink>
 std::size_t RecordLength(std::uint8_t section, std::uint16_t w);
 
 // Puts together the record that begins at the decoder's position across
-// the ends of pieces, into record (at least 11 bytes). Returns its length,
+// the ends of pieces, into record (LONGEST_RECORD_SIZE bytes). Returns its length,
 // or 0 with the damage set when the file ends first.
 std::size_t GatherRecord(MovieDecoder& d, std::uint8_t section, std::uint32_t sectionOffset, std::uint8_t* record);
 
@@ -243,7 +250,7 @@ bool Section(MovieDecoder& d, Sink& sink, std::uint32_t sectionOffset) {
         }
         // Near the end of the piece: the next record put together first.
         std::uint32_t recordOffset = MovieDecoderOffset(d);
-        std::uint8_t record[16] = {};
+        std::uint8_t record[LONGEST_RECORD_SIZE] = {};
         if (GatherRecord(d, SECTION, sectionOffset, record) == 0) return false;
         const std::uint8_t* r = record;
         outcome = Record<SECTION>(r, sink, dropStray);

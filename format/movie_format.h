@@ -10,12 +10,12 @@ constexpr int OBJECT_COUNT = 500;
 
 // File layout.
 constexpr std::size_t MOVIE_HEADER_SIZE = 10;
-constexpr std::size_t MAP_COORDINATES_SIZE = 2000;  // 500 entries of x, y words
+constexpr std::size_t MAP_COORDINATES_ENTRY_SIZE = 4;                                    // a planet's x, y words
+constexpr std::size_t MAP_COORDINATES_SIZE = OBJECT_COUNT * MAP_COORDINATES_ENTRY_SIZE;  // 2000
 constexpr std::size_t RACE_NAME_ARRAY_SIZE = 682;
 constexpr std::size_t MAP_COORDINATES_OFFSET = MOVIE_HEADER_SIZE;
 constexpr std::size_t RACE_NAME_ARRAY_OFFSET = MAP_COORDINATES_OFFSET + MAP_COORDINATES_SIZE;
 constexpr std::size_t MOVIE_PROLOGUE_SIZE = RACE_NAME_ARRAY_OFFSET + RACE_NAME_ARRAY_SIZE;  // 2692
-constexpr std::size_t MAX_TURN_SIZE = 11010;
 
 // "ZAT 2.1" followed by three zero bytes; no length byte.
 constexpr char MOVIE_REVISION[] = "ZAT 2.1";
@@ -32,8 +32,12 @@ constexpr std::uint8_t SECTION_PLANETS = 1;
 constexpr std::uint8_t SECTION_SHIPS = 2;
 constexpr std::uint8_t SECTION_MINEFIELDS = 3;
 
-// PlanetSlot state bits.
-constexpr std::uint8_t PLANET_OWNER_MASK = 0x0F;
+// The owner is the low nibble of a planet's state, of a ship's
+// ownerEngines and of a minefield's ownerWeb: 0 for nobody, and in a
+// ship's or minefield's slot for none being there.
+constexpr std::uint8_t OWNER_NIBBLE = 0x0F;
+
+// PlanetSlot state bits besides the owner.
 constexpr std::uint8_t PLANET_STARBASE = 0x20;
 
 // ShipChange mask bits, in the order their fields follow the record's word.
@@ -50,10 +54,71 @@ constexpr std::uint8_t SHIP_MASK_ALL = 0x7F;
 constexpr std::uint8_t MINEFIELD_WEB = 0x10;
 constexpr std::uint16_t MINEFIELD_RESIZE = 0x8000;
 
-// Record sizes as stored in files.
+// Slot sizes as stored in files.
 constexpr std::size_t PLANET_SLOT_SIZE = 1;
 constexpr std::size_t SHIP_SLOT_SIZE = 9;
 constexpr std::size_t MINEFIELD_SLOT_SIZE = 7;
+
+// Record words. Every record begins with a nonzero word that holds its
+// object's number; a zero word closes the section.
+constexpr std::size_t RECORD_WORD_SIZE = 2;
+// PlanetChange: state x 512 + number. MinefieldChange: the number;
+// MinefieldResize: the number + MINEFIELD_RESIZE. Both numbers in bits 0-8.
+constexpr std::uint16_t RECORD_NUMBER_BITS = 0x1FF;
+constexpr unsigned PLANET_STATE_SHIFT = 9;
+// ShipChange: number x 128 + mask.
+constexpr unsigned SHIP_NUMBER_SHIFT = 7;
+
+inline unsigned PlanetChangeNumber(std::uint16_t w) {
+    return w & RECORD_NUMBER_BITS;
+}
+inline std::uint8_t PlanetChangeState(std::uint16_t w) {
+    return static_cast<std::uint8_t>(w >> PLANET_STATE_SHIFT);
+}
+// Only the state's low 7 bits fit; the rest are cut off with the word.
+inline std::uint16_t PlanetChangeWord(unsigned state, unsigned number) {
+    return static_cast<std::uint16_t>((state << PLANET_STATE_SHIFT) + number);
+}
+
+inline unsigned ShipChangeNumber(std::uint16_t w) {
+    return w >> SHIP_NUMBER_SHIFT;
+}
+inline unsigned ShipChangeMask(std::uint16_t w) {
+    return w & SHIP_MASK_ALL;
+}
+inline std::uint16_t ShipChangeWord(unsigned number, unsigned mask) {
+    return static_cast<std::uint16_t>((number << SHIP_NUMBER_SHIFT) + mask);
+}
+
+inline unsigned MinefieldRecordNumber(std::uint16_t w) {
+    return w & RECORD_NUMBER_BITS;
+}
+inline std::uint16_t MinefieldChangeWord(unsigned number) {
+    return static_cast<std::uint16_t>(number);
+}
+inline std::uint16_t MinefieldResizeWord(unsigned number) {
+    return static_cast<std::uint16_t>(number + MINEFIELD_RESIZE);
+}
+
+// Record sizes: the word and what follows it.
+constexpr std::size_t PLANET_CHANGE_SIZE = RECORD_WORD_SIZE;
+constexpr std::size_t SHIP_CHANGE_LONGEST = RECORD_WORD_SIZE + SHIP_SLOT_SIZE;  // every field: the slot's 9 bytes
+constexpr std::size_t MINEFIELD_CHANGE_SIZE = RECORD_WORD_SIZE + MINEFIELD_SLOT_SIZE;
+constexpr std::size_t MINEFIELD_RESIZE_SIZE = RECORD_WORD_SIZE + 2;  // the radius
+constexpr std::size_t LONGEST_RECORD_SIZE = SHIP_CHANGE_LONGEST;
+static_assert(PLANET_CHANGE_SIZE <= LONGEST_RECORD_SIZE && MINEFIELD_CHANGE_SIZE <= LONGEST_RECORD_SIZE &&
+              MINEFIELD_RESIZE_SIZE <= MINEFIELD_CHANGE_SIZE);
+
+// The longest a section can be: its type byte, a record of its longest
+// kind for every object, the closing word.
+constexpr std::size_t LongestSection(std::size_t longestRecord) {
+    return 1 + OBJECT_COUNT * longestRecord + RECORD_WORD_SIZE;
+}
+// A turn in which every object changed: all three sections and the
+// end-of-turn byte.
+constexpr std::size_t MAX_TURN_SIZE = LongestSection(PLANET_CHANGE_SIZE) + LongestSection(SHIP_CHANGE_LONGEST) +
+                                      LongestSection(MINEFIELD_CHANGE_SIZE) + 1;
+static_assert(MAX_TURN_SIZE == 11010);
 
 struct PlanetSlot {
     std::uint8_t state = 0;  // bits 0-3 owner, PLANET_STARBASE
@@ -78,6 +143,23 @@ struct MinefieldSlot {
     bool operator==(const MinefieldSlot&) const = default;
 };
 
+inline unsigned PlanetOwner(const PlanetSlot& p) {
+    return p.state & OWNER_NIBBLE;
+}
+inline unsigned ShipOwner(const ShipSlot& s) {
+    return s.ownerEngines & OWNER_NIBBLE;
+}
+inline unsigned ShipEngine(const ShipSlot& s) {
+    return s.ownerEngines >> 4;
+}
+inline unsigned MinefieldOwner(const MinefieldSlot& m) {
+    return m.ownerWeb & OWNER_NIBBLE;
+}
+// The host's minefield kind: 0 for an ordinary field.
+inline unsigned MinefieldKind(const MinefieldSlot& m) {
+    return m.ownerWeb >> 4;
+}
+
 // Little-endian access to byte buffers.
 inline std::uint16_t LoadWord(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -86,10 +168,16 @@ inline void StoreWord(std::uint8_t* p, std::uint16_t w) {
     p[0] = static_cast<std::uint8_t>(w & 0xFF);
     p[1] = static_cast<std::uint8_t>(w >> 8);
 }
+inline std::uint32_t LoadUnsignedLong(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 inline std::int32_t LoadLong(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                     (static_cast<std::uint32_t>(p[2]) << 16) |
-                                     (static_cast<std::uint32_t>(p[3]) << 24));
+    return static_cast<std::int32_t>(LoadUnsignedLong(p));
+}
+inline void StoreLong(std::uint8_t* p, std::uint32_t value) {
+    StoreWord(p, static_cast<std::uint16_t>(value));
+    StoreWord(p + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
 // A ShipChange record's fields (those its mask names) over a ship's slot.

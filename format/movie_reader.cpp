@@ -5,22 +5,22 @@
 namespace {
 
 // Applies every record to the tables and counts it; stops after each turn.
-struct TableSink {
+struct TableSink : ObjectsSink {
     MovieReader& r;
     void Planet(unsigned number, std::uint8_t state) {
-        r.tables.planets[number].state = state;
+        ObjectsSink::Planet(number, state);
         ++r.planetRecords;
     }
     void Ship(unsigned number, unsigned mask, const ShipSlot& fields) {
-        ApplyShipChange(r.tables.ships[number], mask, fields);
+        ObjectsSink::Ship(number, mask, fields);
         ++r.shipRecords;
     }
     void Minefield(unsigned number, const MinefieldSlot& field) {
-        r.tables.minefields[number] = field;
+        ObjectsSink::Minefield(number, field);
         ++r.minefieldRecords;
     }
     void MinefieldResize(unsigned number, std::uint16_t radius) {
-        r.tables.minefields[number].radius = radius;
+        ObjectsSink::MinefieldResize(number, radius);
         ++r.minefieldRecords;
     }
     bool EndOfTurn() { return false; }
@@ -33,7 +33,7 @@ bool StartMovieReader(MovieReader& r, const std::uint8_t* bytes, std::size_t siz
     if (size < MOVIE_PROLOGUE_SIZE) return false;
     std::memcpy(r.tables.header, bytes, MOVIE_HEADER_SIZE);
     for (int n = 1; n <= OBJECT_COUNT; ++n) {
-        const std::uint8_t* entry = bytes + MAP_COORDINATES_OFFSET + (n - 1) * 4;
+        const std::uint8_t* entry = bytes + MAP_COORDINATES_OFFSET + (n - 1) * MAP_COORDINATES_ENTRY_SIZE;
         r.tables.mapX[n] = LoadWord(entry);
         r.tables.mapY[n] = LoadWord(entry + 2);
     }
@@ -49,7 +49,7 @@ MovieReadResult ReadMovieTurn(MovieReader& r) {
         r.planetRecords = r.shipRecords = r.minefieldRecords = 0;
         r.turnStart = r.decoder.turnStart;
     }
-    TableSink sink{r};
+    TableSink sink{{r.tables}, r};
     MovieDecodeResult result = DecodeMovie(r.decoder, sink);
     r.turns = static_cast<int>(r.decoder.turns);
     r.turnPending = r.decoder.turnPending;

@@ -9,15 +9,14 @@
 
 #include "movie_decoder.h"
 #include "movie_format.h"
+#include "movie_objects.h"
 
-struct MovieTables {
+// The prologue's tables, and the objects' slots (planets, ships, minefields).
+struct MovieTables : MovieObjects {
     std::uint8_t header[MOVIE_HEADER_SIZE] = {};
     std::uint16_t mapX[OBJECT_COUNT + 1] = {};  // entry 0 unused
     std::uint16_t mapY[OBJECT_COUNT + 1] = {};
     std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE] = {};
-    PlanetSlot planets[OBJECT_COUNT + 1];
-    ShipSlot ships[OBJECT_COUNT + 1];
-    MinefieldSlot minefields[OBJECT_COUNT + 1];
 };
 
 enum MovieReadResult {

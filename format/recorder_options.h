@@ -1,11 +1,14 @@
 // The recorder's options block and the layout of its state file <name>.TMP:
 // the options, then the last recorded slots of every planet, ship and
-// minefield, each array in object order, number 1 first.
+// minefield, each array in object order, number 1 first, and after them
+// the seal of the run that wrote the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "movie_format.h"
 
 constexpr std::size_t RECORDER_OPTIONS_SIZE = 10;
 
@@ -46,11 +49,27 @@ inline RecorderOptions LoadRecorderOptions(const std::uint8_t* p) {
 }
 
 // State file layout.
+constexpr std::size_t STATE_PLANETS_SIZE = OBJECT_COUNT * PLANET_SLOT_SIZE;        // 500
+constexpr std::size_t STATE_SHIPS_SIZE = OBJECT_COUNT * SHIP_SLOT_SIZE;            // 4500
+constexpr std::size_t STATE_MINEFIELDS_SIZE = OBJECT_COUNT * MINEFIELD_SLOT_SIZE;  // 3500
 constexpr std::size_t STATE_OPTIONS_OFFSET = 0;
-constexpr std::size_t STATE_PLANETS_OFFSET = 10;
-constexpr std::size_t STATE_SHIPS_OFFSET = 510;
-constexpr std::size_t STATE_MINEFIELDS_OFFSET = 5010;
-constexpr std::size_t STATE_FILE_SIZE = 8510;
-constexpr std::size_t STATE_PLANETS_SIZE = STATE_SHIPS_OFFSET - STATE_PLANETS_OFFSET;     // 500
-constexpr std::size_t STATE_SHIPS_SIZE = STATE_MINEFIELDS_OFFSET - STATE_SHIPS_OFFSET;    // 4500
-constexpr std::size_t STATE_MINEFIELDS_SIZE = STATE_FILE_SIZE - STATE_MINEFIELDS_OFFSET;  // 3500
+constexpr std::size_t STATE_PLANETS_OFFSET = STATE_OPTIONS_OFFSET + RECORDER_OPTIONS_SIZE;
+constexpr std::size_t STATE_SHIPS_OFFSET = STATE_PLANETS_OFFSET + STATE_PLANETS_SIZE;
+constexpr std::size_t STATE_MINEFIELDS_OFFSET = STATE_SHIPS_OFFSET + STATE_SHIPS_SIZE;
+constexpr std::size_t STATE_FILE_SIZE = STATE_MINEFIELDS_OFFSET + STATE_MINEFIELDS_SIZE;
+// The offsets every state file has been written with.
+static_assert(STATE_PLANETS_OFFSET == 10 && STATE_SHIPS_OFFSET == 510 && STATE_MINEFIELDS_OFFSET == 5010 &&
+              STATE_FILE_SIZE == 8510);
+
+// The seal after the arrays (recorder/state_seal.h says what it holds):
+// its size, and the offsets in it of its magic, its five 32-bit values and
+// last its own CRC-32 of the bytes before that.
+constexpr std::size_t SEAL_SIZE = 32;
+constexpr char SEAL_MAGIC[8] = {'Z', 'A', 'T', 'S', 'E', 'A', 'L', '1'};
+constexpr std::size_t SEAL_MOVIE_LENGTH = 8;
+constexpr std::size_t SEAL_LAST_TURN_LENGTH = 12;
+constexpr std::size_t SEAL_LAST_TURN_CRC = 16;
+constexpr std::size_t SEAL_HOST_FILES = 20;
+constexpr std::size_t SEAL_STATE_CRC = 24;
+constexpr std::size_t SEAL_CRC = 28;
+static_assert(SEAL_MOVIE_LENGTH == sizeof SEAL_MAGIC && SEAL_CRC + 4 == SEAL_SIZE);

@@ -67,14 +67,15 @@ inline bool PixelOf(const Transform& t, std::uint16_t x, std::uint16_t y, std::i
 void DrawMinefields(const Transform& t) {
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
         const MapMinefield& field = minefields[i];
-        if ((field.ownerWeb & 0x0F) == 0) continue;
+        if ((field.ownerWeb & OWNER_NIBBLE) == 0) continue;
         std::int16_t sx;
         std::int16_t sy;
         if (!PixelOf(t, field.x, field.y, 4, 255, sx, sy)) continue;
         std::int32_t r = static_cast<std::uint16_t>(field.radius << 2) / t.scale;
         if (r < 1) r = 1;
         if (sx - r <= 0 || sx + r >= MAP_LAST_COLUMN || sy - r <= 0 || sy + r >= MAP_LAST_ROW) continue;
-        auto colour = static_cast<std::int16_t>(raceColours[field.ownerWeb & 0x0F] + (field.ownerWeb & MINEFIELD_WEB));
+        auto colour =
+            static_cast<std::int16_t>(raceColours[field.ownerWeb & OWNER_NIBBLE] + (field.ownerWeb & MINEFIELD_WEB));
         Circle(sx, sy, static_cast<std::int16_t>(r), colour);
     }
 }
@@ -86,7 +87,7 @@ void DrawPlanets(const Transform& t, std::uint16_t viewScale, std::int16_t label
         std::int16_t sx;
         std::int16_t sy;
         if (!PixelOf(t, planet.x, planet.y, 5, 250, sx, sy)) continue;
-        auto colour = static_cast<std::int16_t>(raceColours[planet.state & 0x0F]);
+        auto colour = static_cast<std::int16_t>(raceColours[planet.state & OWNER_NIBBLE]);
         if (viewScale > 6) {
             PutPixel(sx, sy, colour);
         } else {
@@ -108,11 +109,11 @@ void DrawShips(const Transform& t, std::uint16_t viewScale, std::int16_t labelGa
     if (viewScale < 4) ++frame;
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
         const MapShip& ship = ships[i];
-        if ((ship.ownerEngines & 0x0F) == 0) continue;
+        if ((ship.ownerEngines & OWNER_NIBBLE) == 0) continue;
         std::int16_t sx;
         std::int16_t sy;
         if (!PixelOf(t, ship.x, ship.y, 4, 250, sx, sy)) continue;
-        auto colour = static_cast<std::int16_t>(raceColours[ship.ownerEngines & 0x0F]);
+        auto colour = static_cast<std::int16_t>(raceColours[ship.ownerEngines & OWNER_NIBBLE]);
         DrawBitmapFrame(shipMarkers, frame, static_cast<std::int16_t>(sx - 4), static_cast<std::int16_t>(sy - 3),
                         colour);
         if (labelGap + 7 < sy && viewScale < 7) {

@@ -1,8 +1,9 @@
+#include "create_movie.h"
+
 #include <cstring>
 
 #include "console.h"
 #include "host_files.h"
-#include "movie_files.h"
 #include "movie_format.h"
 
 void CreateMovie(const std::string& movieName, const std::uint8_t* xyplan, const std::uint8_t* raceNames,
@@ -15,7 +16,8 @@ void CreateMovie(const std::string& movieName, const std::uint8_t* xyplan, const
     ConsoleWriteLine("1: Revision Header  = 10   Bytes");
     std::uint8_t* coordinates = prologue + MAP_COORDINATES_OFFSET;
     for (int n = 0; n < OBJECT_COUNT; ++n) {
-        std::memcpy(coordinates + n * 4, xyplan + n * HOST_XYPLAN_RECORD + HOST_XYPLAN_X, 4);
+        std::memcpy(coordinates + n * MAP_COORDINATES_ENTRY_SIZE, xyplan + n * HOST_XYPLAN_RECORD + HOST_XYPLAN_X,
+                    MAP_COORDINATES_ENTRY_SIZE);
     }
     ConsoleWriteLine("2: Map co-ordinates = 2000 Bytes");
     std::memcpy(prologue + RACE_NAME_ARRAY_OFFSET, raceNames, RACE_NAME_ARRAY_SIZE);

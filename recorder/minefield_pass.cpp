@@ -40,7 +40,7 @@ int MinefieldPass(const RecorderOptions& options, const std::uint8_t* mines, std
         MinefieldSlot old = LoadMinefieldSlot(stored);
 
         if (now.x != old.x || now.y != old.y || now.ownerWeb != old.ownerWeb) {
-            line = (now.ownerWeb & 0xF0) != 0 ? "New Web Minefield:" : "New Minefield:";
+            line = MinefieldKind(now) != 0 ? "New Web Minefield:" : "New Minefield:";
             line += " ID ";
             line += std::to_string(n);
             ConsoleWriteLine(line);
@@ -48,7 +48,7 @@ int MinefieldPass(const RecorderOptions& options, const std::uint8_t* mines, std
             old = now;
             StoreMinefieldSlot(stored, old);
             ++count;
-            AppendWord(turn, static_cast<std::uint16_t>(n));
+            AppendWord(turn, MinefieldChangeWord(n));
             StoreMinefieldSlot(turn.bytes + turn.length, now);
             turn.length += MINEFIELD_SLOT_SIZE;
         }
@@ -61,7 +61,7 @@ int MinefieldPass(const RecorderOptions& options, const std::uint8_t* mines, std
             ++count;
             old.radius = now.radius;
             StoreMinefieldSlot(stored, old);
-            AppendWord(turn, static_cast<std::uint16_t>(n + MINEFIELD_RESIZE));
+            AppendWord(turn, MinefieldResizeWord(n));
             AppendWord(turn, now.radius);
         }
     }

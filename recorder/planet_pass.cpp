@@ -34,7 +34,7 @@ int PlanetPass(const std::uint8_t* xyplan, const std::uint8_t* bases, std::uint8
     int count = 0;
     for (int n = 1; n <= OBJECT_COUNT; ++n) {
         const int old = planetArray[n - 1];
-        const int oldOwner = old & PLANET_OWNER_MASK;
+        const int oldOwner = old & OWNER_NIBBLE;
         const std::uint8_t* baseRecord = bases + HOST_BASE_FIRST + (n - 1) * HOST_BASE_RECORD;
         const int base = baseRecord[HOST_BASE_PRESENT] != 0 ? PLANET_STARBASE : 0;
         const int newOwner = LoadWord(xyplan + (n - 1) * HOST_XYPLAN_RECORD + HOST_XYPLAN_OWNER);
@@ -51,7 +51,7 @@ int PlanetPass(const std::uint8_t* xyplan, const std::uint8_t* bases, std::uint8
             planetArray[n - 1] = static_cast<std::uint8_t>(now);
             if (count == 0) AppendByte(turn, SECTION_PLANETS);
             ++count;
-            AppendWord(turn, static_cast<std::uint16_t>(now * 512 + n));
+            AppendWord(turn, PlanetChangeWord(now, n));
         }
     }
     if (count == 0) return 0;

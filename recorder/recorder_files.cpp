@@ -1,6 +1,7 @@
 #include "recorder_files.h"
 
 #include "console.h"
+#include "movie_file_names.h"
 #include "program_exit.h"
 
 bool FileExists(std::string_view name) {
@@ -22,7 +23,7 @@ void RequireFile(DosFile& file, std::string_view name) {
 void OpenStateAt(DosFile& file, const std::string& movieName, std::uint32_t offset) {
     // Found by the spelling it is created with, also in a folder that
     // cannot be listed; the message spells it as the run's other texts do.
-    std::string name = movieName + ".TMP";
+    std::string name = StateFileName(movieName);
     if (!DosFileOpenable(name, DosAccess::READ_WRITE)) {
         ConsoleWrite("Temporary file: ");
         ConsoleWrite(movieName);

@@ -37,7 +37,7 @@ std::uint8_t ChangeMask(const ShipSlot& now, const ShipSlot& old) {
 
 // Appends the record and names its fields on the line.
 void AppendShipChange(TurnBuffer& turn, int n, std::uint8_t mask, const ShipSlot& s, std::string& line) {
-    AppendWord(turn, static_cast<std::uint16_t>(n * 128 + mask));
+    AppendWord(turn, ShipChangeWord(n, mask));
     if (mask & SHIP_HULL) {
         AppendByte(turn, s.hull);
         line += "hull ";
@@ -88,7 +88,7 @@ int ShipPass(const RecorderOptions& options, const std::uint8_t* ships, std::uin
         line += " : ";
         if (count == 1) AppendByte(turn, SECTION_SHIPS);
         // A slot without a ship needs nothing but its owner byte.
-        if ((now.ownerEngines & 0x0F) == 0) mask = SHIP_OWNER_ENGINES;
+        if (ShipOwner(now) == 0) mask = SHIP_OWNER_ENGINES;
         AppendShipChange(turn, n, mask, now, line);
         ConsoleWriteLine(line);
     }

@@ -24,7 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr std::size_t SEAL_SIZE = 32;
+#include "recorder_options.h"
 
 struct StateSeal {
     std::uint32_t movieLength = 0;     // the movie's length when the run completed

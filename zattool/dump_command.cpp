@@ -56,7 +56,7 @@ struct DumpSink {
     }
 
     void Planet(unsigned number, std::uint8_t state) {
-        unsigned owner = state & PLANET_OWNER_MASK;
+        unsigned owner = state & OWNER_NIBBLE;
         bool starbase = (state & PLANET_STARBASE) != 0;
         if (json) {
             auto r = Record("planet", number);
@@ -75,8 +75,8 @@ struct DumpSink {
         for (const ShipField& field : SHIP_FIELDS) {
             if (!(mask & field.bit)) continue;
             if (field.bit == SHIP_OWNER_ENGINES) {
-                unsigned owner = f.ownerEngines & 0x0F;
-                unsigned engine = f.ownerEngines >> 4;
+                unsigned owner = ShipOwner(f);
+                unsigned engine = ShipEngine(f);
                 r["owner"] = owner;
                 r["engine"] = engine;
                 words +=
@@ -95,7 +95,7 @@ struct DumpSink {
         }
     }
     void Minefield(unsigned number, const MinefieldSlot& m) {
-        unsigned owner = m.ownerWeb & 0x0F;
+        unsigned owner = MinefieldOwner(m);
         bool web = (m.ownerWeb & MINEFIELD_WEB) != 0;
         if (json) {
             auto r = Record("minefield", number);
@@ -104,7 +104,7 @@ struct DumpSink {
             r["radius"] = m.radius;
             r["owner"] = owner;
             r["web"] = web;
-            r["field_kind"] = m.ownerWeb >> 4;
+            r["field_kind"] = MinefieldKind(m);
             Json(r);
         } else {
             Line("minefield " + std::to_string(number) + ": x " + std::to_string(m.x) + ", y " + std::to_string(m.y) +

@@ -6,27 +6,14 @@
 #include <cstdint>
 #include <utility>
 
-#include "movie_format.h"
-
-struct MovieObjects {
-    PlanetSlot planets[OBJECT_COUNT + 1];  // entry 0 unused
-    ShipSlot ships[OBJECT_COUNT + 1];
-    MinefieldSlot minefields[OBJECT_COUNT + 1];
-};
+#include "movie_objects.h"
 
 // onTurn(turn, objects) after every turn, turn 1 first.
 template <typename OnTurn>
-struct HistorySink {
-    MovieObjects& objects;
+struct HistorySink : ObjectsSink {
     OnTurn onTurn;
     std::uint32_t turn = 0;
 
-    void Planet(unsigned number, std::uint8_t state) { objects.planets[number].state = state; }
-    void Ship(unsigned number, unsigned mask, const ShipSlot& fields) {
-        ApplyShipChange(objects.ships[number], mask, fields);
-    }
-    void Minefield(unsigned number, const MinefieldSlot& field) { objects.minefields[number] = field; }
-    void MinefieldResize(unsigned number, std::uint16_t radius) { objects.minefields[number].radius = radius; }
     bool EndOfTurn() {
         onTurn(++turn, std::as_const(objects));
         return true;
@@ -35,15 +22,5 @@ struct HistorySink {
 
 template <typename OnTurn>
 HistorySink<OnTurn> MakeHistorySink(MovieObjects& objects, OnTurn onTurn) {
-    return HistorySink<OnTurn>{objects, std::move(onTurn)};
-}
-
-inline unsigned PlanetOwner(const PlanetSlot& p) {
-    return p.state & PLANET_OWNER_MASK;
-}
-inline unsigned ShipOwner(const ShipSlot& s) {
-    return s.ownerEngines & 0x0F;
-}
-inline unsigned MinefieldOwner(const MinefieldSlot& m) {
-    return m.ownerWeb & 0x0F;
+    return HistorySink<OnTurn>{{objects}, std::move(onTurn)};
 }

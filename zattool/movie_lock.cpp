@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "movie_files.h"
+#include "movie_file_names.h"
 #include "tool_error.h"
 
 namespace {
@@ -12,15 +12,6 @@ int lockWaitMilliseconds = 10000;
 
 MovieLock::~MovieLock() {
     if (file != nullptr) DosRelease(*file);
-}
-
-std::string RecorderMovieName(const std::string& moviePath) {
-    const std::size_t folderEnd = moviePath.find_last_of('/');
-    const std::size_t dot = moviePath.rfind('.');
-    if (dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd)) {
-        return moviePath.substr(0, dot);
-    }
-    return moviePath;
 }
 
 void LockMovie(MovieLock& lock, const std::string& movie, const std::string& moviePath) {

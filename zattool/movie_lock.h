@@ -18,10 +18,6 @@ struct MovieLock {
     ~MovieLock();
 };
 
-// zat's name for the movie found at moviePath: the path without its
-// extension, which zat's own names (the lock, the state file) add to.
-std::string RecorderMovieName(const std::string& moviePath);
-
 // Takes the lock of the movie (movie: as given, for messages; moviePath:
 // where it was found); a ToolFailure when another run holds it for longer
 // than the wait, or when the lock file cannot be opened.

@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "commands.h"
-#include "movie_files.h"
+#include "movie_file_names.h"
 #include "movie_history.h"
 #include "movie_lock.h"
 #include "recorder_options.h"

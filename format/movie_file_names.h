@@ -1,0 +1,37 @@
+// The names of a movie's files, all the movie name (which may include a
+// folder) and an extension: the movie <name>.ZAT, the recorder's state
+// file <name>.TMP, the temporary files that new versions of the two are
+// written to before they are renamed into place, and the lock that a
+// recording run holds.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+inline std::string MovieFileName(const std::string& movieName) {
+    return movieName + ".ZAT";
+}
+inline std::string StateFileName(const std::string& movieName) {
+    return movieName + ".TMP";
+}
+inline std::string MovieTempName(const std::string& movieName) {
+    return movieName + ".ZA~";
+}
+inline std::string StateTempName(const std::string& movieName) {
+    return movieName + ".TM~";
+}
+inline std::string MovieLockName(const std::string& movieName) {
+    return movieName + ".LCK";
+}
+
+// The movie name of the movie file found at moviePath: the path without
+// its extension, which the names above add to, so that the other files
+// lie beside the movie.
+inline std::string RecorderMovieName(const std::string& moviePath) {
+    const std::size_t folderEnd = moviePath.find_last_of('/');
+    const std::size_t dot = moviePath.rfind('.');
+    if (dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd)) {
+        return moviePath.substr(0, dot);
+    }
+    return moviePath;
+}
