@@ -167,8 +167,8 @@ void RefuseTwins(const std::vector<CheckedMovie>& movies) {
         auto [at, added] = seen.emplace(LowerCase(each.game.movieFile), &each);
         if (!added) {
             throw ToolFailure(each.movie.name,
-                              "has the site name " + each.game.movieFile + " of " + at->second->movie.name +
-                                  " too; give each game once",
+                              "would be published as " + each.game.movieFile + ", as " + at->second->movie.name +
+                                  " is; give each game once",
                               TOOL_USAGE);
         }
     }
