@@ -10,6 +10,7 @@ void AddZattoolCommands(CLI::App& app) {
     AddStatsCommand(app);
     AddFrameCommand(app);
     AddExportCommand(app);
+    AddPublishCommand(app);
     AddHelpCommand(app);
     for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) command->group("Commands");
 }

@@ -15,6 +15,7 @@ void AddEventsCommand(CLI::App& app);
 void AddStatsCommand(CLI::App& app);
 void AddFrameCommand(CLI::App& app);
 void AddExportCommand(CLI::App& app);
+void AddPublishCommand(CLI::App& app);
 void AddHelpCommand(CLI::App& app);
 
 // Every command above, for the program and for whatever runs the tool in-process.

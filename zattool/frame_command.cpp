@@ -21,33 +21,6 @@ struct FrameOptions {
     PictureOptions picture;
 };
 
-// Plays the movie forward from its first turn, the turns before the one
-// asked for skipped as their pictures would be drawn, and keeps the last
-// picture that play shows of the turn (at the step, when one is asked for).
-struct StepsShown {
-    int first = -1;
-    int last = -1;
-};
-
-bool PlayToPicture(const FrameOptions& options, ScreenPicture& picture, StepsShown& steps, std::string& error) {
-    const bool anyStep = options.stepOption->count() == 0;
-    bool found = false;
-    if (!SkipToTurn(static_cast<std::uint16_t>(options.turn), error)) return false;
-    PlayedPass pass;
-    while (RecordPass(pass, error)) {
-        if (!pass.playing && !pass.final) continue;
-        if (pass.turn > options.turn) break;
-        if (pass.turn < options.turn) continue;
-        if (steps.first < 0) steps.first = pass.step;
-        steps.last = pass.step;
-        if (anyStep || pass.step == options.step) {
-            RecordedPicture(picture);
-            found = true;
-        }
-    }
-    return found && error.empty();
-}
-
 const std::vector<PictureFormat> FRAME_FORMATS = {{"png", ".png", "PNG picture"}};
 
 void RunFrame(const FrameOptions& options) {
@@ -63,7 +36,8 @@ void RunFrame(const FrameOptions& options) {
         StartMovieRecording(session, options.picture, movie, DEFAULT_MOTION_STEPS, PLAYER_FRAMES_PER_SECOND);
         const std::uint16_t turns = RecordedMovieTurns();
         if (options.turn > turns) FailOnTurnNotPlayed(movie);
-        found = PlayToPicture(options, picture, steps, error);
+        const int step = options.stepOption->count() == 0 ? ANY_STEP : options.step;
+        found = PlayToTurnPicture(static_cast<std::uint16_t>(options.turn), step, picture, steps, error);
     }
     if (!error.empty()) throw ToolFailure(movie.name, PlayerStopped(movie, error));
     if (!found) {

@@ -140,6 +140,24 @@ void StartMovieRecording(RecordingSession&, const PictureOptions& options, const
     if (RecordedMovieTurns() == 0) throw ToolFailure(movie.name, "the movie holds no turns");
 }
 
+bool PlayToTurnPicture(std::uint16_t turn, int step, ScreenPicture& picture, StepsShown& steps, std::string& error) {
+    bool found = false;
+    if (!SkipToTurn(turn, error)) return false;
+    PlayedPass pass;
+    while (RecordPass(pass, error)) {
+        if (!pass.playing && !pass.final) continue;
+        if (pass.turn > turn) break;
+        if (pass.turn < turn) continue;
+        if (steps.first < 0) steps.first = pass.step;
+        steps.last = pass.step;
+        if (step == ANY_STEP || pass.step == step) {
+            RecordedPicture(picture);
+            found = true;
+        }
+    }
+    return found && error.empty();
+}
+
 std::string PlayerStopped(const ToolMovie& movie, const std::string& report) {
     std::string words = report;
     if (IsStreamCopy(movie.hostPath)) {

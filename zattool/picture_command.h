@@ -53,6 +53,20 @@ ToolMovie StartPictureOutput(const PictureOptions& options, const PictureFormat&
 void StartMovieRecording(RecordingSession& session, const PictureOptions& options, const ToolMovie& movie,
                          std::uint16_t motionSteps, unsigned framesPerSecond);
 
+// Plays the movie forward from its first turn, the turns before the one
+// asked for skipped as their pictures would be drawn, and keeps the last
+// picture that play shows of the turn: at the step asked for, or with
+// ANY_STEP the last of all, the ships arrived (for the movie's last turn
+// the picture that stays once play has stopped at its end). False when
+// play shows no such picture (steps tells the steps it showed of the turn),
+// or with error set when the player stopped.
+struct StepsShown {
+    int first = -1;
+    int last = -1;
+};
+constexpr int ANY_STEP = -1;
+bool PlayToTurnPicture(std::uint16_t turn, int step, ScreenPicture& picture, StepsShown& steps, std::string& error);
+
 // "the player stops on it: <report>", the report naming a movie read from a
 // stream as it was given ("-"), not by its copy in memory.
 std::string PlayerStopped(const ToolMovie& movie, const std::string& report);

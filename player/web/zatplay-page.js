@@ -426,7 +426,115 @@
     } catch (error) {
       // The player's end, or its stop, comes by onExit and onAbort.
     }
+    watchForTurns(me, givenBytes);
   }
+
+  // ---- Turns published since ----
+
+  // A hosted game goes on: zattool publish puts each new turn on the server
+  // after the host's run, and a movie only grows at its end. While the tab
+  // is shown, the page asks every POLL_SECONDS (60, or ?poll=S) for the
+  // bytes past those it has, with a range request on the movie itself (for
+  // a .gz movie the same address without .gz, which publish writes beside
+  // it), and offers the whole turns that came. The player stays where it
+  // is until the offer is taken. A movie opened from a file is not asked
+  // after; nor one whose address has no such movie (404).
+  const POLL_SECONDS = Math.max(1, Number(new URLSearchParams(location.search).get('poll')) || 60);
+  const newTurns = document.getElementById('new-turns');
+
+  function rawMovieUrl(source) {
+    const url = new URL(source, location.href);
+    url.pathname = url.pathname.replace(/\.gz$/i, '');
+    return url;
+  }
+
+  function watchForTurns(me, bytes) {
+    newTurns.hidden = true;
+    if (me.source === null || me.ended) return;
+    me.growing = {bytes, due: false, timer: 0};
+    me.growing.timer = setTimeout(() => askForTurns(me), POLL_SECONDS * 1000);
+  }
+
+  function joinBytes(first, second) {
+    const bytes = new Uint8Array(first.length + second.length);
+    bytes.set(first, 0);
+    bytes.set(second, first.length);
+    return bytes;
+  }
+
+  function beginsWith(bytes, start) {
+    if (bytes.length < start.length) return false;
+    for (let i = 0; i < start.length; ++i) {
+      if (bytes[i] !== start[i]) return false;
+    }
+    return true;
+  }
+
+  // The movie as the server has it now, given the bytes the page has: the
+  // same bytes when nothing came (416, an empty 206, an error to try again
+  // after), longer ones when it grew, null when there is no longer this
+  // movie to ask after (none there, another one, or one past the limit).
+  async function grownMovie(url, bytes) {
+    const response = await fetch(url.href, {headers: {Range: 'bytes=' + bytes.length + '-'}, cache: 'no-store'});
+    if (response.status === 404 || response.status === 410) return null;
+    if (response.status !== 200 && response.status !== 206) {
+      response.body?.cancel().catch(() => {});
+      return bytes;
+    }
+    if (response.status === 206) {
+      const range = /^bytes (\d+)-/.exec(response.headers.get('Content-Range') || '');
+      if (range === null || Number(range[1]) !== bytes.length) {
+        response.body?.cancel().catch(() => {});
+        return bytes;
+      }
+    }
+    const received = response.body === null ? new Uint8Array(0) : await readLimited(response.body, () => {});
+    if (received === null) return null;
+    if (response.status === 200) return beginsWith(received, bytes) ? received : null;  // a server without ranges
+    return bytes.length + received.length > MOVIE_SIZE_LIMIT ? null : joinBytes(bytes, received);
+  }
+
+  async function askForTurns(me) {
+    if (me !== player || me.ended) return;
+    if (document.visibilityState !== 'visible') {
+      me.growing.due = true;  // asked when the tab is shown again
+      return;
+    }
+    let grown = me.growing.bytes;
+    try {
+      grown = await grownMovie(rawMovieUrl(me.source), me.growing.bytes);
+    } catch (error) {
+      // The network failed: asked again next time.
+    }
+    if (me !== player || me.ended || grown === null) return;
+    if (grown.length > me.growing.bytes.length && me.module && me.view) {
+      me.growing.bytes = grown;
+      offerTurns(me, wholeTurns(me.module, grown).turns);
+    }
+    me.growing.timer = setTimeout(() => askForTurns(me), POLL_SECONDS * 1000);
+  }
+
+  // "Turn 31 was published — show it": the first new turn, paused.
+  function offerTurns(me, turns) {
+    const first = me.view.turns + 1;
+    if (turns < first) return;
+    newTurns.textContent = turns === first ? 'Turn ' + first + ' was published \u2014 show it'
+                                           : 'Turns ' + first + '\u2013' + turns + ' were published \u2014 show them';
+    newTurns.hidden = false;
+    newTurns.onclick = () => {
+      newTurns.hidden = true;
+      newTurns.blur();
+      if (me !== player) return;
+      endPlayer();
+      play(me.name, me.growing.bytes, me.source, first);
+    };
+  }
+
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState !== 'visible' || !player?.growing?.due) return;
+    player.growing.due = false;
+    askForTurns(player);
+  });
 
   // ---- The timeline and the address ----
 

@@ -47,7 +47,8 @@ TEST(ZattoolUsageTest, WrongUsageIsExitCodeTwo) {
 // the names an option takes; and the help of the command to run next.
 TEST(ZattoolUsageTest, WrongUsageIsSaidInWords) {
     ScratchFolder folder;
-    const std::string commands = "info, check, salvage, restore-state, dump, events, stats, frame, export, help\n";
+    const std::string commands =
+        "info, check, salvage, restore-state, dump, events, stats, frame, export, publish, help\n";
     struct Case {
         const char* arguments;
         std::string err;

@@ -27,10 +27,16 @@
 //        with "saveAs": "shown.rgb" the canvas as it was last seen is written too;
 //        with "onScreen": true the picture is read from a screenshot of the page
 //   {"clickElement": "#again"}                      an element of the page
+//   {"waitImage": "img[src='a.png']", "timeoutMs": 10000}  until that picture has loaded
+//   {"waitText": ["#new-turns", "text"], "timeoutMs": 10000}
+//        until the element shows and its text holds the text
+//   {"run": ["program", "argument", ...]}            a program run to its end (no shell), in
+//                                                   the driver's folder; a failure fails the step
 //   {"upload": "movie.ZAT"}                         a file given to the file picker
 //   {"drop": "/movie.ZAT"}                          a file from the server dropped on the page
 //   {"note": "name"}                                notes.name: {"state", "panel", "fullScreen", "messages",
-//                                                   "turn", "turns", "address", "notice", "help", "layout"} now
+//                                                   "turn", "turns", "address", "notice", "newTurns", "help",
+//                                                   "images" (src, natural width), "layout"} now
 //   {"screenshot": "page.png"}                      for a person to look at
 //   and the pointer and touch steps of input_steps.mjs.
 // The result: {"state", "exitCode", "title", "panel", "canvas" (its place
@@ -43,6 +49,7 @@
 // "served" (the made-up responses' notes, once the browser has closed them
 // or five seconds have passed), "notes", "errors"}.
 import fs from 'node:fs';
+import {execFileSync} from 'node:child_process';
 import zlib from 'node:zlib';
 import {prepareInputSteps, runInputStep} from './input_steps.mjs';
 import {madeUpResponses} from './made_up_responses.mjs';
@@ -183,6 +190,19 @@ async function runStep(page, step) {
                            rect.top + (row + 0.5) * rect.height / 200, {button: step.button || 'left'});
   } else if (step.clickElement !== undefined) {
     await page.click(step.clickElement);
+  } else if (step.waitImage !== undefined) {
+    await page.waitForFunction((selector) => {
+      const image = document.querySelector(selector);
+      return image !== null && image.complete && image.naturalWidth > 0;
+    }, {timeout: step.timeoutMs || 10000, polling: 50}, step.waitImage);
+  } else if (step.waitText !== undefined) {
+    const [selector, text] = step.waitText;
+    await page.waitForFunction((selector, text) => {
+      const element = document.querySelector(selector);
+      return element !== null && !element.hidden && element.textContent.includes(text);
+    }, {timeout: step.timeoutMs || 10000, polling: 50}, selector, text);
+  } else if (step.run !== undefined) {
+    execFileSync(step.run[0], step.run.slice(1), {stdio: ['ignore', 'ignore', 'inherit']});
   } else if (step.drop !== undefined) {
     // A file dropped on the page: the bytes from the server, as a file of that name.
     await page.evaluate(async (address) => {
@@ -224,24 +244,33 @@ async function matchPicture(read, wanted, timeoutMs) {
   }
 }
 
-// In the page: where it stands, for a note and for the result.
+// In the page: where it stands, for a note and for the result (on a page
+// without the player's elements, such as a site's index, those are empty).
 function pageNow() {
   const box = (element) => {
+    if (element === null) return null;
     const r = element.getBoundingClientRect();
     return {id: element.id, left: r.left, top: r.top, width: r.width, height: r.height};
   };
   const shown = (element) => element.getClientRects().length > 0;
+  // The element's text while it shows, else ''.
+  const shownText = (id, property = 'textContent') => {
+    const element = document.getElementById(id);
+    return element === null || element.hidden ? '' : element[property];
+  };
   return {
     state: document.body.dataset.state,
     title: document.title,
-    panel: document.getElementById('panel').hidden ? '' : document.getElementById('panel').innerText,
+    panel: shownText('panel', 'innerText'),
     fullScreen: document.fullscreenElement !== null,
     messages: window.drivenMessages,
     turn: document.body.dataset.turn ?? null,
     turns: document.body.dataset.turns ?? null,
     address: location.href,
-    notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
-    help: document.getElementById('help').hidden ? '' : document.getElementById('help').innerText,
+    notice: shownText('notice'),
+    newTurns: shownText('new-turns'),
+    images: [...document.images].map((image) => ({src: image.getAttribute('src'), width: image.naturalWidth})),
+    help: shownText('help', 'innerText'),
     // The picture and every control of the page that shows.
     layout: {
       canvas: box(document.getElementById('screen')),

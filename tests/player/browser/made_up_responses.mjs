@@ -3,6 +3,8 @@
 //   /zeros/endless/<name>         zeros, chunked, without end
 //   /halves/<file>                a served file in two halves 300 ms apart,
 //   /halves-unsized/<file>        with Content-Length, and chunked without
+//   /no-ranges/<file>             a served file whole, whatever range is asked
+//                                 (a server that does not do ranges)
 // The zeros are never a movie: the page must refuse them before it looks.
 // They are written only as fast as the browser takes them, so that a
 // response the browser stops reading costs nothing more here.
@@ -40,6 +42,13 @@ export function madeUpResponses(findFile) {
         response.end(bytes.subarray(half));
         note.sent = bytes.length;
       }, HALVES_PAUSE_MS);
+    } else if ((match = /^\/no-ranges(\/.+)$/.exec(pathname)) && (file = findFile(match[1])) !== null) {
+      const bytes = fs.readFileSync(file);
+      response.writeHead(200, {'Content-Type': 'application/octet-stream', 'Cache-Control': 'no-store',
+                               'Content-Length': bytes.length});
+      const note = track(pathname, response);
+      response.end(bytes);
+      note.sent = bytes.length;
     } else {
       return false;
     }

@@ -26,7 +26,10 @@ export function findFile(roots, pathname) {
 }
 
 // Serves the files of the folders (the first that has a path wins) on a
-// free port of 127.0.0.1; anything else is a 404. Before the files, a
+// free port of 127.0.0.1; anything else is a 404. A request for the bytes
+// from an offset on (Range: bytes=N-, as the page asks a growing movie)
+// gets them as a 206, or a 416 when the file holds no byte N, as a static
+// web server answers it. Before the files, a
 // request goes to answerFirst(request, response, pathname) if given, which
 // returns whether it answered. Resolves to {url, close()}.
 export function servePage(roots, answerFirst = () => false) {
@@ -36,8 +39,21 @@ export function servePage(roots, answerFirst = () => false) {
     const file = findFile(roots, pathname);
     if (file !== null) {
       const type = CONTENT_TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
-      response.writeHead(200, {'Content-Type': type, 'Cache-Control': 'no-store'});
-      fs.createReadStream(file).pipe(response);
+      const headers = {'Content-Type': type, 'Cache-Control': 'no-store', 'Accept-Ranges': 'bytes'};
+      const range = /^bytes=(\d+)-$/.exec(request.headers.range || '');
+      const size = fs.statSync(file).size;
+      if (range === null) {
+        response.writeHead(200, headers);
+        fs.createReadStream(file).pipe(response);
+      } else if (Number(range[1]) >= size) {
+        response.writeHead(416, {...headers, 'Content-Range': 'bytes */' + size});
+        response.end();
+      } else {
+        const start = Number(range[1]);
+        response.writeHead(206, {...headers, 'Content-Range': 'bytes ' + start + '-' + (size - 1) + '/' + size,
+                                 'Content-Length': size - start});
+        fs.createReadStream(file, {start}).pipe(response);
+      }
       return;
     }
     response.writeHead(404, {'Content-Type': 'text/plain'});

@@ -1,0 +1,305 @@
+// zattool publish OUTDIR MOVIE...: the web site of a host's games, as a
+// host's batch file runs it after every zat run. OUTDIR gets zatplay's page
+// (zatplay/), each movie with its packed copy (game1.ZAT, game1.ZAT.gz), a
+// poster of its last turn as zatplay shows it (game1.png), and index.html,
+// the list of the games with links to the page on each movie.
+//
+// Every movie is checked before anything is written: a movie that cannot
+// be read, or has no whole turn, stops the command with the site as it
+// was. A damaged movie is published with its whole turns, which the page
+// plays, so that the site goes on; standard error says so and the command
+// ends with exit code 1 once the site is written.
+//
+// Each file goes through the tool's one output path, so it is replaced
+// whole, by a rename over the old one, and a viewer never sees half of it.
+// index.html comes last, so it names only files that are in place. A file
+// that already holds what would be written is left alone, its time too: a
+// run after the next turn rewrites only that game's files and the index.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "gzip_member.h"
+#include "picture_command.h"
+#include "player_recording.h"
+#include "screen_picture.h"
+#include "site_index.h"
+#include "tool_error.h"
+#include "tool_input.h"
+#include "tool_movie.h"
+#include "tool_options.h"
+#include "tool_output.h"
+#include "turn_stepper.h"
+
+namespace {
+
+// zatplay's page, as tools/build-web.sh builds it and zat-web installs it.
+const char* const PAGE_FILES[] = {"index.html", "zatplay.js", "zatplay-page.js", "zatplay.css"};
+// Where the zat-web package puts the page.
+constexpr char INSTALLED_PAGE[] = "/usr/share/zat/web";
+
+struct PublishRequest {
+    std::string outdir;
+    std::vector<std::string> movies;
+    std::string pageDir;
+};
+
+// A movie as the check found it, open, to be published.
+struct CheckedMovie {
+    ToolMovie movie;
+    ToolDecoding decoding;
+    PublishedGame game;
+};
+
+// What a run did with the site's files.
+struct SiteCount {
+    int written = 0;
+    int unchanged = 0;
+};
+
+[[noreturn]] void SystemFailed(const std::string& name, int number) {
+    throw ToolFailure(name, std::strerror(number != 0 ? number : EIO));
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::vector<std::string> MissingPageFiles(const std::string& folder) {
+    std::vector<std::string> missing;
+    for (const char* file : PAGE_FILES) {
+        if (!IsRegularFile(folder + "/" + file)) missing.push_back(file);
+    }
+    return missing;
+}
+
+std::vector<std::string> PageFileNames() {
+    return std::vector<std::string>(std::begin(PAGE_FILES), std::end(PAGE_FILES));
+}
+
+// --page-dir, else the page that the build was given (the build tree's),
+// else the installed one: the first that holds the page's four files.
+std::string FindPageFolder(const std::string& given) {
+    if (!given.empty()) {
+        const std::vector<std::string> missing = MissingPageFiles(given);
+        if (!missing.empty()) throw ToolFailure(given, "holds no zatplay page: no " + NamesInWords(missing, " nor "));
+        return given;
+    }
+    std::vector<std::string> places;
+    if (std::strlen(ZAT_BUILT_WEB_PAGE) > 0) places.push_back(ZAT_BUILT_WEB_PAGE);
+    places.push_back(INSTALLED_PAGE);
+    for (const std::string& place : places) {
+        if (MissingPageFiles(place).empty()) return place;
+    }
+    throw ToolFailure("publish", "no zatplay page to publish: " + NamesInWords(places, " nor ") + " holds " +
+                                     NamesInWords(PageFileNames(), " and ") +
+                                     "; install zat-web, or name the page's folder with --page-dir");
+}
+
+std::vector<std::uint8_t> ReadPlainFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) SystemFailed(path, errno);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) SystemFailed(path, errno);
+    return bytes;
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The site's names come from the movie's: <name>.ZAT in any case, so that
+// its packed copy and poster never meet the site's own files.
+bool HasMovieExtension(const std::string& file) {
+    return file.size() > 4 && LowerCase(file.substr(file.size() - 4)) == ".zat" && file.find('\\') == std::string::npos;
+}
+
+std::int64_t ModificationTime(const ToolMovie& movie) {
+    struct stat status;
+    if (fstat(fileno(movie.file.get()), &status) != 0) SystemFailed(movie.name, errno);
+    return status.st_mtim.tv_sec;
+}
+
+CheckedMovie CheckMovie(const std::string& name) {
+    const std::string why = "publish needs the movie's own file, whose name and time the site shows";
+    if (name == TOOL_STANDARD_STREAM) throw ToolFailure(name, why, TOOL_USAGE);
+    InputRules rules;
+    rules.absentText = "no such movie";
+    CheckedMovie checked{OpenToolMovie(name, rules), {}, {}};
+    if (IsStreamCopy(checked.movie.hostPath)) throw ToolFailure(name, why + ", not a pipe");
+    const std::string file = BaseName(checked.movie.hostPath);
+    if (!HasMovieExtension(file)) {
+        throw ToolFailure(name, "publish takes movies named NAME.ZAT (any case), of which it names the site's files",
+                          TOOL_USAGE);
+    }
+    TurnsOnlySink sink;
+    checked.decoding = DecodeToolMovie(checked.movie, sink);
+    if (checked.decoding.wholeTurns == 0) {
+        throw ToolFailure(name, checked.decoding.Whole() ? std::string("the movie holds no turns")
+                                                         : DamageReport(checked.decoding) + "; nothing to publish");
+    }
+    PublishedGame& game = checked.game;
+    game.movieFile = file;
+    game.title = file.substr(0, file.size() - 4);
+    game.posterFile = game.title + ".png";
+    game.turns = checked.decoding.wholeTurns;
+    game.recorded = ModificationTime(checked.movie);
+    for (int race = 1; race <= RACE_COUNT; ++race) game.races.push_back(MovieRaceLabel(checked.movie, race));
+    return checked;
+}
+
+// Two movies whose site names are one (whatever their case, as the DOS
+// file layer finds names) would write the same files.
+void RefuseTwins(const std::vector<CheckedMovie>& movies) {
+    std::map<std::string, const CheckedMovie*> seen;
+    for (const CheckedMovie& each : movies) {
+        auto [at, added] = seen.emplace(LowerCase(each.game.movieFile), &each);
+        if (!added) {
+            throw ToolFailure(each.movie.name,
+                              "would be published as " + each.game.movieFile + ", as " + at->second->movie.name +
+                                  " is; give each game once",
+                              TOOL_USAGE);
+        }
+    }
+}
+
+// OUTDIR and its page folder, made when they are not there (their parent
+// flushed, so that they last).
+void MakeFolder(const std::string& folder) {
+    struct stat status;
+    if (stat(folder.c_str(), &status) == 0) {
+        if (!S_ISDIR(status.st_mode)) throw ToolFailure(folder, "not a folder");
+        return;
+    }
+    if (errno != ENOENT) SystemFailed(folder, errno);
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) SystemFailed(folder, errno);
+    errno = 0;
+    if (!DosTrySyncFolderOf(folder)) SystemFailed(folder, errno);
+}
+
+// Whether the file at name holds exactly these bytes (a regular file; any
+// other kind the output path refuses).
+bool HoldsAlready(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::string path;
+    if (!DosTryHostPath(name, path)) return false;
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (static_cast<std::uint64_t>(status.st_size) != bytes.size()) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> there(bytes.size());
+    if (!in.read(there.data(), static_cast<std::streamsize>(there.size()))) return false;
+    return std::memcmp(there.data(), bytes.data(), bytes.size()) == 0;
+}
+
+void PublishFile(const std::string& name, const std::vector<std::uint8_t>& bytes, SiteCount& count) {
+    if (HoldsAlready(name, bytes)) {
+        ++count.unchanged;
+        return;
+    }
+    WriteToolFile(name, OutputRules(), bytes.data(), bytes.size());
+    ++count.written;
+}
+
+// The movie's whole turns, as they were checked: a movie only grows at its
+// end, so the bytes up to there are those the check read.
+std::vector<std::uint8_t> WholeTurnBytes(CheckedMovie& checked) {
+    std::FILE* file = checked.movie.file.get();
+    std::vector<std::uint8_t> bytes(checked.decoding.wholeEnd);
+    if (std::fseek(file, 0, SEEK_SET) != 0) SystemFailed(checked.movie.name, errno);
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        if (std::ferror(file)) SystemFailed(checked.movie.name, errno);
+        throw ToolFailure(checked.movie.name, "shorter than when it was checked; it must only grow");
+    }
+    return bytes;
+}
+
+// The picture that zatplay shows once it has played the movie to its
+// end, as a PNG of the screen's own 320 x 200.
+std::vector<std::uint8_t> PosterPng(const std::string& siteMovie) {
+    ToolMovie movie = OpenToolMovie(siteMovie);
+    static ScreenPicture picture;  // 65 kB: kept off the stack
+    StepsShown steps;
+    std::string error;
+    bool found = false;
+    {
+        RecordingSession session;
+        StartMovieRecording(session, PictureOptions(), movie, DEFAULT_MOTION_STEPS, PLAYER_FRAMES_PER_SECOND);
+        found = PlayToTurnPicture(RecordedMovieTurns(), ANY_STEP, picture, steps, error);
+    }
+    if (!error.empty()) throw ToolFailure(movie.name, PlayerStopped(movie, error));
+    if (!found) throw ToolFailure(movie.name, "play shows no picture of its last turn");
+    std::vector<std::uint8_t> png;
+    if (!EncodePicturePng(picture, 0, png, error)) throw ToolFailure(siteMovie, error);
+    return png;
+}
+
+void PublishGame(const std::string& outdir, CheckedMovie& checked, SiteCount& count) {
+    const PublishedGame& game = checked.game;
+    const std::string movieCopy = outdir + "/" + game.movieFile;
+    const std::vector<std::uint8_t> bytes = WholeTurnBytes(checked);
+    PublishFile(movieCopy, bytes, count);
+    PublishFile(movieCopy + ".gz", GzipMember(bytes.data(), bytes.size(), game.movieFile, game.recorded), count);
+    PublishFile(outdir + "/" + game.posterFile, PosterPng(movieCopy), count);
+}
+
+void RunPublish(const PublishRequest& request) {
+    const std::string page = FindPageFolder(request.pageDir);
+    std::vector<CheckedMovie> movies;
+    bool damaged = false;
+    for (const std::string& name : request.movies) {
+        movies.push_back(CheckMovie(name));
+        const ToolDecoding& decoding = movies.back().decoding;
+        if (decoding.Whole()) continue;
+        damaged = true;
+        std::cerr << "zattool: " << name << ": " << DamageReport(decoding) << "; publishing "
+                  << (decoding.wholeTurns == 1 ? "that turn" : "those turns") << std::endl;
+    }
+    RefuseTwins(movies);
+
+    const std::string& outdir = request.outdir;
+    MakeFolder(outdir);
+    const std::string pageCopy = outdir + "/" + SITE_PAGE_FOLDER;
+    MakeFolder(pageCopy);
+    SiteCount count;
+    for (const char* file : PAGE_FILES) PublishFile(pageCopy + "/" + file, ReadPlainFile(page + "/" + file), count);
+    std::vector<PublishedGame> games;
+    for (CheckedMovie& checked : movies) {
+        PublishGame(outdir, checked, count);
+        games.push_back(checked.game);
+    }
+    const std::string index = SiteIndexHtml(games);
+    PublishFile(outdir + "/index.html", std::vector<std::uint8_t>(index.begin(), index.end()), count);
+    std::cout << outdir << ": " << games.size() << (games.size() == 1 ? " game, " : " games, ") << count.written
+              << (count.written == 1 ? " file" : " files") << " written, " << count.unchanged << " unchanged\n";
+    if (damaged) throw ToolFailure::Reported(TOOL_FAILED);
+}
+
+}  // namespace
+
+void AddPublishCommand(CLI::App& app) {
+    auto request = std::make_shared<PublishRequest>();
+    CLI::App* command = app.add_subcommand(
+        "publish",
+        "Writes the web site of the games into OUTDIR: zatplay's page, each movie with its .gz, a poster of its "
+        "last turn and index.html listing the games; files that hold what they would get are left alone "
+        "(exit code 1 when a movie is damaged: its whole turns are published)");
+    command
+        ->add_option("--page-dir", request->pageDir,
+                     "The folder of zatplay's page to publish (default: the build's page, else /usr/share/zat/web "
+                     "of zat-web)")
+        ->type_name("DIR");
+    command->add_option("OUTDIR", request->outdir, "The site's folder (made when it is not there)")->required();
+    command->add_option("MOVIE", request->movies, "The movie files, e.g. game1.ZAT (any case)")->required();
+    command->callback([request] { RunPublish(*request); });
+}
