@@ -30,7 +30,10 @@
 //   {"upload": "movie.ZAT"}                         a file given to the file picker
 //   {"drop": "/movie.ZAT"}                          a file from the server dropped on the page
 //   {"note": "name"}                                notes.name: {"state", "panel", "fullScreen", "messages",
-//                                                   "turn", "turns", "address", "notice", "help", "layout"} now
+//                                                   "turn", "turns", "address", "notice", "help", "layout",
+//                                                   "story"} now; story: {"turn", "events", "holdings",
+//                                                   "marks"}, each event, race row and mark its data
+//                                                   attributes and its text
 //   {"screenshot": "page.png"}                      for a person to look at
 //   and the pointer and touch steps of input_steps.mjs.
 // The result: {"state", "exitCode", "title", "panel", "canvas" (its place
@@ -242,9 +245,18 @@ function pageNow() {
     address: location.href,
     notice: document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent,
     help: document.getElementById('help').hidden ? '' : document.getElementById('help').innerText,
+    // The story beside the picture, as the data its elements carry.
+    story: {
+      turn: document.getElementById('story').dataset.turn ?? null,
+      events: [...document.querySelectorAll('#events button.event')].map((e) => ({...e.dataset, text: e.textContent})),
+      holdings: [...document.querySelectorAll('#holdings-body tr')].map((e) => ({...e.dataset, text: e.innerText})),
+      marks: [...document.querySelectorAll('#marks .mark')].map((e) => ({...e.dataset, text: e.title})),
+    },
     // The picture and every control of the page that shows.
     layout: {
       canvas: box(document.getElementById('screen')),
+      stage: box(document.getElementById('stage')),
+      story: box(document.getElementById('story')),
       timeline: box(document.getElementById('timeline')),
       controls: [...document.querySelectorAll('button, input, label')].filter(shown).map(box),
     },
