@@ -23,9 +23,11 @@ const zatplayStory = (function () {
   const SVG = 'http://www.w3.org/2000/svg';
 
   // The recent events: the turn shown and the turns before it, newest
-  // first; a turn tells the events the story holds of it one by one (its
-  // first hundred), and a race's resized minefields of a turn make one line.
+  // first, up to so many events (a busy game has a hundred a turn, and the
+  // story's box shows a few dozen at most; the rest would only cost time
+  // at every turn); a race's resized minefields of a turn make one line.
   const RECENT_TURNS = 5;
+  const EVENTS_SHOWN = 40;
   const OWNERS = 16;
   // The events that the timeline marks.
   const MARKED_KINDS = ['planet_captured', 'starbase_destroyed'];
@@ -151,11 +153,14 @@ const zatplayStory = (function () {
     return item;
   }
 
-  // The items of a turn's events: one each, but for the resized minefields,
-  // which make a line for each race that has any.
-  function turnItems(turn) {
+  // The items of a turn's events, at most room of them one by one (the
+  // others counted in a note), then a line for each race's resized
+  // minefields.
+  function turnItems(turn, room) {
     const items = [];
-    for (let i = story.starts[turn - 1]; i < story.starts[turn]; ++i) {
+    const first = story.starts[turn - 1];
+    const told = Math.min(room, story.starts[turn] - first);
+    for (let i = first; i < first + told; ++i) {
       const e = eventAt(i);
       const data = {kind: e.kind, number: String(e.number), race: String(e.race)};
       if (e.kind === 'planet_captured' || e.kind === 'ship_changed_owner') data.fromRace = String(e.fromRace);
@@ -164,8 +169,12 @@ const zatplayStory = (function () {
       items.push(item);
     }
     const all = story.kinds.reduce((sum, kind) => sum + (kind === 'minefield_resized' ? 0 : kindCount(turn, kind)), 0);
-    const untold = all - (story.starts[turn] - story.starts[turn - 1]);
-    if (untold > 0) items.push(note('\u2026 and ' + untold + ' more in turn ' + turn));
+    if (all > told) {
+      const more = note('\u2026 and ' + (all - told) + ' more in turn ' + turn);
+      more.dataset.turn = String(turn);
+      more.dataset.more = String(all - told);
+      items.push(more);
+    }
     for (let race = 0; race < OWNERS; ++race) {
       const at = ((turn - 1) * OWNERS + race) * 2;
       const grew = story.resized[at];
@@ -178,18 +187,20 @@ const zatplayStory = (function () {
         what.appendChild(document.createTextNode(' ' + words.join(', ')));
       }, {kind: 'minefield_resized', race: String(race), grew: String(grew), shrank: String(shrank)}));
     }
-    return items;
+    return {items, told};
   }
 
   function showEvents(turn) {
     const items = [];
-    for (let t = turn; t >= 1 && t > turn - RECENT_TURNS; --t) {
-      const these = turnItems(t);
+    let room = EVENTS_SHOWN;
+    for (let t = turn; t >= 1 && t > turn - RECENT_TURNS && room > 0; --t) {
+      const these = turnItems(t, room);
+      room -= these.told;
       if (t === turn) {
-        for (const item of these) item.classList.add('now');
-        if (these.length === 0) items.push(note('Nothing happened in turn ' + turn + '.'));
+        for (const item of these.items) item.classList.add('now');
+        if (these.items.length === 0) items.push(note('Nothing happened in turn ' + turn + '.'));
       }
-      items.push(...these);
+      items.push(...these.items);
     }
     eventList.replaceChildren(...items);
   }

@@ -1,9 +1,9 @@
 // The story of the turn beside the web page's picture, in Debian's chromium:
 // at every turn it shows, its events and those of the turns before are the
-// ones zattool events finds in the same movie, its races' numbers are
-// zattool stats' and the timeline's marks stand at the turns where planets
-// were captured and starbases destroyed; an event and a mark jump to their
-// turn.
+// first of those zattool events finds in the same movie, in its order, with
+// a count of the rest; its races' numbers are zattool stats' and the
+// timeline's marks stand at the turns where planets were captured and
+// starbases destroyed; an event and a mark jump to their turn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "recorded_session.h"
 #include "test_support.h"
@@ -45,7 +46,7 @@ int Number(const json& text) {
 }
 
 struct ZattoolStory {
-    std::map<int, std::set<EventKey>> events;  // by turn, resized minefields apart
+    std::map<int, std::vector<EventKey>> events;  // by turn, in order, resized minefields apart
     Resized resized;
     std::set<int> markedTurns;
     std::map<std::pair<int, int>, json> holdings;  // (turn, race)
@@ -62,7 +63,7 @@ ZattoolStory ReadZattoolStory() {
             continue;
         }
         const char* object = e.contains("planet") ? "planet" : e.contains("ship") ? "ship" : "minefield";
-        story.events[turn].insert({turn, kind, e[object].get<int>(), race, e.value("from_race", 0)});
+        story.events[turn].push_back({turn, kind, e[object].get<int>(), race, e.value("from_race", 0)});
         if (kind == "planet_captured" || kind == "starbase_destroyed") story.markedTurns.insert(turn);
     }
     for (const json& row : ZattoolLines("stats --json")) story.holdings[{row["turn"], row["race"]}] = row;
@@ -95,8 +96,10 @@ TEST_F(PlayerWebStoryTest, EachTurnsEventsNumbersAndMarksAreWhatZattoolFindsInTh
         SCOPED_TRACE("at turn " + std::to_string(turn));
         const json& story = result["notes"][std::to_string(turn)]["story"];
         ASSERT_EQ(story["turn"], std::to_string(turn));
-        // The events shown, by turn, against zattool's.
-        std::map<int, std::set<EventKey>> shown;
+        // The events shown, by turn: the first of zattool's, in its order,
+        // and a count of the others.
+        std::map<int, std::vector<EventKey>> shown;
+        std::map<int, int> untold;
         Resized resized;
         for (const json& e : story["events"]) {
             const int at = Number(e["turn"]), race = Number(e["race"]);
@@ -107,15 +110,19 @@ TEST_F(PlayerWebStoryTest, EachTurnsEventsNumbersAndMarksAreWhatZattoolFindsInTh
                 continue;
             }
             const int from = e.contains("fromRace") ? Number(e["fromRace"]) : 0;
-            shown[at].insert({at, e["kind"], Number(e["number"]), race, from});
+            shown[at].push_back({at, e["kind"], Number(e["number"]), race, from});
         }
-        for (int at = turn; at >= 1 && at > turn - 5; --at) {
+        for (const json& more : story["untold"]) untold[Number(more["turn"])] = Number(more["more"]);
+        EXPECT_TRUE(shown.count(turn)) << "the turn's own events come first";
+        for (const auto& [at, events] : shown) {
             turnsSeen.insert(at);
-            EXPECT_EQ(shown[at], expected.events.count(at) ? expected.events.at(at) : std::set<EventKey>{})
-                << "turn " << at;
+            const std::vector<EventKey>& want = expected.events.at(at);
+            ASSERT_LE(events.size(), want.size()) << "turn " << at;
+            EXPECT_EQ(events, std::vector<EventKey>(want.begin(), want.begin() + events.size())) << "turn " << at;
+            EXPECT_EQ(events.size() + untold[at], want.size()) << "turn " << at;
         }
         for (const auto& [key, counts] : expected.resized) {
-            if (key.first > turn || key.first <= turn - 5) continue;
+            if (!shown.count(key.first)) continue;
             EXPECT_EQ(resized[key], counts) << "resized in turn " << key.first << " by race " << key.second;
             resized.erase(key);
         }
@@ -135,6 +142,7 @@ TEST_F(PlayerWebStoryTest, EachTurnsEventsNumbersAndMarksAreWhatZattoolFindsInTh
         EXPECT_EQ(marked, expected.markedTurns);
     }
     EXPECT_EQ(turnsSeen.size(), static_cast<std::size_t>(RECORDED_TURNS)) << "every turn's events compared";
+    EXPECT_GT(expected.events.at(1).size(), 40u) << "the first turn tells only its first events";
 }
 
 TEST_F(PlayerWebStoryTest, AnEventAndAMarkJumpToTheirTurnsAndTheAddressFollows) {

@@ -31,9 +31,9 @@
 //   {"drop": "/movie.ZAT"}                          a file from the server dropped on the page
 //   {"note": "name"}                                notes.name: {"state", "panel", "fullScreen", "messages",
 //                                                   "turn", "turns", "address", "notice", "help", "layout",
-//                                                   "story"} now; story: {"turn", "events", "holdings",
-//                                                   "marks"}, each event, race row and mark its data
-//                                                   attributes and its text
+//                                                   "story"} now; story: {"turn", "events", "untold",
+//                                                   "holdings", "marks"}, each event, count of events not
+//                                                   shown, race row and mark its data attributes and text
 //   {"screenshot": "page.png"}                      for a person to look at
 //   and the pointer and touch steps of input_steps.mjs.
 // The result: {"state", "exitCode", "title", "panel", "canvas" (its place
@@ -249,6 +249,7 @@ function pageNow() {
     story: {
       turn: document.getElementById('story').dataset.turn ?? null,
       events: [...document.querySelectorAll('#events button.event')].map((e) => ({...e.dataset, text: e.textContent})),
+      untold: [...document.querySelectorAll('#events li[data-more]')].map((e) => ({...e.dataset})),
       holdings: [...document.querySelectorAll('#holdings-body tr')].map((e) => ({...e.dataset, text: e.innerText})),
       marks: [...document.querySelectorAll('#marks .mark')].map((e) => ({...e.dataset, text: e.title})),
     },
