@@ -2,7 +2,8 @@
 // every planet, ship and minefield, all zero before the first turn, and
 // the part of a decoder sink (movie_decoder.h) that applies each record to
 // them. Every reader that follows the objects through the turns builds
-// its sink on it: the movie reader, and zattool's history of a movie.
+// its sink on it: the movie reader, and the history of a movie
+// (movie_history.h).
 #pragma once
 
 #include <cstdint>

@@ -180,13 +180,13 @@ std::string CasedLine(int race, const std::string& points) {
                        Attribute("stroke", CASING) + Attribute("stroke-width", CASING_WIDTH) + dashes +
                        Attribute("points", points) + "/>\n";
     line += "<polyline class=\"race-line\" fill=\"none\" stroke-linejoin=\"round\"" +
-            Attribute("stroke", HexColour(RaceChartColour(race))) + Attribute("stroke-width", LINE_WIDTH) + dashes +
+            Attribute("stroke", HexColour(RaceRgbColour(race))) + Attribute("stroke-width", LINE_WIDTH) + dashes +
             Attribute("points", points) + "/>\n";
     return line;
 }
 
 std::string Badge(int race, Point at) {
-    ChartColour colour = RaceChartColour(race);
+    RgbColour colour = RaceRgbColour(race);
     std::string badge = "<g class=\"badge\"" + Attribute("data-race", std::to_string(race)) + ">";
     badge += "<rect" + Attribute("x", at.x - 8) + Attribute("y", at.y - 6.5) + " width=\"16\" height=\"13\" rx=\"3\"" +
              Attribute("fill", HexColour(colour)) + Attribute("stroke", CASING) + "/>";
@@ -231,7 +231,7 @@ void AddRaceLines(std::string& svg, const std::vector<TurnHoldings>& turns, Stat
             points += Number(line.back().x) + "," + Number(line.back().y) + " ";
         }
         if (!points.empty()) points.pop_back();
-        std::string colour = HexColour(RaceChartColour(r));
+        std::string colour = HexColour(RaceRgbColour(r));
         svg += "<g class=\"race\"" + Attribute("data-race", std::to_string(r)) + "><title>" + std::to_string(r) + " " +
                Escaped(raceNames[r]) + "</title>\n";
         svg += CasedLine(r, points);

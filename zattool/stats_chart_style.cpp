@@ -1,10 +1,6 @@
 #include "stats_chart_style.h"
 
-#include <cstdio>
-
-#include "map_view.h"
 #include "movie_format.h"
-#include "vga_default_palette.h"
 
 namespace {
 
@@ -18,25 +14,6 @@ constexpr const char* DASH_PATTERNS[RACE_COUNT + 1] = {
 
 }  // namespace
 
-ChartColour RaceChartColour(int race) {
-    const PaletteColour& entry = basePalette[raceColours[race]];
-    return {VgaComponentTo8Bits(entry.red & 63), VgaComponentTo8Bits(entry.green & 63),
-            VgaComponentTo8Bits(entry.blue & 63)};
-}
-
-std::string HexColour(ChartColour colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
-    return text;
-}
-
 const char* RaceDashPattern(int race) {
     return DASH_PATTERNS[race];
-}
-
-bool WantsDarkInk(ChartColour colour) {
-    // Rec. 709 luma weights on the 8-bit values: a rough brightness, enough
-    // to pick between black and white.
-    int luma = 2126 * colour.red + 7152 * colour.green + 722 * colour.blue;
-    return luma > 10000 * 128;
 }

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "movie_format.h"
+#include "movie_text.h"
 #include "tool_error.h"
 
 CLI::Option* AddMovieArgument(CLI::App& command, std::string& movieName) {
@@ -115,24 +116,10 @@ void FailWhenDamaged(const ToolMovie& movie, const ToolDecoding& decoding) {
     if (!decoding.Whole()) throw ToolFailure(movie.name, DamageReport(decoding));
 }
 
-namespace {
-
-std::string PlainText(const std::uint8_t* bytes, std::size_t size) {
-    std::string text;
-    for (std::size_t i = 0; i < size && bytes[i] != 0; ++i) {
-        text.push_back(bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '?');
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-}  // namespace
-
 std::string MovieRevision(const ToolMovie& movie) {
-    return PlainText(movie.prologue, MOVIE_HEADER_SIZE);
+    return MovieRevisionText(movie.prologue);
 }
 
 std::string MovieRaceLabel(const ToolMovie& movie, int race) {
-    return PlainText(movie.prologue + RACE_NAME_ARRAY_OFFSET + RACE_LABELS_OFFSET + (race - 1) * RACE_LABEL_SIZE,
-                     RACE_LABEL_SIZE);
+    return MovieRaceLabel(movie.prologue, race);
 }

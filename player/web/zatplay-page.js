@@ -2,7 +2,7 @@
 // the file picker, or a file dropped on the page), a fresh player for every
 // play, the timeline under the picture, the address that follows the turn
 // shown, the page's own keys, and what the page says when the player has
-// ended.
+// ended. The story of the turn beside the picture is zatplay-story.js's.
 //
 // A movie from an address is read as it arrives, with its progress on the
 // page, while the player's code gets ready; a movie larger than
@@ -335,6 +335,7 @@
       old.end(null, 'forgotten');  // never started
     }
     timeline.hidden = true;
+    zatplayStory.clear();
     delete body.dataset.turn;
     delete body.dataset.turns;
   }
@@ -384,6 +385,7 @@
       exited();
       if (me.forgotten) return;
       player = null;
+      zatplayStory.clear();
       delete body.dataset.turn;
       delete body.dataset.turns;
       if (code === null) {
@@ -417,6 +419,7 @@
       notice.textContent = cutNotice(found);
       notice.hidden = false;
     }
+    zatplayStory.load(module, bytes, (turn) => jumpTo(turn));
     module.FS.mkdir('/movie');
     module.FS.chdir('/movie');
     module.FS.writeFile(name, bytes);
@@ -592,6 +595,7 @@
     playButton.textContent = view.paused ? PLAY_TEXT : PAUSE_TEXT;
     playButton.title = view.paused ? 'Play (Space)' : 'Pause (Space)';
     playButton.setAttribute('aria-label', view.paused ? 'Play' : 'Pause');
+    if (previous === null || view.turn !== previous.turn) zatplayStory.show(view.turn);
     if (me.scrubbing || (previous !== null && view.turn === previous.turn)) return;
     const quiet = previous === null || !view.paused || me.quietTurn !== null;
     if (me.quietTurn === view.turn) me.quietTurn = null;
@@ -620,6 +624,10 @@
       player.module._ZatPageJump(1);
     }
     player.module._ZatPagePlay(player.view.paused ? 1 : 0);
+  }
+
+  function zoomBy(steps) {
+    if (player?.view && player.module) player.module.zoom(steps);
   }
 
   function savePicture() {
@@ -686,6 +694,8 @@
     ['8 2 4 6', 'move the map up, down, left, right'],
     ['5', 'centre the map'],
     ['+ / -', 'zoom in / out'],
+    ['\u2212 + buttons', 'zoom out / in, as the keys (page)'],
+    ['Events, marks over the timeline', 'go to their turn (page)'],
     ['L', 'show or hide the movie\'s name'],
     ['Enter', 'leave the revision screen'],
     ['Left click on the map', 'centre the map there'],
@@ -761,6 +771,8 @@
   onClick('play', togglePlay);
   onClick('next', () => stepBy(1));
   onClick('last', () => jumpTo(player?.view?.turns ?? 1));
+  onClick('zoom-in', () => zoomBy(1));
+  onClick('zoom-out', () => zoomBy(-1));
   onClick('save-picture', savePicture);
   onClick('copy-link', copyTurnLink);
   onClick('help-button', () => showHelp(true));

@@ -2,9 +2,9 @@
 // map zooms as the window's wheel does and leaves the page's scrolling
 // alone elsewhere; on a phone one finger drags the turn slider and holds a
 // step button down until it repeats, two fingers pinch to zoom, and the
-// page's zoom call zooms a step. Each ends on the very picture that the
-// headless backend shows after the same input. The pointer's style is
-// written only when it changes, not at every redraw.
+// page's zoom call and its zoom buttons zoom a step. Each ends on the very
+// picture that the headless backend shows after the same input. The
+// pointer's style is written only when it changes, not at every redraw.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -67,9 +67,10 @@ TEST_F(PlayerWebInputTest, TheWheelOverTheMapZoomsANotchAtATimeAndThePointersSty
     ExpectHeadlessPictureAfter(INPUT_MS + 10);
 
     // A notch, then two small deltas that make one with 20 over, which a
-    // turn back forgets; then the wheel beside the picture, which is the page's.
+    // turn back forgets; then the wheel beside the picture, over the story,
+    // which is the page's.
     const json wheels = {{{"wheel", {100, 60}}, {"deltas", {-100, -60, -60, 30}}},
-                         {{"wheel", {-20, 60}}, {"deltas", {-300}}}};
+                         {{"wheel", {340, 60}}, {"deltas", {-300}}}};
     // Then paused with the pointer moving over the map and the panel, and
     // playing (every pass redraws with the pointer hidden): the pointer
     // shows throughout, and its style is never written.
@@ -129,6 +130,20 @@ TEST_F(PlayerWebInputTest, OnAPhoneTwoFingersPinchToZoomAndThePagesZoomTakesASte
     json result = DriveToThePicture(
         {{{"pinch", {130, 100}}, {"from", 40}, {"to", 50}, {"moves", 3}}, {{"pause", 300}}, {{"zoom", -1}}},
         json::array(), PHONE);
+    ExpectMatched(result);
+}
+
+TEST_F(PlayerWebInputTest, ThePagesZoomButtonsZoomAsThePlayersKeys) {
+    HeadlessKey(INPUT_MS, '+');
+    HeadlessKey(INPUT_MS + 300, '+');
+    HeadlessKey(INPUT_MS + 600, '-');
+    ExpectHeadlessPictureAfter(INPUT_MS + 600);
+
+    json result = DriveToThePicture({{{"clickElement", "#zoom-in"}},
+                                     {{"pause", 300}},
+                                     {{"clickElement", "#zoom-in"}},
+                                     {{"pause", 300}},
+                                     {{"clickElement", "#zoom-out"}}});
     ExpectMatched(result);
 }
 

@@ -85,13 +85,17 @@ TEST_F(PlayerWebTest, PlaysARecordedMovieWithKeysAndAClickAndShowsTheHeadlessPic
     EXPECT_EQ(result["state"], "running") << "Esc ends nothing";
     EXPECT_EQ(result["exitCode"], nullptr) << PanelText(result);
     EXPECT_EQ(result["title"], RECORDED_MOVIE);
-    // 4:3, as large as the room above the timeline, letterboxed in the middle.
+    // 4:3, as large as the room above the timeline and beside the story,
+    // letterboxed in the middle of that room.
     const json& canvas = result["layout"]["canvas"];
     const double width = canvas["width"], height = canvas["height"], left = canvas["left"];
+    const json& stage = result["layout"]["stage"];
     EXPECT_EQ(canvas["top"], 0);
     EXPECT_EQ(height, result["layout"]["timeline"]["top"].get<double>());
     EXPECT_NEAR(width / height, 4.0 / 3.0, 0.01);
-    EXPECT_NEAR(2 * left + width, VIEWPORT_WIDTH, 0.01);
+    EXPECT_EQ(stage["left"], 0);
+    EXPECT_NEAR(2 * left + width, stage["width"].get<double>(), 0.05);  // layout units are 1/64 pixel
+    EXPECT_GE(result["layout"]["story"]["left"].get<double>(), left + width) << "the story beside the picture";
 }
 
 TEST_F(PlayerWebTest, KeepsThePlayersKeysFromTheBrowserLeavesItItsShortcutsAndTogglesFullScreen) {

@@ -36,7 +36,10 @@
 //   {"drop": "/movie.ZAT"}                          a file from the server dropped on the page
 //   {"note": "name"}                                notes.name: {"state", "panel", "fullScreen", "messages",
 //                                                   "turn", "turns", "address", "notice", "newTurns", "help",
-//                                                   "images" (src, natural width), "layout"} now
+//                                                   "images" (src, natural width), "layout", "story"} now;
+//                                                   story: {"turn", "events", "untold", "holdings", "marks"},
+//                                                   each event, count of events not shown, race row and mark
+//                                                   its data attributes and text (null off the player's page)
 //   {"screenshot": "page.png"}                      for a person to look at
 //   and the pointer and touch steps of input_steps.mjs.
 // The result: {"state", "exitCode", "title", "panel", "canvas" (its place
@@ -271,9 +274,19 @@ function pageNow() {
     newTurns: shownText('new-turns'),
     images: [...document.images].map((image) => ({src: image.getAttribute('src'), width: image.naturalWidth})),
     help: shownText('help', 'innerText'),
+    // The story beside the picture, as the data its elements carry.
+    story: document.getElementById('story') === null ? null : {
+      turn: document.getElementById('story').dataset.turn ?? null,
+      events: [...document.querySelectorAll('#events button.event')].map((e) => ({...e.dataset, text: e.textContent})),
+      untold: [...document.querySelectorAll('#events li[data-more]')].map((e) => ({...e.dataset})),
+      holdings: [...document.querySelectorAll('#holdings-body tr')].map((e) => ({...e.dataset, text: e.innerText})),
+      marks: [...document.querySelectorAll('#marks .mark')].map((e) => ({...e.dataset, text: e.title})),
+    },
     // The picture and every control of the page that shows.
     layout: {
       canvas: box(document.getElementById('screen')),
+      stage: box(document.getElementById('stage')),
+      story: box(document.getElementById('story')),
       timeline: box(document.getElementById('timeline')),
       controls: [...document.querySelectorAll('button, input, label')].filter(shown).map(box),
     },

@@ -18,7 +18,8 @@
 // as one): fewer than the passes, as a pass that leaves the picture as it
 // was draws nothing; and, paused, how long a key takes to reach the canvas
 // (from the key's event to the first picture put on the canvas after it,
-// over 30 zoom keys).
+// over 30 zoom keys); and how long the story of the turn takes to work out
+// of the movie (ZatStory, the median of five) and how much memory it holds.
 import fs from 'node:fs';
 import zlib from 'node:zlib';
 import path from 'node:path';
@@ -186,6 +187,29 @@ try {
   latencies.sort((a, b) => a - b);
   console.log(`key to picture, paused: median ${latencies[15].toFixed(1)} ms ` +
               `(fastest ${latencies[0].toFixed(1)}, slowest ${latencies[29].toFixed(1)})`);
+
+  const story = await page.evaluate(async (name) => {
+    const bytes = new Uint8Array(await (await fetch(name)).arrayBuffer());
+    const module = window.zatplayModule;
+    const times = [];
+    let header;
+    for (let i = 0; i < 5; ++i) {
+      const start = performance.now();
+      const at = module._malloc(bytes.length);
+      module.HEAPU8.set(bytes, at);
+      header = [...new Uint32Array(module.HEAPU8.buffer, module._ZatStory(at, bytes.length), 11)];
+      module._free(at);
+      times.push(performance.now() - start);
+    }
+    times.sort((a, b) => a - b);
+    // turns, events, ..., texts' length, an event's numbers, a race's values
+    const [turns, events, , , , , , , textsLength, fields, values] = header;
+    const bytesHeld = events * fields * 2 + (turns + 1) * 4 + turns * 11 * 4 + turns * 16 * 2 * 2 +
+                      turns * 11 * values * 8 + textsLength;
+    return {turns, events, bytesHeld, median: times[2]};
+  }, path.basename(moviePath));
+  console.log(`story: ${story.turns} turns, ${story.events} events told, ${(story.bytesHeld / 1024).toFixed(1)} KB, ` +
+              `worked out in ${story.median.toFixed(1)} ms`);
 
   await page.keyboard.press('s');
   await new Promise((resolve) => setTimeout(resolve, 500));

@@ -1,6 +1,7 @@
 // The movie's objects as they stand after each turn: a decoder sink that
 // applies every record to the slots of all planets, ships and minefields
-// and hands them on at every end of a turn.
+// and hands them on at every end of a turn: what zattool's events, stats
+// and restore-state and the web page's story follow a movie with.
 #pragma once
 
 #include <cstdint>

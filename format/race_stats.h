@@ -1,5 +1,5 @@
 // Each race's holdings after a turn, counted from the movie's objects:
-// what stats prints and charts. Mine units are what the movie can tell of
+// what zattool stats prints and charts and the web page's story shows. Mine units are what the movie can tell of
 // them: a minefield's radius is the square root of its units, so a field
 // counts radius x radius.
 #pragma once

@@ -1,0 +1,367 @@
+// The story of the turn beside the picture: the events of the turn shown
+// and of the turns just before it, each a button that jumps to its turn;
+// every race's planets, starbases, ships and minefields at that turn, with
+// a chart of one of them over the whole movie; and marks on the timeline
+// where planets were captured and starbases destroyed.
+//
+// The player's own code works the story out of the movie (ZatStory, in
+// page_story_exports.cpp), with the names and colours of the races as the
+// player shows them; this file only lays it out. The page hands it the
+// movie once it has it (load, again when the movie has grown) and the turn
+// whenever the turn shown changes (show), never more often: playing costs
+// the story nothing between two turns. Race names are outside text, and
+// reach the page only as textContent.
+'use strict';
+
+const zatplayStory = (function () {
+  const storyBox = document.getElementById('story');
+  const eventList = document.getElementById('events');
+  const holdingsBody = document.getElementById('holdings-body');
+  const valueButtons = [...document.querySelectorAll('#holdings button[data-value]')];
+  const chart = document.getElementById('chart');
+  const marks = document.getElementById('marks');
+  const SVG = 'http://www.w3.org/2000/svg';
+
+  // The recent events: the turn shown and the turns before it, newest
+  // first, up to so many events (a busy game has a hundred a turn, and the
+  // story's box shows a few dozen at most; the rest would only cost time
+  // at every turn); a race's resized minefields of a turn make one line.
+  const RECENT_TURNS = 5;
+  const EVENTS_SHOWN = 40;
+  const OWNERS = 16;
+  // The events that the timeline marks.
+  const MARKED_KINDS = ['planet_captured', 'starbase_destroyed'];
+  // The chart's drawing area in its own units; it is stretched to its box.
+  const CHART_WIDTH = 300;
+  const CHART_HEIGHT = 100;
+  // The holdings' places in the story's numbers.
+  const MINEFIELDS = 3;
+  const MINE_UNITS = 4;
+
+  let story = null;  // what ZatStory gave, read out of the player's memory
+  let jump = () => {};
+  let chartValue = 0;  // the holding the chart shows: planets
+  let shownTurn = 0;
+
+  // ---- Reading the story ----
+
+  // The story of the movie's bytes, copied out of the player's memory
+  // (which the next call may move or overwrite).
+  function readStory(module, bytes) {
+    const at = module._malloc(Math.max(bytes.length, 1));
+    module.HEAPU8.set(bytes, at);
+    const headerAt = module._ZatStory(at, bytes.length);
+    module._free(at);
+    const buffer = module.HEAPU8.buffer;
+    const [turns, eventCount, eventsAt, startsAt, kindCountsAt, resizedAt, holdingsAt, textsAt, textsLength,
+           fields, values] = new Uint32Array(buffer, headerAt, 11);
+    const texts = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, textsAt, textsLength)));
+    return {
+      turns, fields, values,
+      races: texts.races,
+      kinds: texts.kinds,
+      valueNames: texts.values,
+      events: new Uint16Array(buffer, eventsAt, eventCount * fields).slice(),
+      starts: new Uint32Array(buffer, startsAt, turns + 1).slice(),
+      kindCounts: new Uint32Array(buffer, kindCountsAt, turns * texts.kinds.length).slice(),
+      resized: new Uint16Array(buffer, resizedAt, turns * OWNERS * 2).slice(),
+      holdings: new Float64Array(buffer, holdingsAt, turns * 11 * values).slice(),
+      raceCount: 11,
+    };
+  }
+
+  // Event i of the story as a record of its numbers.
+  function eventAt(i) {
+    const at = i * story.fields;
+    const e = story.events;
+    return {kind: story.kinds[e[at]], number: e[at + 1], race: e[at + 2], fromRace: e[at + 3],
+            radius: e[at + 4], fromRadius: e[at + 5], web: e[at + 6] === 1};
+  }
+
+  // How many events of the kind the turn had.
+  function kindCount(turn, kind) {
+    return story.kindCounts[(turn - 1) * story.kinds.length + story.kinds.indexOf(kind)];
+  }
+
+  function holding(turn, race, value) {
+    return story.holdings[((turn - 1) * story.raceCount + (race - 1)) * story.values + value];
+  }
+
+  // ---- Words ----
+
+  // A race's name on its colour, as the player's race list shows it.
+  function raceChip(race) {
+    const chip = document.createElement('span');
+    const shown = story.races[race & 15];
+    chip.className = 'race';
+    chip.textContent = shown.name;
+    chip.style.backgroundColor = shown.colour;
+    chip.style.color = shown.ink;
+    return chip;
+  }
+
+  // What each kind of event says: texts, and R (the race) and F (the race
+  // before) where the races' names go.
+  const R = {race: 'race'};
+  const F = {race: 'fromRace'};
+  const WORDS = {
+    planet_colonised: (e) => ['planet ' + e.number + ' colonised by ', R],
+    planet_captured: (e) => ['planet ' + e.number + ' captured by ', R, ' from ', F],
+    planet_abandoned: (e) => ['planet ' + e.number + ' abandoned by ', R],
+    starbase_built: (e) => ['starbase built at planet ' + e.number + ' by ', R],
+    starbase_destroyed: (e) => ['starbase at planet ' + e.number + ' of ', R, ' destroyed'],
+    ship_appeared: (e) => ['ship ' + e.number + ' of ', R, ' appeared'],
+    ship_changed_owner: (e) => ['ship ' + e.number + ' went from ', F, ' to ', R],
+    ship_destroyed: (e) => ['ship ' + e.number + ' of ', R, ' destroyed'],
+    minefield_laid: (e) => [(e.web ? 'web minefield ' : 'minefield ') + e.number + ' laid by ', R,
+                            ', radius ' + e.radius],
+    minefield_swept: (e) => ['minefield ' + e.number + ' of ', R, ' swept away'],
+  };
+
+  function say(parts, e, into) {
+    for (const part of parts) {
+      into.appendChild(typeof part === 'string' ? document.createTextNode(part) : raceChip(e[part.race]));
+    }
+  }
+
+  // ---- The events ----
+
+  function eventButton(turn, fill, data) {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'event';
+    button.dataset.turn = String(turn);
+    Object.assign(button.dataset, data);
+    const when = document.createElement('span');
+    when.className = 'when';
+    when.textContent = String(turn);
+    button.appendChild(when);
+    const what = document.createElement('span');
+    what.className = 'what';
+    fill(what);
+    button.appendChild(what);
+    button.title = 'Turn ' + turn;
+    item.appendChild(button);
+    return item;
+  }
+
+  function note(text) {
+    const item = document.createElement('li');
+    item.className = 'note';
+    item.textContent = text;
+    return item;
+  }
+
+  // The items of a turn's events, at most room of them one by one (the
+  // others counted in a note), then a line for each race's resized
+  // minefields.
+  function turnItems(turn, room) {
+    const items = [];
+    const first = story.starts[turn - 1];
+    const told = Math.min(room, story.starts[turn] - first);
+    for (let i = first; i < first + told; ++i) {
+      const e = eventAt(i);
+      const data = {kind: e.kind, number: String(e.number), race: String(e.race)};
+      if (e.kind === 'planet_captured' || e.kind === 'ship_changed_owner') data.fromRace = String(e.fromRace);
+      const item = eventButton(turn, (what) => say(WORDS[e.kind](e), e, what), data);
+      if (MARKED_KINDS.includes(e.kind)) item.classList.add('big');
+      items.push(item);
+    }
+    const all = story.kinds.reduce((sum, kind) => sum + (kind === 'minefield_resized' ? 0 : kindCount(turn, kind)), 0);
+    if (all > told) {
+      const more = note('\u2026 and ' + (all - told) + ' more in turn ' + turn);
+      more.dataset.turn = String(turn);
+      more.dataset.more = String(all - told);
+      items.push(more);
+    }
+    for (let race = 0; race < OWNERS; ++race) {
+      const at = ((turn - 1) * OWNERS + race) * 2;
+      const grew = story.resized[at];
+      const shrank = story.resized[at + 1];
+      if (grew + shrank === 0) continue;
+      const words = [grew > 0 ? grew + ' grew' : '', shrank > 0 ? shrank + ' shrank' : ''].filter(Boolean);
+      items.push(eventButton(turn, (what) => {
+        what.appendChild(document.createTextNode((grew + shrank === 1 ? 'a minefield' : 'minefields') + ' of '));
+        what.appendChild(raceChip(race));
+        what.appendChild(document.createTextNode(' ' + words.join(', ')));
+      }, {kind: 'minefield_resized', race: String(race), grew: String(grew), shrank: String(shrank)}));
+    }
+    return {items, told};
+  }
+
+  function showEvents(turn) {
+    const items = [];
+    let room = EVENTS_SHOWN;
+    for (let t = turn; t >= 1 && t > turn - RECENT_TURNS && room > 0; --t) {
+      const these = turnItems(t, room);
+      room -= these.told;
+      if (t === turn) {
+        for (const item of these.items) item.classList.add('now');
+        if (these.items.length === 0) items.push(note('Nothing happened in turn ' + turn + '.'));
+      }
+      items.push(...these.items);
+    }
+    eventList.replaceChildren(...items);
+  }
+
+  // ---- The holdings ----
+
+  function showHoldings(turn) {
+    const rows = [];
+    for (let race = 1; race <= story.raceCount; ++race) {
+      const row = document.createElement('tr');
+      row.dataset.race = String(race);
+      const name = row.insertCell();
+      name.appendChild(raceChip(race));
+      let any = false;
+      for (let value = 0; value < story.values; ++value) {
+        const amount = holding(turn, race, value);
+        any = any || amount > 0;
+        row.dataset[story.valueNames[value]] = String(amount);
+        if (value === MINE_UNITS) continue;  // in the minefields' tip
+        const cell = row.insertCell();
+        cell.textContent = String(amount);
+        if (value === MINEFIELDS) cell.title = holding(turn, race, MINE_UNITS) + ' mine units';
+      }
+      if (!any) row.className = 'gone';
+      rows.push(row);
+    }
+    holdingsBody.replaceChildren(...rows);
+  }
+
+  // ---- The chart ----
+
+  // One line per race of the chosen holding over all turns, the largest
+  // value at the top; the current turn's line is placed by showTurnLine.
+  function drawChart() {
+    const turns = story.turns;
+    let largest = 1;
+    for (let turn = 1; turn <= turns; ++turn) {
+      for (let race = 1; race <= story.raceCount; ++race) largest = Math.max(largest, holding(turn, race, chartValue));
+    }
+    const x = (turn) => turns < 2 ? CHART_WIDTH / 2 : (turn - 1) * CHART_WIDTH / (turns - 1);
+    const y = (amount) => CHART_HEIGHT - 2 - amount * (CHART_HEIGHT - 4) / largest;
+    const shapes = [];
+    const turnLine = document.createElementNS(SVG, 'line');
+    turnLine.id = 'chart-turn';
+    turnLine.setAttribute('y1', '0');
+    turnLine.setAttribute('y2', String(CHART_HEIGHT));
+    shapes.push(turnLine);
+    for (let race = 1; race <= story.raceCount; ++race) {
+      const points = [];
+      for (let turn = 1; turn <= turns; ++turn) {
+        points.push(x(turn).toFixed(1) + ',' + y(holding(turn, race, chartValue)).toFixed(1));
+      }
+      const line = document.createElementNS(SVG, 'polyline');
+      line.setAttribute('points', points.join(' '));
+      line.setAttribute('stroke', story.races[race].colour);
+      shapes.push(line);
+    }
+    chart.replaceChildren(...shapes);
+    chart.setAttribute('aria-label', story.valueNames[chartValue] + ' of each race, turn by turn');
+    for (const button of valueButtons) {
+      button.setAttribute('aria-pressed', String(Number(button.dataset.value) === chartValue));
+    }
+    showTurnLine();
+  }
+
+  function showTurnLine() {
+    const line = document.getElementById('chart-turn');
+    if (!line || !story) return;
+    const at = story.turns < 2 ? CHART_WIDTH / 2 : (shownTurn - 1) * CHART_WIDTH / (story.turns - 1);
+    line.setAttribute('x1', String(at));
+    line.setAttribute('x2', String(at));
+  }
+
+  // ---- The timeline's marks ----
+
+  function drawMarks() {
+    const shown = [];
+    const turns = story.turns;
+    for (let turn = 1; turn <= turns; ++turn) {
+      const captured = kindCount(turn, 'planet_captured');
+      const destroyed = kindCount(turn, 'starbase_destroyed');
+      if (captured + destroyed === 0) continue;
+      const mark = document.createElement('span');
+      mark.className = 'mark';
+      mark.dataset.turn = String(turn);
+      mark.title = 'Turn ' + turn + ': ' + [
+        captured === 0 ? '' : captured + (captured === 1 ? ' planet' : ' planets') + ' captured',
+        destroyed === 0 ? '' : destroyed + (destroyed === 1 ? ' starbase' : ' starbases') + ' destroyed',
+      ].filter(Boolean).join(', ');
+      // Where the scrubber's knob stands at that turn: its centre goes from
+      // half a knob in at the first turn to half a knob in at the last.
+      mark.style.setProperty('--at', String(turns < 2 ? 0.5 : (turn - 1) / (turns - 1)));
+      shown.push(mark);
+    }
+    marks.replaceChildren(...shown);
+  }
+
+  // A click on the strip of marks goes to the nearest mark, if it is near:
+  // a finger hits the strip more easily than a mark.
+  marks.addEventListener('click', (event) => {
+    let nearest = null;
+    let distance = Infinity;
+    for (const mark of marks.children) {
+      const box = mark.getBoundingClientRect();
+      const d = Math.abs(box.left + box.width / 2 - event.clientX);
+      if (d < distance) {
+        nearest = mark;
+        distance = d;
+      }
+    }
+    if (nearest !== null && distance <= 24) jump(Number(nearest.dataset.turn));
+  });
+
+  eventList.addEventListener('click', (event) => {
+    const button = event.target.closest('button.event');
+    if (!button) return;
+    button.blur();
+    jump(Number(button.dataset.turn));
+  });
+
+  for (const button of valueButtons) {
+    button.addEventListener('click', () => {
+      button.blur();
+      chartValue = Number(button.dataset.value);
+      if (story) drawChart();
+    });
+  }
+
+  // ---- What the page calls ----
+
+  // The movie's story, from its bytes (the whole turns the player plays);
+  // goTo(turn) is the page's jump.
+  function load(module, bytes, goTo) {
+    story = readStory(module, bytes);
+    jump = goTo;
+    drawChart();
+    drawMarks();
+    if (shownTurn >= 1 && shownTurn <= story.turns) show(shownTurn);
+  }
+
+  // The turn shown (1 to the movie's turns).
+  function show(turn) {
+    if (!story || turn < 1 || turn > story.turns) return;
+    shownTurn = turn;
+    storyBox.hidden = false;
+    storyBox.dataset.turn = String(turn);
+    showEvents(turn);
+    showHoldings(turn);
+    showTurnLine();
+  }
+
+  function clear() {
+    story = null;
+    shownTurn = 0;
+    storyBox.hidden = true;
+    delete storyBox.dataset.turn;
+    eventList.replaceChildren();
+    holdingsBody.replaceChildren();
+    chart.replaceChildren();
+    marks.replaceChildren();
+  }
+
+  return {load, show, clear};
+})();
