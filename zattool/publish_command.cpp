@@ -39,11 +39,12 @@
 #include "tool_options.h"
 #include "tool_output.h"
 #include "turn_stepper.h"
+#include "zatplay_page_files.h"
 
 namespace {
 
 // zatplay's page, as tools/build-web.sh builds it and zat-web installs it.
-const char* const PAGE_FILES[] = {"index.html", "zatplay.js", "zatplay-page.js", "zatplay.css"};
+const auto& PAGE_FILES = ZATPLAY_PAGE_FILES;
 // Where the zat-web package puts the page.
 constexpr char INSTALLED_PAGE[] = "/usr/share/zat/web";
 
@@ -88,7 +89,7 @@ std::vector<std::string> PageFileNames() {
 }
 
 // --page-dir, else the page that the build was given (the build tree's),
-// else the installed one: the first that holds the page's four files.
+// else the installed one: the first that holds every file of the page.
 std::string FindPageFolder(const std::string& given) {
     if (!given.empty()) {
         const std::vector<std::string> missing = MissingPageFiles(given);

@@ -19,14 +19,18 @@
 #include "movie_format.h"
 #include "test_support.h"
 #include "tool_run.h"
+#include "zatplay_page_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const PAGE_FILES[] = {"index.html", "zatplay.js", "zatplay-page.js", "zatplay.css"};
+const auto& PAGE_FILES = ZATPLAY_PAGE_FILES;
+// The site of two games: the page's files, three files a game, the index.
+const std::string SITE_FILES = std::to_string(std::size(PAGE_FILES) + 2 * 3 + 1);
+const std::string SITE_FILES_BUT_ONE_GAME = std::to_string(std::size(PAGE_FILES) + 3);
 
-// A stand-in for zatplay's page: its four files, each with a text of its own.
+// A stand-in for zatplay's page: its files, each with a text of its own.
 void WritePage(const std::string& folder) {
     fs::create_directories(folder);
     for (const char* file : PAGE_FILES) WriteWholeFile(folder + "/" + file, std::string("the page's ") + file);
@@ -128,7 +132,7 @@ protected:
 TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheIndex) {
     ToolRun run = RunTool(Publish({"game1.ZAT", "game2.ZAT"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "site: 2 games, 11 files written, 0 unchanged\n");
+    EXPECT_EQ(run.out, "site: 2 games, " + SITE_FILES + " files written, 0 unchanged\n");
     EXPECT_EQ(run.err, "");
     for (const char* file : PAGE_FILES) {
         EXPECT_EQ(ReadWholeFile(std::string("site/zatplay/") + file), ReadWholeFile(std::string("page/") + file));
@@ -170,13 +174,13 @@ TEST_F(PublishTest, ARunAfterTheNextTurnRewritesOnlyThatGamesFilesAndTheIndex) {
 
     ToolRun again = RunTool(Publish({"game1.ZAT", "game2.ZAT"}));
     ASSERT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(again.out, "site: 2 games, 0 files written, 11 unchanged\n");
+    EXPECT_EQ(again.out, "site: 2 games, 0 files written, " + SITE_FILES + " unchanged\n");
     EXPECT_EQ(Changed(first, SnapshotSite()), std::vector<std::string>());
 
     ASSERT_TRUE(RecordSampleTurns("game1", 6, 6));
     ToolRun next = RunTool(Publish({"game1.ZAT", "game2.ZAT"}));
     ASSERT_EQ(next.exitCode, 0) << next.err;
-    EXPECT_EQ(next.out, "site: 2 games, 4 files written, 7 unchanged\n");
+    EXPECT_EQ(next.out, "site: 2 games, 4 files written, " + SITE_FILES_BUT_ONE_GAME + " unchanged\n");
     const SiteSnapshot after = SnapshotSite();
     EXPECT_EQ(Changed(first, after),
               (std::vector<std::string>{"game1.ZAT", "game1.ZAT.gz", "game1.png", "index.html"}));
@@ -212,7 +216,7 @@ TEST_F(PublishTest, ADamagedMovieIsPublishedWithItsWholeTurnsAndTheRunSaysSoAndF
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.starts_with("zattool: torn.ZAT: damaged at byte ")) << run.err;
     EXPECT_TRUE(run.err.ends_with(", after 5 whole turns; publishing those turns\n")) << run.err;
-    EXPECT_EQ(run.out, "site: 2 games, 11 files written, 0 unchanged\n");
+    EXPECT_EQ(run.out, "site: 2 games, " + SITE_FILES + " files written, 0 unchanged\n");
     EXPECT_TRUE(ReadWholeFile("site/torn.ZAT") == five);
     EXPECT_TRUE(Gunzip(ReadWholeFile("site/torn.ZAT.gz")).bytes == five);
     EXPECT_TRUE(Holds(ReadWholeFile("site/index.html"), "5 turns, the last recorded"));
@@ -241,7 +245,7 @@ TEST_F(PublishTest, WhatCannotBePublishedIsRefusedBeforeAnythingIsWritten) {
          "zattool: other/GAME1.zat: would be published as GAME1.zat, as game1.ZAT is; give each game once\n"},
         {{"publish", "--page-dir", "half", "site", "game1.ZAT"},
          1,
-         "zattool: half: holds no zatplay page: no zatplay.js, zatplay-page.js nor zatplay.css\n"},
+         "zattool: half: holds no zatplay page: no zatplay-page.js, zatplay-story.js, zatplay.css nor zatplay.js\n"},
         {{"publish", "--page-dir", "page", "afile", "game1.ZAT"}, 1, "zattool: afile: not a folder\n"},
         {{"publish", "--page-dir", "page", "no/site", "game1.ZAT"}, 1, "zattool: no/site: No such file or directory\n"},
     };
