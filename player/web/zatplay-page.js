@@ -358,7 +358,9 @@
     return 'This movie ends inside turn ' + (found.turns + 1) + '; ' + shown + '.';
   }
 
-  async function play(givenName, givenBytes, source, startTurn) {
+  // passRevision: the player of a movie already shown goes on at once,
+  // past its revision screen (as any key leaves it), at startTurn.
+  async function play(givenName, givenBytes, source, startTurn, passRevision = false) {
     const name = playerName(givenName);
     prepareNextPlayer();
     const session = nextPlayer;
@@ -429,6 +431,7 @@
     } catch (error) {
       // The player's end, or its stop, comes by onExit and onAbort.
     }
+    if (passRevision && !me.ended) module._ZatPageJump(startTurn);
     watchForTurns(me, givenBytes);
   }
 
@@ -529,7 +532,7 @@
       newTurns.blur();
       if (me !== player) return;
       endPlayer();
-      play(me.name, me.growing.bytes, me.source, first);
+      play(me.name, me.growing.bytes, me.source, first, true);
     };
   }
 

@@ -88,7 +88,9 @@ TEST_F(PlayerWebPublishTest, AnOpenPageOffersATurnPublishedSinceAndShowsIt) {
         steps.push_back({{"waitText", {"#new-turns", "Turn 13 was published \u2014 show it"}}, {"timeoutMs", 10000}});
         steps.push_back({{"note", "offered"}});
         steps.push_back({{"clickElement", "#new-turns"}});
-        steps = Then(steps, ToTheMap(13));
+        // The movie was shown already: no revision screen to leave again.
+        steps.push_back({{"waitState", "running"}});
+        steps.push_back({{"waitTurn", 13}, {"timeoutMs", 10000}});
         json result = Drive(steps);
         const json& before = result["notes"]["before"];
         EXPECT_EQ(before["turns"], "12");
