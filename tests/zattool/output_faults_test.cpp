@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dos_file.h"
+#include "fault_scope.h"
 #include "folder_snapshot.h"
 #include "movie_lock.h"
 #include "recorder_options.h"
@@ -25,26 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The hook for the test's own lambda, set for the scope's life.
-std::function<bool(std::string_view, std::string_view)> activeFault;
-
-bool CallActiveFault(std::string_view operation, std::string_view name) {
-    return activeFault(operation, name);
-}
-
-struct FaultScope {
-    explicit FaultScope(std::function<bool(std::string_view, std::string_view)> fault) {
-        activeFault = std::move(fault);
-        SetDosFaultHook(CallActiveFault);
-    }
-    ~FaultScope() {
-        SetDosFaultHook(nullptr);
-        activeFault = nullptr;
-    }
-    FaultScope(const FaultScope&) = delete;
-    FaultScope& operator=(const FaultScope&) = delete;
-};
 
 // A run that hangs (the player waiting for a key no one sends) ends the
 // test program instead of holding the suite.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dos_file.h"
+#include "fault_scope.h"
 #include "movie_format.h"
 #include "test_support.h"
 #include "tool_run.h"
@@ -258,26 +259,6 @@ TEST_F(PublishTest, WhatCannotBePublishedIsRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(ReadWholeFile("afile"), "not a folder");
     }
 }
-
-// The hook for the test's own lambda, set for the scope's life.
-std::function<bool(std::string_view, std::string_view)> activeFault;
-
-bool CallActiveFault(std::string_view operation, std::string_view name) {
-    return activeFault(operation, name);
-}
-
-struct FaultScope {
-    explicit FaultScope(std::function<bool(std::string_view, std::string_view)> fault) {
-        activeFault = std::move(fault);
-        SetDosFaultHook(CallActiveFault);
-    }
-    ~FaultScope() {
-        SetDosFaultHook(nullptr);
-        activeFault = nullptr;
-    }
-    FaultScope(const FaultScope&) = delete;
-    FaultScope& operator=(const FaultScope&) = delete;
-};
 
 TEST_F(PublishTest, AFaultOnTheWayLeavesEveryFileOfTheSiteWholeAndTheOldIndex) {
     ASSERT_EQ(RunToolInProcess(Publish({"game1.ZAT", "game2.ZAT"})).exitCode, 0);
