@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+constexpr std::uint8_t KEY_EXTENDED = 0;  // the character code of an extended key: its scan code tells it
+constexpr std::uint8_t KEY_BACKSPACE = 8;
 constexpr std::uint8_t KEY_ENTER = 13;
 constexpr std::uint8_t KEY_ESCAPE = 27;
 

@@ -6,23 +6,13 @@
 #include "controls.h"
 #include "fonts.h"
 #include "input.h"
+#include "pc_scan_codes.h"
 #include "screen.h"
 
 namespace {
 constexpr std::uint8_t EDIT_CAPACITY = 80;
 
-constexpr std::uint8_t KEY_BACKSPACE = 8;
-constexpr std::uint8_t KEY_ENTER = 13;
-constexpr std::uint8_t KEY_ESC = 27;
-constexpr std::uint8_t KEY_EXTENDED = 0;
-constexpr std::uint8_t FIRST_TYPED = 32;
-
-constexpr std::uint8_t SCAN_HOME = 0x47;
-constexpr std::uint8_t SCAN_LEFT = 0x4B;
-constexpr std::uint8_t SCAN_RIGHT = 0x4D;
-constexpr std::uint8_t SCAN_END = 0x4F;
-constexpr std::uint8_t SCAN_INS = 0x52;
-constexpr std::uint8_t SCAN_DEL = 0x53;
+constexpr std::uint8_t FIRST_TYPED = 32;  // below it, control characters: never typed into the field
 
 struct Editor {
     Control& field;
@@ -57,8 +47,8 @@ void ExtendedKey(Editor& e, std::uint8_t scanCode) {
         case SCAN_RIGHT:
             if (c.value < c.limit - 1 && c.value <= e.buffer.length) ++c.value;
             break;
-        case SCAN_INS: e.insertMode = !e.insertMode; break;
-        case SCAN_DEL: DeleteChar(e.buffer, c.value); break;
+        case SCAN_INSERT: e.insertMode = !e.insertMode; break;
+        case SCAN_DELETE: DeleteChar(e.buffer, c.value); break;
         default: break;
     }
 }
@@ -100,10 +90,10 @@ void EditTextField(Control* c) {
         } else if (code >= FIRST_TYPED) {
             TypedKey(e, code);
         }
-    } while (code != KEY_ENTER && code != KEY_ESC);
+    } while (code != KEY_ENTER && code != KEY_ESCAPE);
 
     c->value = 0;
-    if (code == KEY_ESC) {
+    if (code == KEY_ESCAPE) {
         MoveBytes(e.backup.bytes(), e.data.bytes(), c->limit);
     } else {
         MoveBytes(e.buffer.bytes(), c->target, c->limit);
