@@ -22,6 +22,15 @@ MovieCheck TooShort(std::uint32_t size) {
 
 MovieCheck CheckByReading(DosFile& movie, std::uint32_t size);
 
+// The movie's first length bytes, read from its start: whatever reads a
+// movie through holds it whole.
+std::vector<std::uint8_t> BytesFromStart(DosFile& movie, std::uint32_t length) {
+    std::vector<std::uint8_t> bytes(length);
+    DosSeek(movie, 0);
+    DosRead(movie, bytes.data(), length);
+    return bytes;
+}
+
 // A movie that does not fit its seal is read through: damaged, it is told
 // as damage; whole, the state file is the one that does not belong.
 MovieCheck SealDoesNotFit(DosFile& movie, std::uint32_t size) {
@@ -51,9 +60,7 @@ MovieCheck CheckSealed(DosFile& movie, std::uint32_t size, const StateSeal& seal
 
 MovieCheck CheckByReading(DosFile& movie, std::uint32_t size) {
     if (size < MOVIE_PROLOGUE_SIZE) return TooShort(size);
-    std::vector<std::uint8_t> bytes(size);
-    DosSeek(movie, 0);
-    DosRead(movie, bytes.data(), size);
+    const std::vector<std::uint8_t> bytes = BytesFromStart(movie, size);
     static MovieReader reader;
     StartMovieReader(reader, bytes.data(), bytes.size());
     MovieReadResult result;
@@ -91,9 +98,7 @@ MovieCheck CheckMovie(DosFile& movie, const StateSeal* seal) {
 
 int CountTurns(DosFile& movie, std::uint32_t length) {
     if (length < MOVIE_PROLOGUE_SIZE) return -1;
-    std::vector<std::uint8_t> bytes(length);
-    DosSeek(movie, 0);
-    DosRead(movie, bytes.data(), length);
+    const std::vector<std::uint8_t> bytes = BytesFromStart(movie, length);
     static MovieReader reader;
     StartMovieReader(reader, bytes.data(), bytes.size());
     MovieReadResult result;
