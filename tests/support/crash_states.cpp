@@ -112,7 +112,7 @@ CrashState Build(const CrashFileSystem& fs, const ModelNames& names, const std::
         state.files[path] = bytes;
     }
     for (const auto& [path, number] : fs.names) {
-        if (!state.files.count(path) && !state.folders.count(path))
+        if (!state.files.count(path) && !state.copies.count(path) && !state.folders.count(path))
             words += (words.empty() ? "" : ", ") + path + " absent";
     }
     state.words = (words.empty() ? std::string("as before the run") : words) + lostWords;
