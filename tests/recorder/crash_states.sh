@@ -23,7 +23,7 @@
 # length); and zattool restore-state itself (the state file lost), after
 # which zat must record the next turns right.
 #
-# The sample: every 5th state of each run; every state with ZAT_CRASH_ALL=1
+# The sample: every 3rd state of each run; every state with ZAT_CRASH_ALL=1
 # (or every Kth with ZAT_CRASH_SAMPLE=K), e.g.
 #   ZAT_CRASH_ALL=1 ctest --test-dir build -R RecorderCrashStates --output-on-failure
 # ZAT_CRASH_JOBS trials at a time ($(nproc)).
@@ -160,4 +160,5 @@ for name in $names; do
   prepare "$name" || { echo "$name: could not record the sample game" >&2; exit 1; }
 done
 crash_run trial "$work/points" > "$work/verdicts"
+[ -n "${ZAT_CRASH_KEEP:-}" ] && cp "$work"/list-* "$ZAT_CRASH_KEEP"/
 crash_report $names

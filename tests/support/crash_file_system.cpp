@@ -157,7 +157,9 @@ void Open(CrashFileSystem& fs, const TraceCall& call, std::optional<std::string>
     if (!path) return;
     auto found = fs.names.find(*path);
     int number;
-    if (found != fs.names.end()) {
+    if (path->empty()) {
+        number = 0;  // the top folder
+    } else if (found != fs.names.end()) {
         number = found->second;
         if (TraceHasFlag(flags, "O_TRUNC") && !fs.inodes[number].data.empty()) Resize(fs, number, 0);
     } else if (TraceHasFlag(flags, "O_CREAT") || call.name == "creat") {

@@ -53,10 +53,14 @@ std::vector<std::vector<bool>> KeptSets(CrashModel model, size_t count) {
     if (model == CrashModel::EXT4_ORDERED) {
         for (size_t length = 0; length <= count; ++length) sets.push_back(prefix(length));
     } else if (count <= 10) {
-        for (unsigned long mask = 0; mask < (1ul << count); ++mask) {
-            std::vector<bool> set(count);
-            for (size_t i = 0; i < count; ++i) set[i] = (mask >> i) & 1;
-            sets.push_back(set);
+        // The fewest lost first, so that a state is told by its fewest losses.
+        for (size_t lost = 0; lost <= count; ++lost) {
+            for (unsigned long mask = 0; mask < (1ul << count); ++mask) {
+                if (static_cast<size_t>(__builtin_popcountl(mask)) != lost) continue;
+                std::vector<bool> set(count);
+                for (size_t i = 0; i < count; ++i) set[i] = !((mask >> i) & 1);
+                sets.push_back(set);
+            }
         }
     } else {
         for (size_t length = 0; length <= count; ++length) sets.push_back(prefix(length));

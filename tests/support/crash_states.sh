@@ -4,7 +4,7 @@
 # sample, running the trials in parallel and the report.
 #
 # The sample: every Kth state of each scenario (its states numbered as
-# zat-crash-states lists them), K = ZAT_CRASH_SAMPLE (5 unless set), all
+# zat-crash-states lists them), K = ZAT_CRASH_SAMPLE (3 unless set), all
 # of them with ZAT_CRASH_ALL=1. ZAT_CRASH_JOBS trials at a time ($(nproc)).
 # A trial prints one line: "ok" or "failure", a tab, the scenario, a tab,
 # and for a failure what happened.
@@ -19,7 +19,7 @@ crash_calls=$crash_calls,close,dup,dup2,dup3,fcntl,read,readv,lseek
 # $sample and $started.
 crash_setup() {
   command -v strace > /dev/null || { echo "strace is not installed" >&2; exit 1; }
-  sample=${ZAT_CRASH_SAMPLE:-5}
+  sample=${ZAT_CRASH_SAMPLE:-3}
   [ "${ZAT_CRASH_ALL:-0}" = 1 ] && sample=1
   local tmp=${TMPDIR:-/tmp}
   [ -d /dev/shm ] && [ -w /dev/shm ] && tmp=/dev/shm
