@@ -78,6 +78,7 @@ scenario_fields() {
 record_turns() {
   local turn
   for ((turn = 1; turn <= $1; ++turn)); do
+    # shellcheck disable=SC2086 # the arguments are words
     samplegame --seed 3 --turn "$turn" host && "$zat_program" $2 > /dev/null || return 1
   done
 }
@@ -137,7 +138,7 @@ trial() {
   (cd "$dir" && eval "$again" && eval "$next" && printf '%s\n' "${happened[@]}" > "$dir.happened")
   mapfile -t happened < <(grep -v "^$" "$dir.happened")
   local check
-  check=$("$zattool_program" check "$dir/$movie.ZAT" 2>&1 | head -n 1)
+  check=$(cd "$dir" && "$zattool_program" check "$movie.ZAT" 2>&1 | head -n 1)
   if ! cmp -s "$dir/$movie.ZAT" "$work/final-$name/$movie.ZAT"; then
     happened+=("the movie is not the one without a power cut ($check; without: $(stat -c %s "$work/final-$name/$movie.ZAT") bytes)")
   elif [[ $check != *": whole,"* ]]; then
@@ -161,4 +162,5 @@ for name in $names; do
 done
 crash_run trial "$work/points" > "$work/verdicts"
 [ -n "${ZAT_CRASH_KEEP:-}" ] && cp "$work"/list-* "$ZAT_CRASH_KEEP"/
+# shellcheck disable=SC2086 # the names are words
 crash_report $names

@@ -171,6 +171,7 @@ void Open(CrashFileSystem& fs, const TraceCall& call, std::optional<std::string>
     auto file = std::make_shared<OpenFile>();
     file->inode = number;
     file->append = TraceHasFlag(flags, "O_APPEND");
+    file->synchronous = TraceHasFlag(flags, "O_SYNC") || TraceHasFlag(flags, "O_DSYNC");
     fs.descriptors[call.result] = file;
 }
 
@@ -182,6 +183,7 @@ void Write(CrashFileSystem& fs, const TraceCall& call, const std::string& bytes,
         at ? *at : (file->append ? static_cast<long long>(fs.inodes[file->inode].data.size()) : file->offset);
     WriteAt(fs, file->inode, offset, written);
     if (!at) file->offset = offset + static_cast<long long>(written.size());
+    if (file->synchronous) FlushFile(fs, file->inode, true);
 }
 
 void Rename(CrashFileSystem& fs, std::optional<std::string> from, std::optional<std::string> to) {
@@ -262,9 +264,9 @@ CrashFileSystem LoadFolder(const std::string& folder, const std::string& root, C
 
 bool IsFileCall(const TraceCall& call) {
     static const std::set<std::string> kCalls = {
-        "open",      "openat", "creat",     "write",           "pwrite64", "writev", "pwritev", "ftruncate",
-        "truncate",  "fsync",  "fdatasync", "sync_file_range", "sync",     "syncfs", "rename",  "renameat",
-        "renameat2", "link",   "linkat",    "unlink",          "unlinkat", "mkdir",  "mkdirat", "rmdir"};
+        "open",     "openat", "creat",     "write",           "pwrite64", "writev",  "pwritev", "pwritev2", "ftruncate",
+        "truncate", "fsync",  "fdatasync", "sync_file_range", "sync",     "syncfs",  "rename",  "renameat", "renameat2",
+        "link",     "linkat", "unlink",    "unlinkat",        "mkdir",    "mkdirat", "rmdir"};
     return kCalls.count(call.name) > 0;
 }
 
@@ -281,8 +283,10 @@ void ApplyCall(CrashFileSystem& fs, const TraceCall& call) {
         Open(fs, call, ResolveArgs(fs, call, 0, 1), args[2]);
     } else if ((name == "write" || name == "writev") && args.size() >= 2) {
         Write(fs, call, name == "write" ? TraceString(args[1]) : TraceIovecBytes(args[1]), std::nullopt);
-    } else if ((name == "pwrite64" || name == "pwritev") && args.size() >= 4) {
-        Write(fs, call, name == "pwrite64" ? TraceString(args[1]) : TraceIovecBytes(args[1]), TraceNumber(args[3]));
+    } else if ((name == "pwrite64" || name == "pwritev" || name == "pwritev2") && args.size() >= 4) {
+        long long at = TraceNumber(args[3]);  // pwritev2 at -1: the descriptor's offset
+        std::string bytes = name == "pwrite64" ? TraceString(args[1]) : TraceIovecBytes(args[1]);
+        Write(fs, call, bytes, at < 0 ? std::nullopt : std::optional<long long>(at));
     } else if ((name == "read" || name == "readv") && !args.empty()) {
         if (OpenFile* file = Descriptor(fs, args[0])) file->offset += call.result;
     } else if (name == "lseek" && !args.empty()) {

@@ -7,7 +7,8 @@
 // What makes what durable depends on the file system, so the model is run
 // once per crash model:
 // - POSIX minimum: fsync or fdatasync of a file makes its data and size
-//   durable, nothing else; fsync of a folder makes durable the name
+//   durable (so does each write through a descriptor opened O_SYNC or
+//   O_DSYNC), nothing else; fsync of a folder makes durable the name
 //   operations that touch that folder; sync and syncfs make all durable.
 // - ext4 data=ordered (default options, no fast commit): the name
 //   operations go into the journal in the order they were made, and a
@@ -15,6 +16,12 @@
 //   of a file changed since its last flush (an fdatasync: its size changed
 //   or it is new), waits for the commit of the running transaction, so it
 //   also makes every name operation before it durable.
+//   A commit is not taken to write other files' data (with delayed
+//   allocation it need not), and the flush that auto_da_alloc starts for a
+//   file renamed over another is left out: a run that syncs a file before
+//   it renames it does not lean on it, and one that does not is shown its
+//   lost data. A truncation is a change of the file's data here, lost or
+//   kept with them.
 #pragma once
 
 #include <map>
@@ -62,6 +69,7 @@ struct OpenFile {
     int inode = 0;
     long long offset = 0;
     bool append = false;
+    bool synchronous = false;  // O_SYNC or O_DSYNC: each write reaches the disk before it returns
 };
 
 struct CrashFileSystem {

@@ -8,10 +8,11 @@
 # of them with ZAT_CRASH_ALL=1. ZAT_CRASH_JOBS trials at a time ($(nproc)).
 # A trial prints one line: "ok" or "failure", a tab, the scenario, a tab,
 # and for a failure what happened.
+# ZAT_CRASH_KEEP=DIR copies the lists of states (list-SCENARIO) into DIR.
 
 # The calls zat-crash-states reads: those that change files or names, and
 # those that move a descriptor's offset or copy it.
-crash_calls=openat,open,creat,write,pwrite64,writev,pwritev,ftruncate,truncate,fsync,fdatasync,sync_file_range
+crash_calls=openat,open,creat,write,pwrite64,writev,pwritev,pwritev2,ftruncate,truncate,fsync,fdatasync,sync_file_range
 crash_calls=$crash_calls,sync,syncfs,rename,renameat,renameat2,link,linkat,unlink,unlinkat,mkdir,mkdirat,rmdir
 crash_calls=$crash_calls,close,dup,dup2,dup3,fcntl,read,readv,lseek
 
@@ -41,6 +42,7 @@ crash_trace() {
 # the sampled ones ("NAME<TAB>line") to $work/points.
 crash_list() {
   local name=$1
+  # shellcheck disable=SC2154 # $crash_states: set by the script that sources this
   "$crash_states" list "$work/base-$name" "$work/clean-$name" "$work/trace-$name" > "$work/list-$name" || return 1
   grep -v '^#' "$work/list-$name" | awk -F '\t' -v k="$sample" -v name="$name" '($1 - 1) % k == 0 { print name "\t" $0 }' >> "$work/points"
 }
@@ -63,7 +65,7 @@ crash_report() {
   grep '^failure' "$work/verdicts" | cut -f 2- | sort -t $'\t' -k 1,1 -s
   for name in "$@"; do
     echo "$name: states $(grep '^#' "$work/list-$name" | sed 's/^# //' | paste -s -d ' ' -)," \
-      "$(grep -v '^#' "$work/list-$name" | wc -l) distinct;" \
+      "$(grep -c -v '^#' "$work/list-$name") distinct;" \
       "tried $(grep -c $'\t'"$name"$'\t' "$work/verdicts"), failed $(grep -c "^failure"$'\t'"$name"$'\t' "$work/verdicts")"
   done
   failures=$(grep -c '^failure' "$work/verdicts")

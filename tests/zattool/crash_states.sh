@@ -19,7 +19,6 @@
 #   ZAT_CRASH_ALL=1 ctest --test-dir build -R ZattoolCrashStates --output-on-failure
 # ZAT_CRASH_JOBS trials at a time ($(nproc)).
 set -uo pipefail
-[ -n "${ZAT_CRASH_DEBUG:-}" ] && set -x
 zattool_program=$(realpath "$1")
 zat_program=$(realpath "$2")
 samplegame_program=$(realpath "$3")
@@ -131,4 +130,5 @@ for name in $names; do
 done
 crash_run trial "$work/points" > "$work/verdicts"
 [ -n "${ZAT_CRASH_KEEP:-}" ] && cp "$work"/list-* "$ZAT_CRASH_KEEP"/
+# shellcheck disable=SC2086 # the names are words
 crash_report $names
