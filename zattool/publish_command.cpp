@@ -39,6 +39,7 @@
 #include "tool_options.h"
 #include "tool_output.h"
 #include "turn_stepper.h"
+#include "committed_turns.h"
 #include "zatplay_page_files.h"
 
 namespace {
@@ -146,6 +147,7 @@ CheckedMovie CheckMovie(const std::string& name) {
     }
     TurnsOnlySink sink;
     checked.decoding = DecodeToolMovie(checked.movie, sink);
+    NoteUnfinishedBytes(checked.movie, checked.decoding.wholeTurns);
     if (checked.decoding.wholeTurns == 0) {
         throw ToolFailure(name, checked.decoding.Whole() ? std::string("the movie holds no turns")
                                                          : DamageReport(checked.decoding) + "; nothing to publish");

@@ -199,7 +199,7 @@ TEST_F(RestoreStateFaultsTest, TheStateFileIsNeverReplacedUnaskedNorBesideARunOf
             EXPECT_EQ(probe, DosLockResult::BUSY);
         }
         if (c.stateReplaced) {
-            EXPECT_EQ(ReadWholeFile("game1.TMP").size(), STATE_FILE_SIZE);
+            EXPECT_EQ(ReadWholeFile("game1.TMP").size(), STATE_FILE_SIZE + SEAL_SIZE);
             EXPECT_EQ(TemporaryFilesIn(SnapshotFolder()), 0);
         } else if (c.action == Case::WRITE_STATE) {
             EXPECT_EQ(ReadWholeFile("game1.TMP"), "zat's own");
