@@ -31,7 +31,8 @@ bool CheckOne(const std::string& name, bool json) {
         if (movie.unfinishedBytes > 0) line["unfinished_bytes"] = movie.unfinishedBytes;
         std::cout << line.dump() << "\n";
     } else if (decoding.Whole()) {
-        std::cout << movie.name << ": whole, " << decoding.wholeTurns << (decoding.wholeTurns == 1 ? " turn" : " turns");
+        std::cout << movie.name << ": whole, " << decoding.wholeTurns
+                  << (decoding.wholeTurns == 1 ? " turn" : " turns");
         const std::string unfinished = UnfinishedBytesReport(movie, decoding.wholeTurns);
         if (!unfinished.empty()) std::cout << "; " << unfinished << ", which are no turn";
         std::cout << "\n";

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "commands.h"
-#include "gif_writer.h"
 #include "committed_turns.h"
+#include "gif_writer.h"
 #include "picture_command.h"
 #include "player_recording.h"
 #include "progress_bar.h"

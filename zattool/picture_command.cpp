@@ -128,8 +128,8 @@ ToolMovie StartPictureOutput(const PictureOptions& options, const PictureFormat&
     return movie;
 }
 
-void StartMovieRecording(RecordingSession&, const PictureOptions& options, ToolMovie& movie,
-                         std::uint16_t motionSteps, unsigned framesPerSecond) {
+void StartMovieRecording(RecordingSession&, const PictureOptions& options, ToolMovie& movie, std::uint16_t motionSteps,
+                         unsigned framesPerSecond) {
     RecordingSetup setup;
     setup.moviePath = PlayerMoviePath(movie);
     setup.view = ParseView(options.view);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "committed_turns.h"
 #include "gzip_member.h"
 #include "picture_command.h"
 #include "player_recording.h"
@@ -39,7 +40,6 @@
 #include "tool_options.h"
 #include "tool_output.h"
 #include "turn_stepper.h"
-#include "committed_turns.h"
 #include "zatplay_page_files.h"
 
 namespace {

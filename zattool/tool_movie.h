@@ -18,9 +18,9 @@
 #include "tool_input.h"
 
 struct ToolMovie {
-    std::string name;        // as given on the command line, for messages
-    std::string hostPath;    // the file it is read from (for a stream: its copy in memory)
-    std::uint32_t size = 0;  // the bytes that count (committed_turns.h), when it was opened
+    std::string name;                   // as given on the command line, for messages
+    std::string hostPath;               // the file it is read from (for a stream: its copy in memory)
+    std::uint32_t size = 0;             // the bytes that count (committed_turns.h), when it was opened
     std::uint32_t fileSize = 0;         // the file's size then
     std::uint32_t unfinishedBytes = 0;  // an unfinished run's bytes after size, left out
     // What the player opens: hostPath, or where bytes are left out, a copy
