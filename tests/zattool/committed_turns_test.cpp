@@ -5,6 +5,7 @@
 // and records its turn once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -76,29 +77,32 @@ TEST_F(CommittedTurnsTest, ZerosPastTheLastRecordedTurnAreNoTurnsForAnyCommand) 
     EXPECT_EQ(RunTool("check game1.ZAT").out, "game1.ZAT: whole, 5 turns\n");
 }
 
-TEST_F(CommittedTurnsTest, AStateFileRestoredWithItsHostFilesKnowsTheTurnIsRecorded) {
+// zat's run on a movie whose state file is lost names the fix on standard
+// error; run as named, it rebuilds the state file with the host files of
+// the last turn, and the host's batch repeating that turn records nothing.
+// Without --host, a run on those files is a turn of its own, as told.
+TEST_F(CommittedTurnsTest, TheFixThatZatNamesForALostStateFileRecordsEveryTurnOnce) {
     ASSERT_TRUE(RecordSampleTurns("whole", 1, 5));
-    struct Case {
-        const char* what;
-        const char* hostOption;
-        int extraTurns;  // of a run on the last turn's host files once more
-    };
-    const Case cases[] = {
-        {"--host names them", "--host host ", 0},
-        {"without --host a run on them is a turn of its own", "", 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (bool withHost : {true, false}) {
+        SCOPED_TRACE(withHost ? "as zat names it" : "without --host");
         fs::remove("game1.ZAT");
         fs::remove("game1.TMP");
         ASSERT_TRUE(RecordSampleTurns("game1", 1, 3));
         const std::string three = ReadWholeFile("game1.ZAT");
         fs::remove("game1.TMP");
-        ToolRun restore = RunTool(std::string("restore-state ") + c.hostOption + "game1.ZAT");
+        const std::string zat = std::string("'") + ZAT_PROGRAM + "' /Whost game1 > out.txt 2> err.txt";
+        EXPECT_NE(std::system(zat.c_str()), 0);
+        const std::string err = ReadWholeFile("err.txt");
+        const std::string named = "\"zattool restore-state --host host game1.ZAT\"";
+        ASSERT_NE(err.find(named), std::string::npos) << err;
+        ToolRun restore = RunTool(withHost ? "restore-state --host host game1.ZAT" : "restore-state game1.ZAT");
         ASSERT_EQ(restore.exitCode, 0) << restore.err;
         ASSERT_TRUE(RecordHostTurn("game1"));  // the host's batch repeats the last turn's run
-        EXPECT_EQ(ReadWholeFile("game1.ZAT").size(), three.size() + static_cast<std::size_t>(c.extraTurns));
-        if (c.extraTurns > 0) continue;
+        if (!withHost) {
+            EXPECT_EQ(ReadWholeFile("game1.ZAT"), three + std::string(1, '\0'));
+            continue;
+        }
+        EXPECT_EQ(ReadWholeFile("game1.ZAT"), three);
         ASSERT_TRUE(RecordSampleTurns("game1", 4, 5));
         EXPECT_EQ(ReadWholeFile("game1.ZAT"), ReadWholeFile("whole.ZAT"));
     }
