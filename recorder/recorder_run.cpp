@@ -477,8 +477,10 @@ std::uint32_t UnfinishedBytes(const RecorderRun& run) {
     return run.movieCheck.tailUnfinished ? run.movieCheck.size - run.movieCheck.length : 0;
 }
 
-void TellUnfinishedBytesRemoved(const RecorderRun& run, std::uint32_t bytes) {
+void TellUnfinishedBytesRemoved(RecorderRun& run, std::uint32_t bytes) {
     if (bytes == 0) return;
+    run.brief.outcome +=
+        "; " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + " of an unfinished run removed";
     ConsoleWrite("Removed " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
                  " that an unfinished run had left after the last recorded turn of " + MovieName(run) + ".");
     ConsoleEndLine();
