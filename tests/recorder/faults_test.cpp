@@ -168,10 +168,10 @@ TEST_F(RecorderTest, FaultsWhileANewMovieIsCreatedAndItsFirstTurnRecorded) {
     // Both files are written whole and synced under temporary names, then
     // renamed into place, the state file first; then the folder is synced.
     const std::vector<std::string> points = {
-        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "create Zatreel.ZA~",
-        "write Zatreel.ZA~",  "write Zatreel.ZA~",  "sync Zatreel.ZA~",   "close Zatreel.ZA~",
-        "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",
-        "close Zatreel.TM~",  "rename Zatreel.TMP", "rename Zatreel.ZAT", "sync Zatreel.TMP",
+        "create Zatreel.LCK", "lock Zatreel.LCK",  "remove Zatreel.ZA~", "remove Zatreel.TM~", "create Zatreel.ZA~",
+        "write Zatreel.ZA~",  "write Zatreel.ZA~", "sync Zatreel.ZA~",   "close Zatreel.ZA~",  "create Zatreel.TM~",
+        "write Zatreel.TM~",  "write Zatreel.TM~", "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP",
+        "rename Zatreel.ZAT", "sync Zatreel.TMP",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(1, false, faulted);
@@ -182,9 +182,9 @@ TEST_F(RecorderTest, FaultsWhileATurnIsAppended) {
     // The turn is appended and synced, the new state file written and
     // synced, and its rename completes the run.
     const std::vector<std::string> points = {
-        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",  "write Zatreel.ZAT",
-        "sync Zatreel.ZAT",   "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~", "sync Zatreel.TM~",
-        "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",   "close Zatreel.ZAT",
+        "create Zatreel.LCK", "lock Zatreel.LCK",  "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",
+        "write Zatreel.ZAT",  "sync Zatreel.ZAT",  "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",
+        "sync Zatreel.TM~",   "close Zatreel.TM~", "rename Zatreel.TMP", "sync Zatreel.TMP",   "close Zatreel.ZAT",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(3, false, faulted);
@@ -195,11 +195,11 @@ TEST_F(RecorderTest, FaultsWhileAnOlderRecordingIsSealedAndATurnAppended) {
     // A state file without a seal: the movie is read whole once, and the
     // state file as it was gets its seal before the turn is appended.
     const std::vector<std::string> points = {
-        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",   "create Zatreel.TM~",
-        "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP",
-        "sync Zatreel.TMP",   "write Zatreel.ZAT",  "sync Zatreel.ZAT",   "create Zatreel.TM~", "write Zatreel.TM~",
-        "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",
-        "close Zatreel.ZAT",
+        "create Zatreel.LCK", "lock Zatreel.LCK",  "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",
+        "create Zatreel.TM~", "write Zatreel.TM~", "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",
+        "rename Zatreel.TMP", "sync Zatreel.TMP",  "write Zatreel.ZAT",  "sync Zatreel.ZAT",   "create Zatreel.TM~",
+        "write Zatreel.TM~",  "write Zatreel.TM~", "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP",
+        "sync Zatreel.TMP",   "close Zatreel.ZAT",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(4, true, faulted);
