@@ -36,11 +36,11 @@ bool Faulted(std::string_view operation, std::string_view dosName) {
     StopProgram("Not a regular file: " + std::string(dosName), EXIT_HALT);
 }
 
-[[noreturn]] void Fail(int number, std::string_view operation, std::string_view dosName) {
+[[noreturn]] void Fail(int number, std::string_view operation, std::string_view dosName, int cause = 0) {
     std::string place(operation);
     place += ' ';
     place += dosName;
-    RuntimeError(number, place);
+    RuntimeError(number, place, cause);
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -493,6 +493,7 @@ bool DosTryWrite(DosFile& file, const void* data, std::size_t count) {
         ssize_t put = pwrite(file.fd, in + done, count - done, static_cast<off_t>(file.position + done));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
+            if (put == 0) errno = 0;  // stored nothing, and the system said no more
             file.position += static_cast<std::uint32_t>(done);
             return false;
         }
@@ -503,7 +504,7 @@ bool DosTryWrite(DosFile& file, const void* data, std::size_t count) {
 }
 
 void DosWrite(DosFile& file, const void* data, std::size_t count) {
-    if (!DosTryWrite(file, data, count)) Fail(RUNTIME_WRITE_ERROR, "write", file.name);
+    if (!DosTryWrite(file, data, count)) Fail(RUNTIME_WRITE_ERROR, "write", file.name, errno);
 }
 
 bool DosTryTruncate(DosFile& file, std::uint32_t length) {
@@ -572,14 +573,15 @@ DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseco
     lock.name = std::string(dosName);
     lock.position = 0;
     ResetBuffer(lock);
-    if (Faulted("create", dosName)) return DosLockResult::FAILED;
+    if (Faulted("create", dosName)) return DosLockResult::CREATE_FAILED;
     std::string path;
-    if (!DosTryHostPath(dosName, path)) return DosLockResult::FAILED;
+    if (!DosTryHostPath(dosName, path)) return DosLockResult::CREATE_FAILED;
     lock.fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (lock.fd < 0) return DosLockResult::FAILED;
+    if (lock.fd < 0) return DosLockResult::CREATE_FAILED;
     ForgetFolderOf(path);  // it may have been created
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     for (;;) {
+        if (Faulted("lock", dosName)) break;
         if (flock(lock.fd, LOCK_EX | LOCK_NB) == 0) return DosLockResult::LOCKED;
         if (errno != EWOULDBLOCK && errno != EINTR) break;
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -593,5 +595,12 @@ DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseco
     close(lock.fd);
     lock.fd = -1;
     errno = number;
-    return DosLockResult::FAILED;
+    return DosLockResult::LOCK_FAILED;
+}
+
+bool DosLockRefused(int number) {
+#if ENOTSUP != EOPNOTSUPP
+    if (number == ENOTSUP) return true;
+#endif
+    return number == ENOLCK || number == EOPNOTSUPP;
 }

@@ -94,9 +94,15 @@ bool DosTrySyncFolderOf(std::string_view dosName);
 // An exclusive lock for one writer, held on a lock file (created when
 // absent, never removed: removing it would let two runs lock two files)
 // until the file is closed or the program ends. Waits up to the given time
-// for a holder to let go.
-enum class DosLockResult { LOCKED, BUSY, FAILED };
+// for a holder to let go. A failure tells its step, with errno: the lock
+// file could not be opened or created (CREATE_FAILED), or the system
+// refused the lock on it (LOCK_FAILED).
+enum class DosLockResult { LOCKED, BUSY, CREATE_FAILED, LOCK_FAILED };
 DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseconds);
+// True for a lock's error number that says the file system takes no locks
+// at all (ENOLCK: a network share without a lock service; EOPNOTSUPP or
+// ENOTSUP: some FUSE mounts), where no later try can do better.
+bool DosLockRefused(int number);
 
 void DosSeek(DosFile& file, std::uint32_t offset);
 std::uint32_t DosFileSize(DosFile& file);
@@ -186,9 +192,10 @@ std::vector<std::string> DosCaseTwins(std::string_view dosName);
 // Fault injection for tests: called before every look at whether a name is
 // there, every folder listing, every open of an existing file and every
 // operation that changes a file (create, write, sync, truncate, rename,
-// remove, close) with the operation's name ("look up", "list", "open",
-// "create", "write", "sync", "truncate", "rename", "remove", "close") and
-// the file's DOS name (the folder's host path for "list"). Returning true makes the operation fail as if the system
+// remove, close) or takes a lock, with the operation's name ("look up",
+// "list", "open", "create", "write", "sync", "truncate", "rename",
+// "remove", "close", "lock") and the file's DOS name (the folder's host
+// path for "list"). Returning true makes the operation fail as if the system
 // refused it, with errno EIO unless the hook sets another number; a hook
 // may also throw to stop the program at that point.
 using DosFaultHook = bool (*)(std::string_view operation, std::string_view dosName);

@@ -1,7 +1,5 @@
 #include "recorder_files.h"
 
-#include <cstdio>
-
 #include "console.h"
 #include "movie_file_names.h"
 #include "program_exit.h"
@@ -41,12 +39,11 @@ namespace {
 // standard error, where a host reads why a run stopped.
 void NameMissingStateFix(const std::string& movieName, const std::string& workDirectory) {
     const std::string movie = MovieFileName(movieName);
-    std::fprintf(stderr,
-                 "zat: %s: its state file %s is missing. If it is lost, \"zattool restore-state --host %s %s\" "
-                 "rebuilds it from the movie and the host files in %s, if they are still those its last turn was "
-                 "recorded from; without --host, zat's next run records the host files there as a new turn.\n",
-                 movie.c_str(), StateFileName(movieName).c_str(), FolderForCommandLine(workDirectory).c_str(),
-                 movie.c_str(), FolderForCommandLine(workDirectory).c_str());
+    const std::string folder = FolderForCommandLine(workDirectory);
+    SetStopAdvice("If it is lost, \"zattool restore-state --host " + folder + " " + movie +
+                  "\" rebuilds it from the movie and the host files in " + folder +
+                  ", if they are still those its last turn was recorded from; without --host, zat's next run "
+                  "records the host files there as a new turn.");
 }
 
 }  // namespace
@@ -60,7 +57,6 @@ void OpenStateAt(DosFile& file, const std::string& movieName, std::uint32_t offs
         ConsoleWrite(movieName);
         ConsoleWrite(".tmp is missing!  Please find it!");
         ConsoleEndLine();
-        ConsoleFlush();
         NameMissingStateFix(movieName, workDirectory);
         ExitProgram(EXIT_HALT);
     }

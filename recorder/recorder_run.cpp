@@ -65,6 +65,8 @@ struct RecorderRun {
     ~RecorderRun() {
         for (DosFile* file : {&reader, &movie, &newFile, &lock}) DosRelease(*file);
         if (settings.brief) SetExitReport(nullptr);
+        SetReportPrefix({});
+        SetStopAdvice({});
         ReleaseConsole(brief);
     }
 };
@@ -126,7 +128,14 @@ void LockMovie(RecorderRun& run) {
         case DosLockResult::BUSY:
             Stop("Another run of zat is recording " + MovieName(run) + "; gave up waiting after " +
                  std::to_string(lockWaitMilliseconds / 1000) + " seconds.");
-        case DosLockResult::FAILED: RuntimeError(errno == 0 ? EIO : errno, "create " + name);
+        case DosLockResult::CREATE_FAILED: RuntimeError(errno == 0 ? EIO : errno, "create " + name);
+        case DosLockResult::LOCK_FAILED: {
+            const int number = errno == 0 ? EIO : errno;
+            if (DosLockRefused(number)) {
+                Stop("cannot lock " + name + ": " + std::strerror(number) + "; " + MOVIE_LOCK_REFUSED);
+            }
+            RuntimeError(number, "lock " + name);
+        }
     }
 }
 
@@ -313,13 +322,13 @@ void StartStateFile(RecorderRun& run) {
 // Ends a run that has not completed, leaving the movie as the last complete
 // run left it; were even that to fail, the seal of the state file in place
 // makes the next run cut the movie back.
-[[noreturn]] void RunFailed(RecorderRun& run, int number, const std::string& place) {
+[[noreturn]] void RunFailed(RecorderRun& run, int number, const std::string& place, int cause = 0) {
     if (run.movieChanged && run.movie.fd >= 0) DosTryTruncate(run.movie, run.movieCheck.length);
     DosTryClose(run.movie);
     DosTryClose(run.newFile);
     DosTryRemove(MovieTempName(run.settings.movieName));
     DosTryRemove(StateTempName(run.settings.movieName));
-    RuntimeError(number == 0 ? EIO : number, place);
+    RuntimeError(number == 0 ? EIO : number, place, cause);
 }
 
 // Writes a whole file under a temporary name that nothing else has, and
@@ -329,7 +338,7 @@ void WriteTemporaryFile(RecorderRun& run, const std::string& name, const std::ui
     if (!DosTryCreateNew(run.newFile, name)) RunFailed(run, errno, "create " + name);
     if (!DosTryWrite(run.newFile, first, firstLength) ||
         (secondLength > 0 && !DosTryWrite(run.newFile, second, secondLength))) {
-        RunFailed(run, RUNTIME_WRITE_ERROR, "write " + name);
+        RunFailed(run, RUNTIME_WRITE_ERROR, "write " + name, errno);
     }
     if (!DosTrySync(run.newFile)) RunFailed(run, errno, "sync " + name);
     if (!DosTryClose(run.newFile)) RunFailed(run, errno, "close " + name);
@@ -443,7 +452,7 @@ void RecordTurn(RecorderRun& run) {
     }
     DosSeek(run.movie, length);
     if (!DosTryWrite(run.movie, turn.bytes, turn.length)) {
-        RunFailed(run, RUNTIME_WRITE_ERROR, "write " + MovieName(run));
+        RunFailed(run, RUNTIME_WRITE_ERROR, "write " + MovieName(run), errno);
     }
     if (!DosTrySync(run.movie)) RunFailed(run, errno, "sync " + MovieName(run));
     if (run.stateLength < STATE_FILE_SIZE) {
@@ -567,6 +576,7 @@ void TellRecordedTurn(RecorderRun& run) {
     MarkBriefMessage(run.brief);
 
     HandleArguments(argc, argv, run.settings);
+    if (!run.settings.brief) SetReportPrefix("zat: " + MovieName(run) + ": ");
     MarkBriefMessage(run.brief);
     TestWorkDirectory(run);
     StopOnMissingMovieFolder(run);

@@ -170,10 +170,10 @@ TEST_F(RecorderTest, FaultsWhileANewMovieIsCreatedAndItsFirstTurnRecorded) {
     // each rename; last the journal in the lock file names the movie's
     // committed length (unsynced, and no failure of the run).
     const std::vector<std::string> points = {
-        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "create Zatreel.ZA~", "write Zatreel.ZA~",
-        "write Zatreel.ZA~",  "sync Zatreel.ZA~",   "close Zatreel.ZA~",  "create Zatreel.TM~", "write Zatreel.TM~",
-        "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",
-        "rename Zatreel.ZAT", "sync Zatreel.TMP",   "write Zatreel.LCK",
+        "create Zatreel.LCK", "lock Zatreel.LCK",   "remove Zatreel.ZA~", "remove Zatreel.TM~", "create Zatreel.ZA~",
+        "write Zatreel.ZA~",  "write Zatreel.ZA~",  "sync Zatreel.ZA~",   "close Zatreel.ZA~",  "create Zatreel.TM~",
+        "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP",
+        "sync Zatreel.TMP",   "rename Zatreel.ZAT", "sync Zatreel.TMP",   "write Zatreel.LCK",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(1, false, faulted);
@@ -186,10 +186,10 @@ TEST_F(RecorderTest, FaultsWhileATurnIsAppended) {
     // written and synced, and its rename completes the run; the journal
     // then names the new committed length.
     const std::vector<std::string> points = {
-        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",   "write Zatreel.LCK",
-        "sync Zatreel.LCK",   "write Zatreel.ZAT",  "sync Zatreel.ZAT",   "create Zatreel.TM~", "write Zatreel.TM~",
-        "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",
-        "close Zatreel.ZAT",  "write Zatreel.LCK",
+        "create Zatreel.LCK", "lock Zatreel.LCK",  "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",
+        "write Zatreel.LCK",  "sync Zatreel.LCK",  "write Zatreel.ZAT",  "sync Zatreel.ZAT",   "create Zatreel.TM~",
+        "write Zatreel.TM~",  "write Zatreel.TM~", "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP",
+        "sync Zatreel.TMP",   "close Zatreel.ZAT", "write Zatreel.LCK",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(3, false, faulted);
@@ -200,11 +200,11 @@ TEST_F(RecorderTest, FaultsWhileAnOlderRecordingIsSealedAndATurnAppended) {
     // A state file without a seal: the movie is read whole once, and the
     // state file as it was gets its seal before the turn is appended.
     const std::vector<std::string> points = {
-        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",  "create Zatreel.TM~",
-        "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~", "rename Zatreel.TMP",
-        "sync Zatreel.TMP",   "write Zatreel.LCK",  "sync Zatreel.LCK",   "write Zatreel.ZAT", "sync Zatreel.ZAT",
-        "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",  "close Zatreel.TM~",
-        "rename Zatreel.TMP", "sync Zatreel.TMP",   "close Zatreel.ZAT",  "write Zatreel.LCK",
+        "create Zatreel.LCK", "lock Zatreel.LCK",   "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",
+        "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",
+        "rename Zatreel.TMP", "sync Zatreel.TMP",   "write Zatreel.LCK",  "sync Zatreel.LCK",   "write Zatreel.ZAT",
+        "sync Zatreel.ZAT",   "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",
+        "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",   "close Zatreel.ZAT",  "write Zatreel.LCK",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(4, true, faulted);

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -207,6 +208,39 @@ TEST_F(RestoreStateFaultsTest, TheStateFileIsNeverReplacedUnaskedNorBesideARunOf
         } else {
             EXPECT_EQ(SnapshotFolder(), before);
         }
+    }
+}
+
+// The lock file that cannot be made, and a lock the file system refuses:
+// a share that takes no locks is said in words, as zat says it.
+TEST_F(RestoreStateFaultsTest, ALockThatCannotBeTakenFailsTheCommandInWords) {
+    const std::string refused = "; the movie's folder is on a share without a lock service\n";
+    const struct {
+        const char* operation;
+        int number;
+        std::string err;
+    } cases[] = {
+        {"lock", ENOLCK, "zattool: game1.LCK: No locks available" + refused},
+        {"lock", EOPNOTSUPP, "zattool: game1.LCK: Operation not supported" + refused},
+        {"lock", EIO, "zattool: game1.LCK: Input/output error\n"},
+        {"create", EACCES, "zattool: game1.LCK: Permission denied\n"},
+    };
+    fs::remove("game1.TMP");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const FolderSnapshot before = SnapshotFolder();
+        ToolRun run;
+        {
+            FaultScope fault([&](std::string_view operation, std::string_view name) {
+                if (operation != c.operation || name != "game1.LCK") return false;
+                errno = c.number;
+                return true;
+            });
+            run = RunToolInProcess({"restore-state", "game1.ZAT"});
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(SnapshotFolder(), before);
     }
 }
 

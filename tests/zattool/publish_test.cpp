@@ -130,6 +130,19 @@ protected:
     ScratchFolder folder;
 };
 
+// Without --page-dir the build tree's zattool takes the page the build was
+// given, which the build links beside it as an install puts the page.
+TEST_F(PublishTest, WithoutPageDirTheBuildsOwnPageIsPublished) {
+    if (std::string(ZAT_WEB_PAGE_DIR).empty()) GTEST_SKIP() << "this build was given no page (ZAT_WEB_PAGE_DIR)";
+    ToolRun run = RunTool({"publish", "site", "game1.ZAT"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* file : PAGE_FILES) {
+        EXPECT_TRUE(ReadWholeFile(std::string("site/zatplay/") + file) ==
+                    ReadWholeFile(std::string(ZAT_WEB_PAGE_DIR) + "/" + file))
+            << file;
+    }
+}
+
 TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheIndex) {
     ToolRun run = RunTool(Publish({"game1.ZAT", "game2.ZAT"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
