@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -147,6 +148,7 @@ void RemoveLeftoverPartials(const std::string& target) {
         if (IsPartialNameOf(entry->d_name, leaf)) leftovers.push_back(folder + entry->d_name);
     }
     closedir(dir);
+    std::sort(leftovers.begin(), leftovers.end());  // named in an order that does not hang on the folder's
     for (const std::string& path : leftovers) RemoveIfUnheld(path);
 }
 
