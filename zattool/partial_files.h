@@ -42,7 +42,7 @@ enum class PartialHoldResult { HELD, UNLOCKED, SWEPT };
 // Locks the file just created on fd: HELD; UNLOCKED where the file system
 // takes no locks (the file is written all the same); SWEPT when another
 // run is removing it, or has removed it: the caller lets it go and takes
-// another name. False-like results leave hold empty.
+// another name. Only HELD fills hold.
 PartialHoldResult HoldPartial(PartialHold& hold, int fd);
 void ReleasePartial(PartialHold& hold);
 
