@@ -2,8 +2,10 @@
 // the folder's flush a warning, and the modes that Unix tools keep.
 #include "durable_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -247,6 +249,44 @@ TEST_F(DurableFileTest, AReplacedFileKeepsItsGroupButNoSetUserIdOfAnotherOwner) 
         EXPECT_EQ(st.st_gid, GROUP);
         EXPECT_EQ(st.st_uid, geteuid());
         EXPECT_EQ(st.st_mode & 07777, c.after);
+    }
+}
+
+// Two hosts of one group take turns on a movie in a folder they share (set
+// group ID, umask 002): the second one opens the lock file the first made,
+// and replaces the state file the first wrote. Each host is a process of
+// its own user, made by root.
+TEST_F(DurableFileTest, TwoHostsOfOneGroupTakeTurnsInAFolderTheyShare) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, who may run as any user";
+    constexpr gid_t GROUP = 4331;
+    ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);  // reachable by the hosts
+    fs::create_directory("shared");
+    ASSERT_EQ(chown("shared", 0, GROUP), 0);
+    ASSERT_EQ(chmod("shared", 02775), 0);
+    for (uid_t host : {4332u, 4333u}) {
+        SCOPED_TRACE(host);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(GROUP) != 0 || setuid(host) != 0) _exit(10);
+            umask(002);
+            DosFile lock;
+            if (DosLock(lock, "shared/g2.LCK", 0) != DosLockResult::LOCKED) _exit(11);
+            DurableFile state;
+            if (!DurableBegin(state, "shared/g2.TM~") || !DurableWrite(state, "turn", 4) ||
+                !DurableCommit(state, "shared/g2.TMP", DurablePlacing::REPLACE)) {
+                _exit(12);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no such user, 11: the lock, 12: the state file";
+        struct stat st;
+        ASSERT_EQ(stat("shared/g2.TMP", &st), 0);
+        EXPECT_EQ(st.st_uid, host);
+        EXPECT_EQ(st.st_gid, GROUP);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
     }
 }
 
