@@ -15,7 +15,8 @@
 //
 // A file that a run has just created may be found by another run's clearing
 // before it is locked: the run then sees it gone (or held by the one that
-// removes it) and takes a new name.
+// removes it) and takes a new name. (A zattool from before these locks
+// held none: what it writes looks left over to a run of this one.)
 #pragma once
 
 #include <string>
