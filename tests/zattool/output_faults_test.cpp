@@ -1,9 +1,10 @@
 // zattool in-process with file operations that fail or are raced where a
 // test says so (the DOS file layer's fault hook): a link planted at the
-// temporary name, a failed write, flush, close or rename, a state file that
-// appears while restore-state builds one, the movie's lock held by another
-// run, and a movie gone before the player's start-up. In each, what was at
-// OUT stays as it was and no temporary file is left.
+// temporary name, a failed write, mode, flush, close or rename, a state
+// file that appears while restore-state builds one, the movie's lock held
+// by another run, and a movie gone before the player's start-up. In each,
+// what was at OUT stays as it was and no temporary file is left; a folder
+// that cannot be flushed once OUT is in place is told, and OUT stays.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -101,7 +102,9 @@ TEST(OutputFaultsTest, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
 TEST(OutputFaultsTest, AFailedWriteFlushCloseOrRenameLeavesOutAsItWas) {
     HangGuard guard;
     for (const Writer& writer : Writers()) {
-        for (const char* failing : {"create", "write", "sync", "close", "rename"}) {
+        for (const char* failing : {"create", "write", "mode", "sync", "close", "rename"}) {
+            // Only a file that replaces another takes its mode.
+            if (failing == std::string_view("mode") && !writer.replaces) continue;
             SCOPED_TRACE(Described(writer.arguments) + ", " + failing + " fails");
             ScratchFolder folder;
             ThreeTurnsAroundTheCentre().Write("m.zat");
@@ -119,6 +122,34 @@ TEST(OutputFaultsTest, AFailedWriteFlushCloseOrRenameLeavesOutAsItWas) {
             EXPECT_EQ(run.err, "zattool: " + writer.out + ": Input/output error\n");
             EXPECT_EQ(SnapshotFolder(), before);
         }
+    }
+}
+
+// Once OUT is in place, a folder that cannot be flushed is told but fails
+// nothing: the command did what it was asked, and says it with exit code 0.
+TEST(OutputFaultsTest, AFolderThatCannotBeFlushedIsToldAndLeavesOutInPlace) {
+    HangGuard guard;
+    for (const Writer& writer : Writers()) {
+        SCOPED_TRACE(Described(writer.arguments));
+        ScratchFolder folder;
+        ThreeTurnsAroundTheCentre().Write("m.zat");
+        ToolRun plain = RunToolInProcess(writer.arguments);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        const std::string written = ReadWholeFile(writer.out);
+        fs::remove(writer.out);
+        ToolRun run;
+        {
+            // The file's own flush is asked by its temporary name, the folder's by OUT.
+            FaultScope fault([&](std::string_view operation, std::string_view name) {
+                return operation == "sync" && name == writer.out;
+            });
+            run = RunToolInProcess(writer.arguments);
+        }
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "zattool: " + writer.out +
+                               ": in place, but its folder could not be flushed to the disk: Input/output error\n");
+        EXPECT_TRUE(ReadWholeFile(writer.out) == written);
+        EXPECT_EQ(TemporaryFilesIn(SnapshotFolder()), 0);
     }
 }
 
