@@ -23,6 +23,11 @@ inline std::string StateTempName(const std::string& movieName) {
 inline std::string MovieLockName(const std::string& movieName) {
     return movieName + ".LCK";
 }
+// Why the lock cannot be taken where the file system takes no locks, after
+// the system's words; zat and zattool say it alike. No lock of another kind
+// stands in: a lock file made to be absent cannot tell a crashed holder from
+// a live one on another machine.
+constexpr char MOVIE_LOCK_REFUSED[] = "the movie's folder is on a share without a lock service";
 
 // The movie name of the movie file found at moviePath: the path without
 // its extension, which the names above add to, so that the other files

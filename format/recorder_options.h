@@ -61,7 +61,7 @@ constexpr std::size_t STATE_FILE_SIZE = STATE_MINEFIELDS_OFFSET + STATE_MINEFIEL
 static_assert(STATE_PLANETS_OFFSET == 10 && STATE_SHIPS_OFFSET == 510 && STATE_MINEFIELDS_OFFSET == 5010 &&
               STATE_FILE_SIZE == 8510);
 
-// The seal after the arrays (recorder/state_seal.h says what it holds):
+// The seal after the arrays (state_seal.h says what it holds):
 // its size, and the offsets in it of its magic, its five 32-bit values and
 // last its own CRC-32 of the bytes before that.
 constexpr std::size_t SEAL_SIZE = 32;

@@ -5,6 +5,21 @@
 
 namespace {
 std::string* captureSink = nullptr;
+bool keepingMessage = false;
+std::string message;  // since the last mark
+}  // namespace
+
+void ConsoleMarkMessage() {
+    keepingMessage = true;
+    message.clear();
+}
+
+void ConsoleEndMessage() {
+    keepingMessage = false;
+}
+
+const std::string& ConsoleMessage() {
+    return message;
 }
 
 void SetConsoleCapture(std::string* sink) {
@@ -17,6 +32,7 @@ std::string* ConsoleCapture() {
 }
 
 void ConsoleWrite(std::string_view text) {
+    if (keepingMessage) message.append(text);
     if (captureSink != nullptr) {
         captureSink->append(text);
         return;

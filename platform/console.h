@@ -14,6 +14,14 @@ void ConsoleFlush();
 // output (or the capture); errno says why not.
 bool ConsoleDelivered();
 
+// The text written from a mark on, kept beside wherever it went: what a
+// program that stops with a message said last, for a copy of that message
+// elsewhere (standard error). Nothing is kept before the first mark.
+void ConsoleMarkMessage();
+// The message is complete: what follows (a usage text after it) is no part.
+void ConsoleEndMessage();
+const std::string& ConsoleMessage();
+
 // Tests collect the output in a string instead of standard output; nullptr
 // sends it to standard output again. A program may hold its text back the
 // same way, and give the console back to where it went before.

@@ -36,11 +36,11 @@ bool Faulted(std::string_view operation, std::string_view dosName) {
     StopProgram("Not a regular file: " + std::string(dosName), EXIT_HALT);
 }
 
-[[noreturn]] void Fail(int number, std::string_view operation, std::string_view dosName) {
+[[noreturn]] void Fail(int number, std::string_view operation, std::string_view dosName, int cause = 0) {
     std::string place(operation);
     place += ' ';
     place += dosName;
-    RuntimeError(number, place);
+    RuntimeError(number, place, cause);
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -357,7 +357,10 @@ bool CreateWithFlags(DosFile& file, std::string_view dosName, int flags) {
     if (Faulted("create", dosName)) return false;
     std::string path;
     if (!DosTryHostPath(dosName, path)) return false;
-    file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | flags, 0644);
+    // Read and write for all but what the umask takes away, as Unix tools
+    // create files: a group's hosts that share a folder (umask 002) share
+    // its files too.
+    file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | flags, 0666);
     if (file.fd < 0) return false;
     ForgetFolderOf(path);
     return true;
@@ -493,6 +496,7 @@ bool DosTryWrite(DosFile& file, const void* data, std::size_t count) {
         ssize_t put = pwrite(file.fd, in + done, count - done, static_cast<off_t>(file.position + done));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
+            if (put == 0) errno = 0;  // stored nothing, and the system said no more
             file.position += static_cast<std::uint32_t>(done);
             return false;
         }
@@ -503,13 +507,34 @@ bool DosTryWrite(DosFile& file, const void* data, std::size_t count) {
 }
 
 void DosWrite(DosFile& file, const void* data, std::size_t count) {
-    if (!DosTryWrite(file, data, count)) Fail(RUNTIME_WRITE_ERROR, "write", file.name);
+    if (!DosTryWrite(file, data, count)) Fail(RUNTIME_WRITE_ERROR, "write", file.name, errno);
 }
 
 bool DosTryTruncate(DosFile& file, std::uint32_t length) {
     if (Faulted("truncate", file.name)) return false;
     ResetBuffer(file);
     return ftruncate(file.fd, static_cast<off_t>(length)) == 0;
+}
+
+bool DosTryTakeModeOf(DosFile& file, std::string_view replacedDosName) {
+    if (Faulted("mode", file.name)) return false;
+    std::string path;
+    if (!DosTryHostPath(replacedDosName, path)) return false;
+    struct stat old;
+    if (lstat(path.c_str(), &old) != 0) return SaysAbsent(errno);  // nothing to replace: a new file's mode
+    if (!S_ISREG(old.st_mode)) return true;
+    struct stat ours;
+    if (fstat(file.fd, &ours) != 0) return false;
+    // The group first: a change of group clears the set-ID bits. Where it is
+    // not allowed (a group we are not in), the file stays in ours.
+    if (ours.st_gid != old.st_gid && fchown(file.fd, static_cast<uid_t>(-1), old.st_gid) == 0) ours.st_gid = old.st_gid;
+    mode_t mode = old.st_mode & 07777;
+    // Set-ID bits mean their owner or group: never onto a file of another.
+    if (ours.st_uid != old.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+    if (ours.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
+    if ((ours.st_mode & 07777) == mode || fchmod(file.fd, mode) == 0) return true;
+    // A file system that keeps no modes of its own (FAT, some network shares).
+    return errno == EPERM || errno == EOPNOTSUPP || errno == ENOTSUP;
 }
 
 bool DosTryRename(std::string_view fromDosName, std::string_view toDosName) {
@@ -572,14 +597,15 @@ DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseco
     lock.name = std::string(dosName);
     lock.position = 0;
     ResetBuffer(lock);
-    if (Faulted("create", dosName)) return DosLockResult::FAILED;
+    if (Faulted("create", dosName)) return DosLockResult::CREATE_FAILED;
     std::string path;
-    if (!DosTryHostPath(dosName, path)) return DosLockResult::FAILED;
-    lock.fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (lock.fd < 0) return DosLockResult::FAILED;
+    if (!DosTryHostPath(dosName, path)) return DosLockResult::CREATE_FAILED;
+    lock.fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);  // as any new file
+    if (lock.fd < 0) return DosLockResult::CREATE_FAILED;
     ForgetFolderOf(path);  // it may have been created
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     for (;;) {
+        if (Faulted("lock", dosName)) break;
         if (flock(lock.fd, LOCK_EX | LOCK_NB) == 0) return DosLockResult::LOCKED;
         if (errno != EWOULDBLOCK && errno != EINTR) break;
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -593,5 +619,12 @@ DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseco
     close(lock.fd);
     lock.fd = -1;
     errno = number;
-    return DosLockResult::FAILED;
+    return DosLockResult::LOCK_FAILED;
+}
+
+bool DosLockRefused(int number) {
+#if ENOTSUP != EOPNOTSUPP
+    if (number == ENOTSUP) return true;
+#endif
+    return number == ENOLCK || number == EOPNOTSUPP;
 }

@@ -94,9 +94,15 @@ bool DosTrySyncFolderOf(std::string_view dosName);
 // An exclusive lock for one writer, held on a lock file (created when
 // absent, never removed: removing it would let two runs lock two files)
 // until the file is closed or the program ends. Waits up to the given time
-// for a holder to let go.
-enum class DosLockResult { LOCKED, BUSY, FAILED };
+// for a holder to let go. A failure tells its step, with errno: the lock
+// file could not be opened or created (CREATE_FAILED), or the system
+// refused the lock on it (LOCK_FAILED).
+enum class DosLockResult { LOCKED, BUSY, CREATE_FAILED, LOCK_FAILED };
 DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseconds);
+// True for a lock's error number that says the file system takes no locks
+// at all (ENOLCK: a network share without a lock service; EOPNOTSUPP or
+// ENOTSUP: some FUSE mounts), where no later try can do better.
+bool DosLockRefused(int number);
 
 void DosSeek(DosFile& file, std::uint32_t offset);
 std::uint32_t DosFileSize(DosFile& file);
@@ -147,6 +153,15 @@ bool DosTryWrite(DosFile& file, const void* data, std::size_t count);
 // Cuts the file to length bytes; the position is unchanged.
 bool DosTryTruncate(DosFile& file, std::uint32_t length);
 
+// Gives a new file that is to replace the file named (when that is there,
+// a regular file) what the replaced one's mode bits and group are, as
+// `sed -i` keeps them: new files are 0666 less the umask, while a file
+// replaced keeps what its owner made of it. A group the system does not let
+// us give (one we are not in) stays ours, and a set-user-ID or set-group-ID
+// bit is kept only where its owner or group is. False with errno when the
+// replaced file cannot be looked at or the mode cannot be set.
+bool DosTryTakeModeOf(DosFile& file, std::string_view replacedDosName);
+
 // Puts a file in place under a name that must be free: never replaces a
 // file that is there, whatever its kind (errno EEXIST), also on a file
 // system that cannot rename so (a hard link, then the old name removed).
@@ -185,10 +200,11 @@ std::vector<std::string> DosCaseTwins(std::string_view dosName);
 
 // Fault injection for tests: called before every look at whether a name is
 // there, every folder listing, every open of an existing file and every
-// operation that changes a file (create, write, sync, truncate, rename,
-// remove, close) with the operation's name ("look up", "list", "open",
-// "create", "write", "sync", "truncate", "rename", "remove", "close") and
-// the file's DOS name (the folder's host path for "list"). Returning true makes the operation fail as if the system
+// operation that changes a file (create, write, sync, truncate, mode,
+// rename, remove, close) or takes a lock, with the operation's name ("look
+// up", "list", "open", "create", "write", "sync", "truncate", "mode",
+// "rename", "remove", "close", "lock") and the file's DOS name (the
+// folder's host path for "list"). Returning true makes the operation fail as if the system
 // refused it, with errno EIO unless the hook sets another number; a hook
 // may also throw to stop the program at that point.
 using DosFaultHook = bool (*)(std::string_view operation, std::string_view dosName);

@@ -1,28 +1,12 @@
 #include "brief_line.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
 #include "console.h"
+#include "program_exit.h"
 
 namespace {
-
-// A message's lines (CR LF or LF ended, blank ones among them) as one line.
-std::string JoinedLines(std::string_view text) {
-    std::string joined;
-    while (!text.empty()) {
-        std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
-        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-        if (line.empty()) continue;
-        if (!joined.empty()) joined += ' ';
-        joined += line;
-    }
-    return joined;
-}
 
 std::string Bytes(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " byte" : " bytes");
@@ -30,8 +14,10 @@ std::string Bytes(std::size_t count) {
 
 // The movie, then the outcome (exit code 0) or the stop's message.
 std::string BriefLineText(const BriefLine& brief, const std::string& movie, int code) {
-    std::string what = code == 0 ? brief.outcome : JoinedLines(std::string_view(brief.held).substr(brief.messageStart));
+    std::string what =
+        code == 0 ? brief.outcome : MessageAsOneLine(std::string_view(brief.held).substr(brief.messageStart));
     if (what.empty()) what = "stopped with exit status " + std::to_string(code);
+    if (code != 0 && !StopAdvice().empty()) what += " " + StopAdvice();
     return movie + ": " + what;
 }
 
@@ -45,6 +31,7 @@ void HoldConsole(BriefLine& brief) {
 
 void MarkBriefMessage(BriefLine& brief) {
     brief.messageStart = brief.held.size();
+    ConsoleMarkMessage();  // for the report's line on standard error, without --brief
 }
 
 void ReleaseConsole(BriefLine& brief) {

@@ -111,6 +111,7 @@ void HandleArguments(int argc, char** argv, RecorderSettings& settings) {
 
 void PrintUsage(const RecorderSettings& settings) {
     if (settings.brief) ExitProgram(EXIT_HALT);
+    ConsoleEndMessage();  // the message before the usage is what standard error gets
     ConsoleWrite("\r\n");
     ConsoleWrite("Usage:  ZAT [/W<path> ][/All /Mines /Planets /Ships ][/? or /Help ][<name>]\r\n\n");
     ConsoleWrite("ie.\r\n");

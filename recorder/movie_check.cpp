@@ -41,20 +41,23 @@ MovieCheck SealDoesNotFit(DosFile& movie, std::uint32_t size) {
     return check;
 }
 
-MovieCheck CheckSealed(DosFile& movie, std::uint32_t size, const StateSeal& seal) {
-    if (size < MOVIE_PROLOGUE_SIZE) return TooShort(size);
-    if (size < seal.movieLength) return SealDoesNotFit(movie, size);
-    std::uint32_t turnStart = seal.movieLength - seal.lastTurnLength;
-    std::vector<std::uint8_t> last(seal.lastTurnLength);
-    DosSeek(movie, turnStart);
+// Whether the movie holds a turn of those bytes that ends at end.
+bool MovieHoldsTurnEndingAt(DosFile& movie, std::uint32_t size, std::uint32_t end, std::uint32_t length,
+                            std::uint32_t crc) {
+    if (end > size || length > end || end < MOVIE_PROLOGUE_SIZE || end - length < MOVIE_PROLOGUE_SIZE) return false;
+    std::vector<std::uint8_t> last(length);
+    DosSeek(movie, end - length);
     DosRead(movie, last.data(), last.size());
-    if (Crc32(last.data(), last.size()) != seal.lastTurnCrc || (!last.empty() && last.back() != SECTION_END_OF_TURN)) {
-        return SealDoesNotFit(movie, size);
-    }
+    return Crc32(last.data(), last.size()) == crc && (last.empty() || last.back() == SECTION_END_OF_TURN);
+}
+
+MovieCheck WholeUpTo(const CommittedLength& committed) {
     MovieCheck check;
     check.whole = true;
-    check.length = seal.movieLength;
-    check.sealed = seal;
+    check.length = committed.length;
+    check.sealed.movieLength = committed.length;
+    check.sealed.lastTurnLength = committed.lastTurnLength;
+    check.sealed.lastTurnCrc = committed.lastTurnCrc;
     return check;
 }
 
@@ -89,9 +92,32 @@ MovieCheck CheckByReading(DosFile& movie, std::uint32_t size) {
 
 }  // namespace
 
-MovieCheck CheckMovie(DosFile& movie, const StateSeal* seal) {
-    std::uint32_t size = DosFileSize(movie);
-    MovieCheck check = seal != nullptr ? CheckSealed(movie, size, *seal) : CheckByReading(movie, size);
+MovieCheck CheckMovie(DosFile& movie, const StateSeal* seal, const RunJournal* journal) {
+    const std::uint32_t size = DosFileSize(movie);
+    MovieCheck check;
+    if (size < MOVIE_PROLOGUE_SIZE) {
+        check = TooShort(size);
+    } else {
+        const CommittedLength committed =
+            FindCommittedLength(seal, journal, size, [&](std::uint32_t end, std::uint32_t length, std::uint32_t crc) {
+                return MovieHoldsTurnEndingAt(movie, size, end, length, crc);
+            });
+        if (committed.sealMisfit) {
+            check = SealDoesNotFit(movie, size);
+        } else if (committed.basis == CommittedBasis::SEAL || committed.stateOlder) {
+            check = WholeUpTo(committed);
+        } else if (committed.basis == CommittedBasis::JOURNAL) {
+            // No seal: the turns up to the journal's length are read through.
+            check = CheckByReading(movie, committed.length);
+            if (check.whole) check = WholeUpTo(committed);
+        } else {
+            check = CheckByReading(movie, size);
+        }
+        if (check.whole) {
+            check.stateOlder = committed.stateOlder;
+            check.tailUnfinished = committed.tailUnfinished;
+        }
+    }
     check.size = size;
     return check;
 }

@@ -20,7 +20,35 @@ void RequireFile(DosFile& file, std::string_view name) {
     DosOpen(file, name, DosAccess::READ_ONLY);
 }
 
-void OpenStateAt(DosFile& file, const std::string& movieName, std::uint32_t offset) {
+std::string FolderForCommandLine(const std::string& workDirectory) {
+    std::string folder = workDirectory;
+    if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    if (folder.empty()) folder = ".";
+    if (folder.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/-+:,@") ==
+        std::string::npos) {
+        return folder;
+    }
+    std::string quoted = "'";
+    for (char c : folder) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+namespace {
+
+// The console's line is the one hosts' scripts know; the fix goes to
+// standard error, where a host reads why a run stopped.
+void NameMissingStateFix(const std::string& movieName, const std::string& workDirectory) {
+    const std::string movie = MovieFileName(movieName);
+    const std::string folder = FolderForCommandLine(workDirectory);
+    SetStopAdvice("If it is lost, \"zattool restore-state --host " + folder + " " + movie +
+                  "\" rebuilds it from the movie and the host files in " + folder +
+                  ", if they are still those its last turn was recorded from; without --host, zat's next run "
+                  "records the host files there as a new turn.");
+}
+
+}  // namespace
+
+void OpenStateAt(DosFile& file, const std::string& movieName, std::uint32_t offset, const std::string& workDirectory) {
     // Found by the spelling it is created with, also in a folder that
     // cannot be listed; the message spells it as the run's other texts do.
     std::string name = StateFileName(movieName);
@@ -29,6 +57,7 @@ void OpenStateAt(DosFile& file, const std::string& movieName, std::uint32_t offs
         ConsoleWrite(movieName);
         ConsoleWrite(".tmp is missing!  Please find it!");
         ConsoleEndLine();
+        NameMissingStateFix(movieName, workDirectory);
         ExitProgram(EXIT_HALT);
     }
     DosOpen(file, name, DosAccess::READ_WRITE);

@@ -17,5 +17,11 @@ void RequireFile(DosFile& file, std::string_view name);
 
 // Opens the state file (movie name + ".tmp") at the byte offset; when it
 // cannot be opened for reading and writing, prints the "Temporary file: "
-// message and ends the program with exit code 99.
-void OpenStateAt(DosFile& file, const std::string& movieName, std::uint32_t offset);
+// message, names the fix on standard error (zattool restore-state, with the
+// host files of workDirectory), and ends the program with exit code 99.
+void OpenStateAt(DosFile& file, const std::string& movieName, std::uint32_t offset, const std::string& workDirectory);
+
+// A folder as a shell command line names it: the work directory without the
+// separator the recorder appends, "." for the current one, quoted where the
+// shell would read it otherwise.
+std::string FolderForCommandLine(const std::string& workDirectory);

@@ -19,6 +19,7 @@
 #include "movie_format.h"
 #include "program_exit.h"
 #include "recorder_files.h"
+#include "run_journal.h"
 #include "state_seal.h"
 #include "turn_buffer.h"
 
@@ -45,6 +46,8 @@ struct RecorderRun {
     std::string stateName;  // as the run's messages spell it
     bool stateSealed = false;
     StateSeal stateSeal;
+    bool journalFound = false;  // the lock file holds a valid run journal
+    RunJournal journal;
     MovieCheck movieCheck;
     bool movieChanged = false;  // this run has cut or appended to the movie
     std::uint8_t prologue[MOVIE_PROLOGUE_SIZE];
@@ -62,6 +65,8 @@ struct RecorderRun {
     ~RecorderRun() {
         for (DosFile* file : {&reader, &movie, &newFile, &lock}) DosRelease(*file);
         if (settings.brief) SetExitReport(nullptr);
+        SetReportPrefix({});
+        SetStopAdvice({});
         ReleaseConsole(brief);
     }
 };
@@ -123,8 +128,33 @@ void LockMovie(RecorderRun& run) {
         case DosLockResult::BUSY:
             Stop("Another run of zat is recording " + MovieName(run) + "; gave up waiting after " +
                  std::to_string(lockWaitMilliseconds / 1000) + " seconds.");
-        case DosLockResult::FAILED: RuntimeError(errno == 0 ? EIO : errno, "create " + name);
+        case DosLockResult::CREATE_FAILED: RuntimeError(errno == 0 ? EIO : errno, "create " + name);
+        case DosLockResult::LOCK_FAILED: {
+            const int number = errno == 0 ? EIO : errno;
+            if (DosLockRefused(number)) {
+                Stop("cannot lock " + name + ": " + std::strerror(number) + "; " + MOVIE_LOCK_REFUSED);
+            }
+            RuntimeError(number, "lock " + name);
+        }
     }
+}
+
+// The run journal that the last run left in the lock file, if any.
+void ReadRunJournal(RecorderRun& run) {
+    std::uint8_t bytes[JOURNAL_SIZE];
+    DosSeek(run.lock, 0);
+    const std::size_t got = DosReadUpTo(run.lock, bytes, sizeof bytes);
+    run.journalFound = LoadRunJournal(bytes, got, run.journal);
+}
+
+// Writes the run journal at the start of the lock file; flushed when the
+// movie is about to change, so that a power cut can never leave bytes past
+// the committed length that the journal does not account for.
+bool WriteRunJournal(RecorderRun& run, const RunJournal& journal, bool flushed) {
+    std::uint8_t bytes[JOURNAL_SIZE];
+    StoreRunJournal(bytes, journal);
+    DosSeek(run.lock, 0);
+    return DosTryWrite(run.lock, bytes, sizeof bytes) && (!flushed || DosTrySync(run.lock));
 }
 
 void StopOnCaseTwins(const std::string& name) {
@@ -179,7 +209,7 @@ void ReadHostFile(RecorderRun& run, const std::string& name, std::uint8_t* data,
 
 // Reads the whole state file and its seal, and the options it stores.
 void ReadStateFile(RecorderRun& run) {
-    OpenStateAt(run.reader, run.settings.movieName, 0);
+    OpenStateAt(run.reader, run.settings.movieName, 0, run.settings.workDirectory);
     std::size_t fileLength = DosFileSize(run.reader);
     run.state.assign(std::max(fileLength, STATE_FILE_SIZE), 0);
     std::size_t got = DosReadUpTo(run.reader, run.state.data(), fileLength);
@@ -260,8 +290,10 @@ void ReadInputs(RecorderRun& run) {
 // be unreadable.
 void TestMovieWhole(RecorderRun& run) {
     DosOpen(run.movie, MovieName(run), DosAccess::READ_WRITE);
-    run.movieCheck = CheckMovie(run.movie, run.stateSealed ? &run.stateSeal : nullptr);
+    run.movieCheck =
+        CheckMovie(run.movie, run.stateSealed ? &run.stateSeal : nullptr, run.journalFound ? &run.journal : nullptr);
     const MovieCheck& check = run.movieCheck;
+    if (check.stateOlder) StopOnStateOfAnotherLength(run, "older");
     if (check.whole) return;
     if (check.stateForeign && check.size < run.stateSeal.movieLength) StopOnStateOfAnotherLength(run, "newer");
     if (check.stateForeign) {
@@ -290,13 +322,13 @@ void StartStateFile(RecorderRun& run) {
 // Ends a run that has not completed, leaving the movie as the last complete
 // run left it; were even that to fail, the seal of the state file in place
 // makes the next run cut the movie back.
-[[noreturn]] void RunFailed(RecorderRun& run, int number, const std::string& place) {
+[[noreturn]] void RunFailed(RecorderRun& run, int number, const std::string& place, int cause = 0) {
     if (run.movieChanged && run.movie.fd >= 0) DosTryTruncate(run.movie, run.movieCheck.length);
     DosTryClose(run.movie);
     DosTryClose(run.newFile);
     DosTryRemove(MovieTempName(run.settings.movieName));
     DosTryRemove(StateTempName(run.settings.movieName));
-    RuntimeError(number == 0 ? EIO : number, place);
+    RuntimeError(number == 0 ? EIO : number, place, cause);
 }
 
 // Writes a whole file under a temporary name that nothing else has, and
@@ -306,7 +338,7 @@ void WriteTemporaryFile(RecorderRun& run, const std::string& name, const std::ui
     if (!DosTryCreateNew(run.newFile, name)) RunFailed(run, errno, "create " + name);
     if (!DosTryWrite(run.newFile, first, firstLength) ||
         (secondLength > 0 && !DosTryWrite(run.newFile, second, secondLength))) {
-        RunFailed(run, RUNTIME_WRITE_ERROR, "write " + name);
+        RunFailed(run, RUNTIME_WRITE_ERROR, "write " + name, errno);
     }
     if (!DosTrySync(run.newFile)) RunFailed(run, errno, "sync " + name);
     if (!DosTryClose(run.newFile)) RunFailed(run, errno, "close " + name);
@@ -368,9 +400,21 @@ void SealMovieAsItIs(RecorderRun& run) {
     run.stateSealed = true;
 }
 
+// The run is complete: the journal names the new committed length and no
+// pending bytes. Not flushed, and its failure is no failure of the run: the
+// journal of before names this run's bytes as pending, and the seal of the
+// state file in place says that they were committed.
+void NoteCommittedLength(RecorderRun& run, std::uint32_t length, const TurnBuffer& turn) {
+    RunJournal journal;
+    journal.committedLength = length;
+    journal.lastTurnLength = static_cast<std::uint32_t>(turn.length);
+    journal.lastTurnCrc = Crc32(turn.bytes, turn.length);
+    WriteRunJournal(run, journal, false);
+}
+
 // A new movie: both files written whole under temporary names, then renamed
-// into place, the state file first; until the movie is there, the next run
-// starts the movie anew.
+// into place, the state file first, each rename flushed; until the movie is
+// there, the next run starts the movie anew.
 void RecordNewMovie(RecorderRun& run) {
     const TurnBuffer& turn = run.turn;
     std::string movieTemp = MovieTempName(run.settings.movieName);
@@ -379,8 +423,14 @@ void RecordNewMovie(RecorderRun& run) {
                   run.hostFingerprint);
     ConsoleFlush();
     Rename(run, StateTempName(run.settings.movieName), StateName(run));
+    // The state file's name is made durable before the movie's: a power cut
+    // may then leave a state file without its movie, which the next run
+    // replaces as it starts the movie anew, but never a movie without its
+    // state file.
+    SyncFolder(run);
     RenameNewMovie(run, movieTemp);
     SyncFolder(run);
+    NoteCommittedLength(run, static_cast<std::uint32_t>(MOVIE_PROLOGUE_SIZE + turn.length), turn);
 }
 
 // A turn more: appended where the last complete run ended (cutting off what
@@ -389,13 +439,20 @@ void RecordNewMovie(RecorderRun& run) {
 void RecordTurn(RecorderRun& run) {
     const TurnBuffer& turn = run.turn;
     const std::uint32_t length = run.movieCheck.length;
+    RunJournal journal;
+    journal.committedLength = length;
+    journal.lastTurnLength = run.movieCheck.sealed.lastTurnLength;
+    journal.lastTurnCrc = run.movieCheck.sealed.lastTurnCrc;
+    journal.pendingLength = static_cast<std::uint32_t>(turn.length);
+    journal.pendingCrc = Crc32(turn.bytes, turn.length);
+    if (!WriteRunJournal(run, journal, true)) RunFailed(run, errno, "write " + run.lock.name);
     run.movieChanged = true;
     if (DosFileSize(run.movie) != length && !DosTryTruncate(run.movie, length)) {
         RunFailed(run, errno, "truncate " + MovieName(run));
     }
     DosSeek(run.movie, length);
     if (!DosTryWrite(run.movie, turn.bytes, turn.length)) {
-        RunFailed(run, RUNTIME_WRITE_ERROR, "write " + MovieName(run));
+        RunFailed(run, RUNTIME_WRITE_ERROR, "write " + MovieName(run), errno);
     }
     if (!DosTrySync(run.movie)) RunFailed(run, errno, "sync " + MovieName(run));
     if (run.stateLength < STATE_FILE_SIZE) {
@@ -410,6 +467,7 @@ void RecordTurn(RecorderRun& run) {
     SyncFolder(run);
     // Synced already: closing can lose nothing, and the turn is recorded.
     DosTryClose(run.movie);
+    NoteCommittedLength(run, static_cast<std::uint32_t>(length + turn.length), turn);
 }
 
 // A run on the very host files that the last complete run recorded (the
@@ -419,11 +477,43 @@ void RecordTurn(RecorderRun& run) {
 // one would put the movie a turn ahead of the game.
 bool TurnRecordedAlready(RecorderRun& run, bool sameHostFiles, bool optionsChanged) {
     return sameHostFiles && !optionsChanged && NothingChanged(run.turn) &&
-           DosFileSize(run.movie) == run.movieCheck.length;
+           (run.movieCheck.size == run.movieCheck.length || run.movieCheck.tailUnfinished);
+}
+
+// Bytes past the committed length that an unfinished run left: never a
+// turn, whatever they hold. Said in one line when they go.
+std::uint32_t UnfinishedBytes(const RecorderRun& run) {
+    return run.movieCheck.tailUnfinished ? run.movieCheck.size - run.movieCheck.length : 0;
+}
+
+void TellUnfinishedBytesRemoved(RecorderRun& run, std::uint32_t bytes) {
+    if (bytes == 0) return;
+    run.brief.outcome +=
+        "; " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + " of an unfinished run removed";
+    ConsoleWrite("Removed " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
+                 " that an unfinished run had left after the last recorded turn of " + MovieName(run) + ".");
+    ConsoleEndLine();
+}
+
+// A state file rebuilt from its movie without the host files of its last
+// turn cannot tell whether the files of this run are those: they are
+// recorded as a new turn, and the run says so.
+void TellHostFilesUnknown(const RecorderRun& run) {
+    if (!run.stateSealed || run.stateSeal.hostFiles != HOST_FILES_UNKNOWN) return;
+    ConsoleWrite("The state file " + StateName(run) +
+                 " does not say which host files the last turn was recorded from (it was rebuilt without "
+                 "them), so these are recorded as a new turn.");
+    ConsoleEndLine();
 }
 
 void KeepTheRecordedTurn(RecorderRun& run) {
     run.brief.outcome = TurnRecordedAlreadyOutcome(run.turnsBefore);
+    const std::uint32_t unfinished = UnfinishedBytes(run);
+    if (unfinished > 0) {
+        if (!DosTryTruncate(run.movie, run.movieCheck.length)) RuntimeError(errno, "truncate " + MovieName(run));
+        if (!DosTrySync(run.movie)) RuntimeError(errno, "sync " + MovieName(run));
+        TellUnfinishedBytesRemoved(run, unfinished);
+    }
     DosTryClose(run.movie);
     ConsoleWrite(
         "This turn is recorded already: the host files are the ones the last run recorded. Nothing was "
@@ -486,10 +576,12 @@ void TellRecordedTurn(RecorderRun& run) {
     MarkBriefMessage(run.brief);
 
     HandleArguments(argc, argv, run.settings);
+    if (!run.settings.brief) SetReportPrefix("zat: " + MovieName(run) + ": ");
     MarkBriefMessage(run.brief);
     TestWorkDirectory(run);
     StopOnMissingMovieFolder(run);
     LockMovie(run);
+    ReadRunJournal(run);
     // A movie that is there is never replaced, even when this run may not
     // read or write it: a new movie is renamed into place, and a rename
     // would replace it regardless of its permissions.
@@ -523,9 +615,11 @@ void TellRecordedTurn(RecorderRun& run) {
         RecordNewMovie(run);
     } else if (TurnRecordedAlready(run, sameHostFiles, optionsChanged)) {
         KeepTheRecordedTurn(run);
-    } else if (!TailIsThisTurn(run.movie, run.movieCheck, turn.bytes, turn.length)) {
+    } else if (!run.movieCheck.tailUnfinished && !TailIsThisTurn(run.movie, run.movieCheck, turn.bytes, turn.length)) {
         StopOnStateOfAnotherLength(run, "older");
     } else {
+        TellUnfinishedBytesRemoved(run, UnfinishedBytes(run));
+        TellHostFilesUnknown(run);
         RecordTurn(run);
     }
     // The turn is recorded: nothing after this point may report a failure,

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "committed_turns.h"
 #include "movie_list.h"
 #include "tool_movie.h"
 
@@ -27,10 +28,14 @@ bool CheckOne(const std::string& name, bool json) {
         } else {
             line["damage"] = DamageJson(decoding);
         }
+        if (movie.unfinishedBytes > 0) line["unfinished_bytes"] = movie.unfinishedBytes;
         std::cout << line.dump() << "\n";
     } else if (decoding.Whole()) {
-        std::cout << movie.name << ": whole, " << decoding.wholeTurns << (decoding.wholeTurns == 1 ? " turn" : " turns")
-                  << "\n";
+        std::cout << movie.name << ": whole, " << decoding.wholeTurns
+                  << (decoding.wholeTurns == 1 ? " turn" : " turns");
+        const std::string unfinished = UnfinishedBytesReport(movie, decoding.wholeTurns);
+        if (!unfinished.empty()) std::cout << "; " << unfinished << ", which are no turn";
+        std::cout << "\n";
     } else {
         std::cout << movie.name << ": " << DamageReport(decoding) << "\n";
     }

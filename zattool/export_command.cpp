@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "committed_turns.h"
 #include "gif_writer.h"
 #include "picture_command.h"
 #include "player_recording.h"
@@ -119,6 +120,7 @@ void RunExport(const ExportOptions& options) {
         StartMovieRecording(session, options.picture, movie, static_cast<std::uint16_t>(options.steps),
                             static_cast<unsigned>(fps));
         const int turns = RecordedMovieTurns();
+        NoteUnfinishedBytes(movie, static_cast<std::uint32_t>(turns));
         const int to = options.to == 0 ? turns : options.to;
         if (options.from > turns || to > turns) FailOnTurnNotPlayed(movie);
         const PictureSize size = ScaledPictureSize(options.picture.enlarge);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "committed_turns.h"
 #include "picture_command.h"
 #include "player_recording.h"
 #include "screen_picture.h"
@@ -35,6 +36,7 @@ void RunFrame(const FrameOptions& options) {
         RecordingSession session;
         StartMovieRecording(session, options.picture, movie, DEFAULT_MOTION_STEPS, PLAYER_FRAMES_PER_SECOND);
         const std::uint16_t turns = RecordedMovieTurns();
+        NoteUnfinishedBytes(movie, turns);
         if (options.turn > turns) FailOnTurnNotPlayed(movie);
         const int step = options.stepOption->count() == 0 ? ANY_STEP : options.step;
         found = PlayToTurnPicture(static_cast<std::uint16_t>(options.turn), step, picture, steps, error);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "committed_turns.h"
 #include "movie_list.h"
 #include "tool_movie.h"
 
@@ -43,6 +44,9 @@ void PrintInfo(const ToolMovie& movie, const InfoSink& sink, const ToolDecoding&
               << "Revision:   " << MovieRevision(movie) << "\n"
               << "Size:       " << movie.size << " bytes\n"
               << "Turns:      " << decoding.wholeTurns << "\n";
+    if (movie.unfinishedBytes > 0) {
+        std::cout << "Unfinished: " << UnfinishedBytesReport(movie, decoding.wholeTurns) << ", left out\n";
+    }
     if (sink.largestBytes > 0) {
         std::cout << "Largest:    turn " << sink.largestTurn << ", " << sink.largestBytes << " bytes\n";
     }
@@ -62,6 +66,7 @@ void PrintInfoJson(const ToolMovie& movie, const InfoSink& sink, const ToolDecod
                                    {"revision", MovieRevision(movie)},
                                    {"size", movie.size},
                                    {"turns", decoding.wholeTurns}};
+    if (movie.unfinishedBytes > 0) line["unfinished_bytes"] = movie.unfinishedBytes;
     if (sink.largestBytes > 0) {
         line["largest_turn"] = {{"turn", sink.largestTurn}, {"bytes", sink.largestBytes}};
     } else {

@@ -23,9 +23,12 @@ void LockMovie(MovieLock& lock, const std::string& movie, const std::string& mov
         case DosLockResult::BUSY:
             throw ToolFailure(movie, "another run of zat is recording it; gave up waiting after " +
                                          std::to_string(lockWaitMilliseconds / 1000) + " seconds");
-        case DosLockResult::FAILED: break;
+        case DosLockResult::CREATE_FAILED:
+        case DosLockResult::LOCK_FAILED: break;
     }
-    throw ToolFailure(name, std::strerror(errno != 0 ? errno : EIO));
+    const int number = errno != 0 ? errno : EIO;
+    if (DosLockRefused(number)) throw ToolFailure(name, std::string(std::strerror(number)) + "; " + MOVIE_LOCK_REFUSED);
+    throw ToolFailure(name, std::strerror(number));
 }
 
 void SetMovieLockWait(int milliseconds) {

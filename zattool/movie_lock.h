@@ -20,7 +20,8 @@ struct MovieLock {
 
 // Takes the lock of the movie (movie: as given, for messages; moviePath:
 // where it was found); a ToolFailure when another run holds it for longer
-// than the wait, or when the lock file cannot be opened.
+// than the wait, or when the lock file cannot be opened or locked (where
+// the file system takes no locks, the failure says so).
 void LockMovie(MovieLock& lock, const std::string& movie, const std::string& moviePath);
 
 // How long LockMovie waits (10 seconds, as zat waits); for tests.

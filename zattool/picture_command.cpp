@@ -128,10 +128,10 @@ ToolMovie StartPictureOutput(const PictureOptions& options, const PictureFormat&
     return movie;
 }
 
-void StartMovieRecording(RecordingSession&, const PictureOptions& options, const ToolMovie& movie,
-                         std::uint16_t motionSteps, unsigned framesPerSecond) {
+void StartMovieRecording(RecordingSession&, const PictureOptions& options, ToolMovie& movie, std::uint16_t motionSteps,
+                         unsigned framesPerSecond) {
     RecordingSetup setup;
-    setup.moviePath = movie.hostPath;
+    setup.moviePath = PlayerMoviePath(movie);
     setup.view = ParseView(options.view);
     setup.motionSteps = motionSteps;
     setup.framesPerSecond = framesPerSecond;
@@ -160,9 +160,9 @@ bool PlayToTurnPicture(std::uint16_t turn, int step, ScreenPicture& picture, Ste
 
 std::string PlayerStopped(const ToolMovie& movie, const std::string& report) {
     std::string words = report;
-    if (IsStreamCopy(movie.hostPath)) {
-        for (std::size_t at = 0; (at = words.find(movie.hostPath, at)) != std::string::npos; at += movie.name.size()) {
-            words.replace(at, movie.hostPath.size(), movie.name);
+    if (IsStreamCopy(movie.playPath)) {
+        for (std::size_t at = 0; (at = words.find(movie.playPath, at)) != std::string::npos; at += movie.name.size()) {
+            words.replace(at, movie.playPath.size(), movie.name);
         }
     }
     return "the player stops on it: " + words;

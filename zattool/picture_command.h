@@ -50,7 +50,7 @@ ToolMovie StartPictureOutput(const PictureOptions& options, const PictureFormat&
 
 // Starts zatplay on the movie, which stops when the session goes; a
 // ToolFailure when the player stops on it, or when it holds no turns.
-void StartMovieRecording(RecordingSession& session, const PictureOptions& options, const ToolMovie& movie,
+void StartMovieRecording(RecordingSession& session, const PictureOptions& options, ToolMovie& movie,
                          std::uint16_t motionSteps, unsigned framesPerSecond);
 
 // Plays the movie forward from its first turn, the turns before the one

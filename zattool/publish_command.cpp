@@ -16,6 +16,7 @@
 // that already holds what would be written is left alone, its time too: a
 // run after the next turn rewrites only that game's files and the index.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "committed_turns.h"
 #include "gzip_member.h"
 #include "picture_command.h"
 #include "player_recording.h"
@@ -47,6 +49,8 @@ namespace {
 const auto& PAGE_FILES = ZATPLAY_PAGE_FILES;
 // Where the zat-web package puts the page.
 constexpr char INSTALLED_PAGE[] = "/usr/share/zat/web";
+// Where an install puts the page, under the prefix whose bin/ holds zattool.
+constexpr char PAGE_UNDER_PREFIX[] = "/share/zat/web";
 
 struct PublishRequest {
     std::string outdir;
@@ -88,8 +92,28 @@ std::vector<std::string> PageFileNames() {
     return std::vector<std::string>(std::begin(PAGE_FILES), std::end(PAGE_FILES));
 }
 
-// --page-dir, else the page that the build was given (the build tree's),
-// else the installed one: the first that holds every file of the page.
+// The page beside this program: <prefix>/share/zat/web for a program in
+// <prefix>/bin (the package's /usr/share/zat/web, or an install's under its
+// prefix), and the build tree's page, which the build links at the same
+// place beside its zattool. Found from the program's own file: a folder
+// compiled into the program, such as the one it was built in, would let
+// anyone who can make that folder on a host choose the page of every game.
+std::string PageBesideProgram() {
+    std::string program(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", program.data(), program.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= program.size()) return {};
+    program.resize(static_cast<std::size_t>(length));
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return {};
+    const std::string bin = program.substr(0, slash);
+    const std::size_t parent = bin.rfind('/');
+    if (parent == std::string::npos) return {};
+    // The parent by name: /proc/self/exe has no links left in it to follow.
+    return bin.substr(0, parent) + PAGE_UNDER_PREFIX;
+}
+
+// --page-dir, else the page beside the program, else the installed one:
+// the first that holds every file of the page.
 std::string FindPageFolder(const std::string& given) {
     if (!given.empty()) {
         const std::vector<std::string> missing = MissingPageFiles(given);
@@ -97,8 +121,9 @@ std::string FindPageFolder(const std::string& given) {
         return given;
     }
     std::vector<std::string> places;
-    if (std::strlen(ZAT_BUILT_WEB_PAGE) > 0) places.push_back(ZAT_BUILT_WEB_PAGE);
-    places.push_back(INSTALLED_PAGE);
+    const std::string beside = PageBesideProgram();
+    if (!beside.empty()) places.push_back(beside);
+    if (beside != INSTALLED_PAGE) places.push_back(INSTALLED_PAGE);
     for (const std::string& place : places) {
         if (MissingPageFiles(place).empty()) return place;
     }
@@ -146,6 +171,7 @@ CheckedMovie CheckMovie(const std::string& name) {
     }
     TurnsOnlySink sink;
     checked.decoding = DecodeToolMovie(checked.movie, sink);
+    NoteUnfinishedBytes(checked.movie, checked.decoding.wholeTurns);
     if (checked.decoding.wholeTurns == 0) {
         throw ToolFailure(name, checked.decoding.Whole() ? std::string("the movie holds no turns")
                                                          : DamageReport(checked.decoding) + "; nothing to publish");
@@ -297,8 +323,8 @@ void AddPublishCommand(CLI::App& app) {
         "(exit code 1 when a movie is damaged: its whole turns are published)");
     command
         ->add_option("--page-dir", request->pageDir,
-                     "The folder of zatplay's page to publish (default: the build's page, else /usr/share/zat/web "
-                     "of zat-web)")
+                     "The folder of zatplay's page to publish (default: share/zat/web beside the folder of "
+                     "zattool, /usr/share/zat/web of zat-web for /usr/bin/zattool; else /usr/share/zat/web)")
         ->type_name("DIR");
     command->add_option("OUTDIR", request->outdir, "The site's folder (made when it is not there)")->required();
     command->add_option("MOVIE", request->movies, "The movie files, e.g. game1.ZAT (any case)")->required();

@@ -5,13 +5,28 @@
 // whose owner became 0 held fields that the movie never got; the rebuilt
 // one holds what the movie last said, so a later record for that ship names
 // every field that differs from what a player of the movie shows.
+//
+// The state file is sealed as zat seals it: with the movie's committed
+// length (an unfinished run's bytes after it are never made turns) and, with
+// --host, the fingerprint of the host files its last turn was recorded from,
+// so that zat on those files again finds the turn recorded already.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "commands.h"
+#include "committed_turns.h"
+#include "dos_file.h"
 #include "movie_file_names.h"
 #include "movie_history.h"
 #include "movie_lock.h"
 #include "recorder_options.h"
+#include "state_seal.h"
 #include "tool_movie.h"
 #include "tool_output.h"
 
@@ -21,6 +36,7 @@ struct RestoreRequest {
     std::string movie;
     std::string options = "a";
     bool force = false;
+    std::string host;  // the host files of the movie's last turn; empty: not known
 };
 
 // The options as zat's /P, /S and /M give them: any of p, s, m records
@@ -60,6 +76,56 @@ void BuildState(const RecorderOptions& options, const MovieObjects& objects, std
     }
 }
 
+// The fingerprint that zat takes of the host files in folder when it records
+// with these options: the same files, bytes and times, in its order.
+std::uint32_t HostFolderFingerprint(const std::string& folder, const RecorderOptions& options) {
+    FingerprintedHostFile files[MAX_FINGERPRINTED_HOST_FILES];
+    const int count = HostFilesFingerprinted(options, files);
+    std::uint32_t fingerprint = HOST_FILES_UNKNOWN;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = folder + "/" + files[i].name;
+        std::string path;
+        if (!DosTryHostPath(name, path)) throw ToolFailure(name, std::strerror(errno));
+        const int fd = DosOpenRegularHostPath(path, DosAccess::READ_ONLY);
+        if (fd == DOS_NOT_REGULAR) throw ToolFailure(name, "not a regular file");
+        if (fd < 0) throw ToolFailure(name, std::strerror(errno));
+        std::vector<std::uint8_t> bytes(files[i].bytes);
+        std::size_t got = 0;
+        struct stat status;
+        bool read = fstat(fd, &status) == 0;
+        while (read && got < bytes.size()) {
+            const ssize_t now = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+            if (now < 0 && errno == EINTR) continue;
+            if (now <= 0) break;
+            got += static_cast<std::size_t>(now);
+        }
+        const int number = errno;
+        close(fd);
+        if (!read) throw ToolFailure(name, std::strerror(number));
+        if (got < bytes.size()) {
+            throw ToolFailure(name, "shorter than the " + std::to_string(bytes.size()) + " bytes zat reads of it");
+        }
+        const std::int64_t written =
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+        fingerprint = HostFilesFingerprint(fingerprint, bytes.data(), bytes.size(), written);
+    }
+    return fingerprint;
+}
+
+// The bytes from..to of the movie.
+std::vector<std::uint8_t> MovieBytes(ToolMovie& movie, std::uint32_t from, std::uint32_t to) {
+    std::vector<std::uint8_t> bytes(to - from);
+    const int fd = fileno(movie.file.get());
+    for (std::size_t got = 0; got < bytes.size();) {
+        const ssize_t now = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(from + got));
+        if (now < 0 && errno == EINTR) continue;
+        if (now < 0) throw ToolFailure(movie.name, std::strerror(errno));
+        if (now == 0) throw ToolFailure(movie.name, "shorter than when it was read; a movie only grows");
+        got += static_cast<std::size_t>(now);
+    }
+    return bytes;
+}
+
 void RunRestoreState(const RestoreRequest& request) {
     // zat's lock, held from before the movie is read until the state file
     // is in place: a zat run on the movie goes before or after, never
@@ -72,6 +138,8 @@ void RunRestoreState(const RestoreRequest& request) {
     ToolMovie movie = OpenToolMovie(request.movie, input);
     MovieLock lock;
     LockMovie(lock, request.movie, movie.hostPath);
+    // What counts is told under the lock: no run of zat is appending now.
+    CountCommittedBytes(movie);
     // <name>.TMP beside the movie as found; an existing state file of that
     // name in any case is the one.
     const std::string stateName = StateFileName(RecorderMovieName(movie.hostPath));
@@ -85,8 +153,14 @@ void RunRestoreState(const RestoreRequest& request) {
     StartToolOutput(out, stateName, rules);
     static MovieObjects objects;
     objects = MovieObjects{};
-    auto sink = MakeHistorySink(objects, [](std::uint32_t, const MovieObjects&) {});
-    ToolDecoding decoding = DecodeToolMovie(movie, sink);
+    // Where the last two whole turns end: the last turn lies between.
+    MovieDecoder decoder;
+    std::uint32_t ends[2] = {MOVIE_PROLOGUE_SIZE, MOVIE_PROLOGUE_SIZE};
+    auto sink = MakeHistorySink(objects, [&](std::uint32_t, const MovieObjects&) {
+        ends[0] = ends[1];
+        ends[1] = decoder.turnStart;
+    });
+    ToolDecoding decoding = DecodeToolMovie(movie, decoder, sink);
     if (!decoding.Whole()) {
         throw ToolFailure(
             movie.name,
@@ -95,11 +169,28 @@ void RunRestoreState(const RestoreRequest& request) {
     RecorderOptions options = OptionsFromLetters(request.options);
     static std::uint8_t state[STATE_FILE_SIZE];
     BuildState(options, objects, state);
+    const std::vector<std::uint8_t> lastTurn = MovieBytes(movie, ends[0], ends[1]);
+    StateSeal seal;
+    seal.movieLength = ends[1];
+    seal.lastTurnLength = ends[1] - ends[0];
+    seal.lastTurnCrc = Crc32(lastTurn.data(), lastTurn.size());
+    seal.hostFiles = request.host.empty() ? HOST_FILES_UNKNOWN : HostFolderFingerprint(request.host, options);
+    std::uint8_t sealBytes[SEAL_SIZE];
+    StoreStateSeal(sealBytes, seal, state, sizeof state);
     WriteToolOutput(out, state, sizeof state);
+    WriteToolOutput(out, sealBytes, sizeof sealBytes);
     FinishToolOutput(out);
     std::cout << stateName << ": rebuilt from the " << decoding.wholeTurns
               << (decoding.wholeTurns == 1 ? " turn of " : " turns of ") << movie.name << ", recording "
-              << OptionsInWords(options) << "\n";
+              << OptionsInWords(options);
+    const std::string unfinished = UnfinishedBytesReport(movie, decoding.wholeTurns);
+    if (!unfinished.empty()) std::cout << " (left out: " << unfinished << ")";
+    if (request.host.empty()) {
+        std::cout << "; zat's next run cannot tell whether its host files are those of the last turn and "
+                     "records them as a new turn (--host names them)\n";
+    } else {
+        std::cout << "; the host files in " << request.host << " are those of the last turn\n";
+    }
 }
 
 }  // namespace
@@ -125,5 +216,10 @@ void AddRestoreStateCommand(CLI::App& app) {
         })
         ->type_name("LETTERS");
     command->add_flag("--force", request->force, "Replaces a state file that is there");
+    command
+        ->add_option("--host", request->host,
+                     "The folder of the host files that the movie's last turn was recorded from: zat on them "
+                     "again then records nothing, and the next turn's files record that turn once")
+        ->type_name("DIR");
     command->callback([request] { RunRestoreState(*request); });
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "committed_turns.h"
 #include "tool_movie.h"
 #include "tool_output.h"
 
@@ -46,10 +47,13 @@ void RunSalvage(const SalvageRequest& request) {
     std::ostream& report = out.standardOutput ? std::cerr : std::cout;
     report << (out.standardOutput ? "zattool: standard output" : request.out) << ": " << decoding.wholeTurns
            << (decoding.wholeTurns == 1 ? " turn, " : " turns, ") << decoding.wholeEnd << " bytes";
-    if (decoding.Whole()) {
+    const std::string unfinished = UnfinishedBytesReport(movie, decoding.wholeTurns);
+    if (decoding.Whole() && unfinished.empty()) {
         report << " (the movie is whole: an exact copy)\n";
+    } else if (decoding.Whole()) {
+        report << " (the movie's recorded turns; left out: " << unfinished << ")\n";
     } else {
-        report << " (" << movie.size - decoding.wholeEnd << " bytes cut; the movie was " << DamageReport(decoding)
+        report << " (" << movie.fileSize - decoding.wholeEnd << " bytes cut; the movie was " << DamageReport(decoding)
                << ")\n";
     }
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -127,6 +128,29 @@ int OpenNamedStream(const std::string& name, std::string& hostPath, const InputR
 }
 
 }  // namespace
+
+int CopyFileStartToMemory(const std::string& name, int fd, std::uint32_t length, std::string& path) {
+    OwnedDescriptor memory(memfd_create("zattool-movie", MFD_CLOEXEC));
+    if (memory.fd < 0) InputFailed(name, errno);
+    std::vector<std::uint8_t> buffer(1 << 16);
+    for (std::uint32_t done = 0; done < length;) {
+        const std::size_t want = std::min<std::size_t>(buffer.size(), length - done);
+        const ssize_t count = pread(fd, buffer.data(), want, static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) InputFailed(name, errno);
+        if (count == 0) throw ToolFailure(name, "shorter than when it was opened; a movie only grows");
+        for (ssize_t written = 0; written < count;) {
+            const ssize_t now = write(memory.fd, buffer.data() + written, static_cast<std::size_t>(count - written));
+            if (now < 0 && errno == EINTR) continue;
+            if (now < 0) InputFailed(name, errno);
+            written += now;
+        }
+        done += static_cast<std::uint32_t>(count);
+    }
+    if (lseek(memory.fd, 0, SEEK_SET) != 0) InputFailed(name, errno);
+    path = MemoryPath(memory.fd);
+    return memory.Release();
+}
 
 bool IsStreamCopy(const std::string& hostPath) {
     return hostPath.rfind(MEMORY_FOLDER, 0) == 0;

@@ -37,6 +37,10 @@ struct InputRules {
 // absentText), or is of a kind the rules refuse.
 int OpenToolInput(const std::string& name, std::string& hostPath, const InputRules& rules = {});
 
+// A copy in memory of the first length bytes of the file open at fd, at its
+// start; path is set to where it is reached (a copy, as IsStreamCopy tells).
+int CopyFileStartToMemory(const std::string& name, int fd, std::uint32_t length, std::string& path);
+
 // Whether hostPath is the copy in memory of a stream (a name no user gave).
 bool IsStreamCopy(const std::string& hostPath);
 

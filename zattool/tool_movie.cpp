@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "committed_turns.h"
 #include "movie_format.h"
 #include "movie_text.h"
 #include "tool_error.h"
@@ -53,12 +54,27 @@ ToolMovie OpenToolMovie(const std::string& name, const InputRules& rules) {
             name, std::string("not a ZAT movie: it does not begin with the revision field \"") + MOVIE_REVISION + "\"");
     }
     if (status.st_size > UINT32_MAX) throw ToolFailure(name, "not a movie: larger than 4 GB");
-    movie.size = static_cast<std::uint32_t>(status.st_size);
+    movie.size = movie.fileSize = static_cast<std::uint32_t>(status.st_size);
     if (count < MOVIE_PROLOGUE_SIZE) {
         throw ToolFailure(name, "not a movie: " + std::to_string(count) + " bytes, shorter than the " +
                                     std::to_string(MOVIE_PROLOGUE_SIZE) + " of a movie's prologue");
     }
+    CountCommittedBytes(movie);
+    movie.playPath = movie.hostPath;
     return movie;
+}
+
+const std::string& PlayerMoviePath(ToolMovie& movie) {
+    if (movie.unfinishedBytes == 0 || movie.playCopy != nullptr) return movie.playPath;
+    const int fd = CopyFileStartToMemory(movie.name, fileno(movie.file.get()), movie.size, movie.playPath);
+    std::FILE* copy = fdopen(fd, "rb");
+    if (copy == nullptr) {
+        const int number = errno;
+        close(fd);
+        ReadFailed(movie.name, number);
+    }
+    movie.playCopy.reset(copy, std::fclose);
+    return movie.playPath;
 }
 
 namespace {
@@ -67,8 +83,10 @@ bool NextToolPiece(MovieDecoder& d) {
     auto& pieces = *static_cast<ToolMoviePieces*>(d.context);
     std::FILE* file = pieces.movie->file.get();
     d.pieceOffset += static_cast<std::uint32_t>(d.end - d.pieceStart);
-    std::size_t count = std::fread(pieces.buffer, 1, sizeof pieces.buffer, file);
+    const std::size_t want = pieces.left < sizeof pieces.buffer ? pieces.left : sizeof pieces.buffer;
+    std::size_t count = want == 0 ? 0 : std::fread(pieces.buffer, 1, want, file);
     if (std::ferror(file)) ReadFailed(pieces.movie->name, errno);
+    pieces.left -= static_cast<std::uint32_t>(count);
     d.pieceStart = d.next = pieces.buffer;
     d.end = pieces.buffer + count;
     return count > 0;
@@ -79,6 +97,7 @@ bool NextToolPiece(MovieDecoder& d) {
 void StartToolDecoder(ToolMovie& movie, MovieDecoder& decoder, ToolMoviePieces& pieces) {
     if (std::fseek(movie.file.get(), MOVIE_PROLOGUE_SIZE, SEEK_SET) != 0) ReadFailed(movie.name, errno);
     pieces.movie = &movie;
+    pieces.left = movie.size - MOVIE_PROLOGUE_SIZE;
     StartMovieDecoderAt(decoder, MOVIE_PROLOGUE_SIZE, MOVIE_CHECK_RULES, NextToolPiece, &pieces);
 }
 

@@ -18,9 +18,15 @@
 #include "tool_input.h"
 
 struct ToolMovie {
-    std::string name;        // as given on the command line, for messages
-    std::string hostPath;    // the file it is read from (for a stream: its copy in memory)
-    std::uint32_t size = 0;  // when it was opened
+    std::string name;                   // as given on the command line, for messages
+    std::string hostPath;               // the file it is read from (for a stream: its copy in memory)
+    std::uint32_t size = 0;             // the bytes that count (committed_turns.h), when it was opened
+    std::uint32_t fileSize = 0;         // the file's size then
+    std::uint32_t unfinishedBytes = 0;  // an unfinished run's bytes after size, left out
+    // What the player opens: hostPath, or where bytes are left out, a copy
+    // in memory of the counted bytes (made by PlayerMoviePath).
+    std::string playPath;
+    std::shared_ptr<std::FILE> playCopy;
     std::uint8_t prologue[MOVIE_PROLOGUE_SIZE] = {};
     std::shared_ptr<std::FILE> file;
 };
@@ -32,8 +38,13 @@ CLI::Option* AddMoviesArgument(CLI::App& command, std::vector<std::string>& movi
 
 // Opens the movie and reads its prologue; a ToolFailure when it cannot be
 // read, is of a kind the rules refuse, does not begin with the revision
-// field ("not a ZAT movie") or is shorter than a movie's prologue.
+// field ("not a ZAT movie") or is shorter than a movie's prologue. The
+// bytes that count are found then (committed_turns.h): the decoder reads
+// no further.
 ToolMovie OpenToolMovie(const std::string& name, const InputRules& rules = {});
+
+// The path the player is to open for the movie's counted bytes.
+const std::string& PlayerMoviePath(ToolMovie& movie);
 
 // Where decoding the whole movie ended: the first damage (a last turn
 // without its end-of-turn byte included), or none for a whole movie; the
@@ -58,6 +69,7 @@ struct TurnsOnlySink {
 // per decoding, on the heap (64 kB), so that decodings never share one.
 struct ToolMoviePieces {
     ToolMovie* movie = nullptr;
+    std::uint32_t left = 0;  // counted bytes not yet read
     std::uint8_t buffer[1 << 16];
 };
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <random>
+#include <iostream>
 
 #include "tool_app.h"
 #include "tool_error.h"
@@ -20,15 +20,6 @@ constexpr int TEMPORARY_NAME_TRIES = 100;
 
 [[noreturn]] void OutputFailed(const ToolOutput& out, int number) {
     throw ToolFailure(out.name, std::strerror(number != 0 ? number : EIO));
-}
-
-std::string TemporaryName(const std::string& target) {
-    static std::mt19937_64 numbers{std::random_device{}()};
-    static const char DIGITS[] = "0123456789abcdef";
-    std::uint64_t random = numbers();
-    std::string suffix;
-    for (int i = 0; i < 12; ++i, random >>= 4) suffix.push_back(DIGITS[random & 15]);
-    return target + ".partial-" + std::to_string(getpid()) + "-" + suffix;
 }
 
 // Whether the two paths reach one file (whatever their spelling, or a link
@@ -55,13 +46,6 @@ void TestTarget(const ToolOutput& out, const OutputRules& rules) {
 
 }  // namespace
 
-ToolOutput::~ToolOutput() {
-    if (file != nullptr) DosRelease(*file);
-    // Already failing (or unwinding): a temporary file that cannot be removed
-    // is left behind under its own name, which nothing else uses.
-    if (created) DosTryRemove(temporary);
-}
-
 bool IsStandardOutput(const std::string& out) {
     return out == TOOL_STANDARD_STREAM;
 }
@@ -82,14 +66,27 @@ void StartToolOutput(ToolOutput& out, const std::string& name, const OutputRules
     out.whenTaken = rules.whenTaken;
     if (!DosTryHostPath(name, out.target)) OutputFailed(out, errno);
     TestTarget(out, rules);
-    out.file = std::make_unique<DosFile>();
-    for (int tries = 0;; ++tries) {
-        out.temporary = TemporaryName(out.target);
-        if (DosTryCreateNew(*out.file, out.temporary)) break;
-        // A name that is taken (by anything, a link planted there too) is never used: the next one is tried.
-        if (errno != EEXIST || tries + 1 == TEMPORARY_NAME_TRIES) OutputFailed(out, errno);
+    RemoveLeftoverPartials(out.target);
+    for (int tries = 1;; ++tries) {
+        const std::string temporary = PartialName(out.target);
+        // On the signal's list before a signal can end the run.
+        SignalsHeldBack held;
+        if (!DurableBegin(out.file, temporary)) {
+            // A name that is taken (by anything, a link planted there too) is never used: the next one is tried.
+            if (out.file.failure.number != EEXIST || tries == TEMPORARY_NAME_TRIES) {
+                OutputFailed(out, out.file.failure.number);
+            }
+            continue;
+        }
+        if (HoldPartial(out.hold, out.file.file->fd) == PartialHoldResult::SWEPT) {
+            // Another run's clearing found it before it was held: a new name.
+            DurableRollback(out.file);
+            if (tries == TEMPORARY_NAME_TRIES) OutputFailed(out, EEXIST);
+            continue;
+        }
+        RemoveOnSignal(out.onSignal, temporary);
+        return;
     }
-    out.created = true;
 }
 
 namespace {
@@ -113,13 +110,8 @@ bool WriteStandardOutput(ToolOutput& out, const void* bytes, std::size_t count) 
 
 bool TryWriteToolOutput(ToolOutput& out, const void* bytes, std::size_t count) {
     if (out.standardOutput) return WriteStandardOutput(out, bytes, count);
-    if (out.file == nullptr) {  // closed already: nothing more goes in
-        out.writeError = EBADF;
-        return false;
-    }
-    errno = 0;
-    if (DosTryWrite(*out.file, bytes, count)) return true;
-    out.writeError = errno != 0 ? errno : EIO;
+    if (DurableWrite(out.file, bytes, count)) return true;
+    out.writeError = out.file.failure.number;
     return false;
 }
 
@@ -129,24 +121,20 @@ void WriteToolOutput(ToolOutput& out, const void* bytes, std::size_t count) {
 
 void FinishToolOutput(ToolOutput& out) {
     if (out.standardOutput) return;  // the end of the run tests what standard output got
-    errno = 0;
-    if (!DosTrySync(*out.file)) OutputFailed(out, errno);
-    if (!DosTryClose(*out.file)) OutputFailed(out, errno);
-    out.file.reset();
-    errno = 0;
-    if (out.placing == OutputPlacing::NEVER_REPLACE) {
-        if (!DosTryRenameNoReplace(out.temporary, out.target)) {
-            if (errno == EEXIST) throw ToolFailure(out.name, out.whenTaken);
-            OutputFailed(out, errno);
+    if (!DurableCommit(out.file, out.target, out.placing)) {
+        const DurableFailure failure = out.file.failure;
+        if (failure.step == DurableStep::RENAME && failure.number == EEXIST &&
+            out.placing == OutputPlacing::NEVER_REPLACE) {
+            throw ToolFailure(out.name, out.whenTaken);
         }
-    } else if (!DosTryRename(out.temporary, out.target)) {
-        OutputFailed(out, errno);
+        OutputFailed(out, failure.number);
     }
-    out.created = false;
-    errno = 0;
-    if (!DosTrySyncFolderOf(out.target)) {
-        throw ToolFailure(out.name, std::string("in place, but its folder could not be flushed to the disk: ") +
-                                        std::strerror(errno != 0 ? errno : EIO));
+    ReleasePartial(out.hold);
+    DropSignalRemoval(out.onSignal);
+    if (out.file.folderError != 0) {
+        FlushStandardOutput();  // in the order it happened
+        std::cerr << "zattool: " << out.name << ": in place, but its folder could not be flushed to the disk: "
+                  << std::strerror(out.file.folderError) << "\n";
     }
 }
 

@@ -2,14 +2,18 @@
 // the four programs, the user guide, a manual page for each program that man
 // renders without complaint, every package's copyright file and changelog,
 // and a desktop entry with the movie's MIME type that hands zatplay the file.
-// Every manual page in the source passes groff's and mandoc's checks.
+// Every manual page in the source passes groff's and mandoc's checks. The
+// installed zattool publishes the page installed beside it, and no program
+// names a folder of the build it came from.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "shell.h"
 #include "test_support.h"
+#include "zatplay_page_files.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +99,45 @@ TEST_F(InstallTest, ADoubleClickedMovieOpensInZatplay) {
         ASSERT_EQ(update.exitCode, 0) << update.output;
         EXPECT_NE(ReadWholeFile(prefix / "share" / "mime" / "globs2").find("application/x-zat-movie:*.zat"),
                   std::string::npos);
+    }
+}
+
+// publish without --page-dir takes the page from share/zat/web under the
+// prefix it is installed in: the installed page when the build was given
+// one, else a stand-in put there as zat-web would put the page.
+TEST_F(InstallTest, AnInstalledZattoolPublishesThePageUnderItsPrefix) {
+    const fs::path page = prefix / "share" / "zat" / "web";
+    if (std::string(ZAT_WEB_PAGE_DIR).empty()) {
+        fs::create_directories(page);
+        for (const char* file : ZATPLAY_PAGE_FILES) WriteWholeFile(page / file, std::string("stand-in ") + file);
+    }
+    const fs::path bin = prefix / "bin";
+    Command publish = Shell("cd " + Quoted(scratch.path()) + " && " + Quoted(bin / "zat-samplegame") +
+                            " --seed 1 --turn 1 host && " + Quoted(bin / "zat") + " /Whost game1 >/dev/null && " +
+                            Quoted(bin / "zattool") + " publish site game1.ZAT");
+    ASSERT_EQ(publish.exitCode, 0) << publish.output;
+    for (const char* file : ZATPLAY_PAGE_FILES) {
+        EXPECT_EQ(ReadWholeFile(scratch.path() / "site" / "zatplay" / file), ReadWholeFile(page / file)) << file;
+    }
+}
+
+// A folder compiled into a program (the build's, the source's, the page's
+// the build was given) would name on every host a place that any local
+// user may make. The programs are looked at as the packages ship them,
+// stripped; a sanitizer build names its sources for its reports.
+TEST(BuildPathsTest, NoProgramNamesAFolderOfItsBuild) {
+    if (!ZAT_PACKAGED_BUILD) GTEST_SKIP() << "this build is not the one that is packaged";
+    ScratchFolder scratch;
+    std::vector<std::string> folders = {ZAT_BUILD_DIR, ZAT_SOURCE_DIR};
+    if (!std::string(ZAT_WEB_PAGE_DIR).empty()) folders.push_back(ZAT_WEB_PAGE_DIR);
+    for (const char* program : {"recorder/zat", "player/zatplay", "zattool/zattool", "tools/zat-samplegame"}) {
+        const fs::path stripped = scratch.path() / "stripped";
+        Command strip = Shell("strip -o " + Quoted(stripped) + " " + Quoted(fs::path(ZAT_BUILD_DIR) / program));
+        ASSERT_EQ(strip.exitCode, 0) << strip.output;
+        const std::string text = Shell("strings -n 6 " + Quoted(stripped)).output;
+        for (const std::string& folder : folders) {
+            EXPECT_EQ(text.find(folder), std::string::npos) << program << " names " << folder;
+        }
     }
 }
 

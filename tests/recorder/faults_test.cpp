@@ -166,12 +166,14 @@ std::vector<std::string> ChangingPoints(const std::vector<std::string>& points) 
 
 TEST_F(RecorderTest, FaultsWhileANewMovieIsCreatedAndItsFirstTurnRecorded) {
     // Both files are written whole and synced under temporary names, then
-    // renamed into place, the state file first; then the folder is synced.
+    // renamed into place, the state file first, the folder synced after
+    // each rename; last the journal in the lock file names the movie's
+    // committed length (unsynced, and no failure of the run).
     const std::vector<std::string> points = {
-        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "create Zatreel.ZA~",
-        "write Zatreel.ZA~",  "write Zatreel.ZA~",  "sync Zatreel.ZA~",   "close Zatreel.ZA~",
-        "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",
-        "close Zatreel.TM~",  "rename Zatreel.TMP", "rename Zatreel.ZAT", "sync Zatreel.TMP",
+        "create Zatreel.LCK", "lock Zatreel.LCK",   "remove Zatreel.ZA~", "remove Zatreel.TM~", "create Zatreel.ZA~",
+        "write Zatreel.ZA~",  "write Zatreel.ZA~",  "sync Zatreel.ZA~",   "close Zatreel.ZA~",  "create Zatreel.TM~",
+        "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP",
+        "sync Zatreel.TMP",   "rename Zatreel.ZAT", "sync Zatreel.TMP",   "write Zatreel.LCK",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(1, false, faulted);
@@ -179,12 +181,15 @@ TEST_F(RecorderTest, FaultsWhileANewMovieIsCreatedAndItsFirstTurnRecorded) {
 }
 
 TEST_F(RecorderTest, FaultsWhileATurnIsAppended) {
-    // The turn is appended and synced, the new state file written and
-    // synced, and its rename completes the run.
+    // The journal in the lock file names the bytes about to be appended and
+    // is synced; the turn is appended and synced, the new state file
+    // written and synced, and its rename completes the run; the journal
+    // then names the new committed length.
     const std::vector<std::string> points = {
-        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",  "write Zatreel.ZAT",
-        "sync Zatreel.ZAT",   "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~", "sync Zatreel.TM~",
-        "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",   "close Zatreel.ZAT",
+        "create Zatreel.LCK", "lock Zatreel.LCK",  "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",
+        "write Zatreel.LCK",  "sync Zatreel.LCK",  "write Zatreel.ZAT",  "sync Zatreel.ZAT",   "create Zatreel.TM~",
+        "write Zatreel.TM~",  "write Zatreel.TM~", "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP",
+        "sync Zatreel.TMP",   "close Zatreel.ZAT", "write Zatreel.LCK",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(3, false, faulted);
@@ -195,11 +200,11 @@ TEST_F(RecorderTest, FaultsWhileAnOlderRecordingIsSealedAndATurnAppended) {
     // A state file without a seal: the movie is read whole once, and the
     // state file as it was gets its seal before the turn is appended.
     const std::vector<std::string> points = {
-        "create Zatreel.LCK", "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",   "create Zatreel.TM~",
-        "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP",
-        "sync Zatreel.TMP",   "write Zatreel.ZAT",  "sync Zatreel.ZAT",   "create Zatreel.TM~", "write Zatreel.TM~",
-        "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",
-        "close Zatreel.ZAT",
+        "create Zatreel.LCK", "lock Zatreel.LCK",   "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",
+        "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",
+        "rename Zatreel.TMP", "sync Zatreel.TMP",   "write Zatreel.LCK",  "sync Zatreel.LCK",   "write Zatreel.ZAT",
+        "sync Zatreel.ZAT",   "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",
+        "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",   "close Zatreel.ZAT",  "write Zatreel.LCK",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(4, true, faulted);

@@ -1,8 +1,9 @@
 // The yardstick for a whole zat run: a program that does the file work a
 // run cannot do without, and nothing else. It reads the four host files and
-// the state file whole, appends a turn of the given size to the movie and
-// syncs it, writes the state file under a temporary name, syncs it, renames
-// it into place and syncs the folder. No names are matched, nothing is
+// the state file whole, writes the run journal into the lock file and syncs
+// it, appends a turn of the given size to the movie and syncs it, writes the
+// state file under a temporary name, syncs it, renames it into place, syncs
+// the folder and writes the journal again. No names are matched, nothing is
 // compared or checked: what zat spends beyond this is its own.
 //
 //   zat-io-yardstick WORK_FOLDER MOVIE_NAME TURN_BYTES
@@ -48,6 +49,11 @@ int main(int argc, char** argv) {
     std::vector<char> state = ReadWhole(movie + ".TMP");
 
     std::vector<char> turn(std::strtoul(argv[3], nullptr, 10), 0);
+    const char journal[32] = {};
+    const int lock = open((movie + ".LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    Check(lock >= 0, "open lock");
+    Check(pwrite(lock, journal, sizeof journal, 0) == sizeof journal, "write journal");
+    Check(fsync(lock) == 0, "sync journal");
     int fd = open((movie + ".ZAT").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     Check(fd >= 0, "open movie");
     Check(write(fd, turn.data(), turn.size()) == static_cast<ssize_t>(turn.size()), "append");
@@ -64,5 +70,7 @@ int main(int argc, char** argv) {
     fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     Check(fd >= 0 && fsync(fd) == 0, "sync folder");
     close(fd);
+    Check(pwrite(lock, journal, sizeof journal, 0) == sizeof journal, "write journal");
+    close(lock);
     return 0;
 }

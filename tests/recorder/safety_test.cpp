@@ -103,13 +103,18 @@ TEST_F(RecorderTest, ADamagedMovieIsNeverAppendedTo) {
     }
 }
 
-TEST_F(RecorderTest, AnUnfinishedTurnIsCutOffAndRecordedOnce) {
-    // A run killed after its append left the turn in the movie, or its
-    // start, and the state file of the run before: the turn goes in once.
-    // Bytes that no killed run on these host files could have left (more
-    // than the turn, or other bytes) are turns the state file does not know
-    // of: the run stops, and both files stay as they are.
+TEST_F(RecorderTest, BytesOfAnUnfinishedRunAreCutOffAndTheTurnRecordedOnce) {
+    // A run killed or cut off by a power cut before its state file was in
+    // place left bytes past the committed length: the start of its turn,
+    // all of it, or zeros where the system kept the movie's new size without
+    // its data. The journal in the lock file names the committed length,
+    // so whatever the bytes hold, they go, the run says so, and the turn is
+    // recorded once. Without a journal (the lock file of an older recorder)
+    // only what a killed run on these host files could have left goes:
+    // anything else may be turns the state file does not know of, and the
+    // run stops with both files as they are.
     Before before = RecordThreeTurns();
+    const std::string journal = ReadWholeFile("Zatreel.LCK");
     ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
     const std::string clean = ReadWholeFile("Zatreel.ZAT");
     const std::string cleanState = ReadWholeFile("Zatreel.TMP");
@@ -119,7 +124,7 @@ TEST_F(RecorderTest, AnUnfinishedTurnIsCutOffAndRecordedOnce) {
     struct Case {
         const char* what;
         std::string tail;
-        bool recorded;
+        bool recordedWithoutJournal;
     };
     const Case cases[] = {
         {"its first byte", turn.substr(0, 1), true},
@@ -128,28 +133,52 @@ TEST_F(RecorderTest, AnUnfinishedTurnIsCutOffAndRecordedOnce) {
         {"the turn and a byte more", turn + '\0', false},
         {"the turn and a second one", turn + turn, false},
         {"other bytes", otherStart.substr(0, 3), false},
+        {"253 zero bytes", std::string(253, '\0'), false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteWholeFile("Zatreel.ZAT", before.movie + c.tail);
-        WriteWholeFile("Zatreel.TMP", before.state);
-        RunResult r = RunZat({"/Wgame1"});
-        if (c.recorded) {
-            ASSERT_EQ(r.exitCode, 0) << r.output;
-            EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), clean);
-            EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), cleanState);
-            continue;
+    for (bool withJournal : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << (withJournal ? ", journal" : ", no journal"));
+            WriteWholeFile("Zatreel.ZAT", before.movie + c.tail);
+            WriteWholeFile("Zatreel.TMP", before.state);
+            WriteWholeFile("Zatreel.LCK", withJournal ? journal : std::string());
+            RunResult r = RunZat({"/Wgame1"});
+            if (withJournal || c.recordedWithoutJournal) {
+                ASSERT_EQ(r.exitCode, 0) << r.output;
+                EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), clean);
+                EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), cleanState);
+                const std::string removed = "Removed " + std::to_string(c.tail.size()) +
+                                            (c.tail.size() == 1 ? " byte" : " bytes") +
+                                            " that an unfinished run had left after the last recorded turn of "
+                                            "Zatreel.ZAT.\r\n";
+                EXPECT_EQ(r.output.find(removed) != std::string::npos, withJournal) << r.output;
+                continue;
+            }
+            EXPECT_EQ(r.exitCode, 99);
+            EXPECT_TRUE(EndsWith(r.output,
+                                 "The state file Zatreel.TMP is older than the movie Zatreel.ZAT, or belongs "
+                                 "to another movie: it was saved when the movie was " +
+                                     std::to_string(before.movie.size()) + " bytes long, and the movie is " +
+                                     std::to_string(before.movie.size() + c.tail.size()) + " bytes long.\r\n" +
+                                     FOREIGN_STATE_ADVICE))
+                << r.output;
+            ExpectUntouched({before.movie + c.tail, before.state});
         }
-        EXPECT_EQ(r.exitCode, 99);
-        EXPECT_TRUE(EndsWith(r.output,
-                             "The state file Zatreel.TMP is older than the movie Zatreel.ZAT, or belongs "
-                             "to another movie: it was saved when the movie was " +
-                                 std::to_string(before.movie.size()) + " bytes long, and the movie is " +
-                                 std::to_string(before.movie.size() + c.tail.size()) + " bytes long.\r\n" +
-                                 FOREIGN_STATE_ADVICE))
-            << r.output;
-        ExpectUntouched({before.movie + c.tail, before.state});
     }
+}
+
+TEST_F(RecorderTest, AnUnfinishedRunOnTheRecordedHostFilesLeavesTheTurnRecordedOnce) {
+    // A repeat of the last run on the very host files, killed after its
+    // append (nothing changed: one zero byte): the next repeat finds the
+    // turn recorded already and takes the byte back.
+    Before before = RecordThreeTurns();
+    ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
+    const std::string clean = ReadWholeFile("Zatreel.ZAT");
+    WriteWholeFile("Zatreel.ZAT", clean + std::string(1, '\0'));
+    RunResult r = RunZat({"/Wgame1"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Removed 1 byte that an unfinished run"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("This turn is recorded already"), std::string::npos) << r.output;
+    EXPECT_EQ(ReadWholeFile("Zatreel.ZAT"), clean);
 }
 
 // The state file that the host puts back beside the movie from a backup, or
@@ -190,6 +219,8 @@ TEST_F(RecorderTest, AStateFileThatIsNotTheMoviesStopsTheRun) {
         std::string state;
         std::string says;
     };
+    // With the journal of the last run in the lock file, and without one
+    // (an older recorder's empty lock file), which proves nothing more.
     const Case cases[] = {
         {"the state after turn 2 beside 4 turns", afterTurn[4].movie, afterTurn[2].state,
          ofAnotherLength("older", afterTurn[2].movie.size(), four)},
@@ -199,14 +230,18 @@ TEST_F(RecorderTest, AStateFileThatIsNotTheMoviesStopsTheRun) {
          otherLength > four ? ofAnotherLength("newer", otherLength, four) : lastTurnNotItsOwn},
         {"the last turn changed in place", changed, afterTurn[4].state, lastTurnNotItsOwn},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteWholeFile("Zatreel.ZAT", c.movie);
-        WriteWholeFile("Zatreel.TMP", c.state);
-        RunResult r = RunZat({"/Wgame1"});
-        EXPECT_EQ(r.exitCode, 99);
-        EXPECT_TRUE(EndsWith(r.output, c.says + FOREIGN_STATE_ADVICE)) << r.output;
-        ExpectUntouched({c.movie, c.state});
+    const std::string journal = ReadWholeFile("Zatreel.LCK");
+    for (bool withJournal : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << (withJournal ? ", journal" : ", no journal"));
+            WriteWholeFile("Zatreel.ZAT", c.movie);
+            WriteWholeFile("Zatreel.TMP", c.state);
+            WriteWholeFile("Zatreel.LCK", withJournal ? journal : std::string());
+            RunResult r = RunZat({"/Wgame1"});
+            EXPECT_EQ(r.exitCode, 99);
+            EXPECT_TRUE(EndsWith(r.output, c.says + FOREIGN_STATE_ADVICE)) << r.output;
+            ExpectUntouched({c.movie, c.state});
+        }
     }
 }
 

@@ -1,13 +1,15 @@
 // zattool in-process with file operations that fail or are raced where a
 // test says so (the DOS file layer's fault hook): a link planted at the
-// temporary name, a failed write, flush, close or rename, a state file that
-// appears while restore-state builds one, the movie's lock held by another
-// run, and a movie gone before the player's start-up. In each, what was at
-// OUT stays as it was and no temporary file is left.
+// temporary name, a failed write, mode, flush, close or rename, a state
+// file that appears while restore-state builds one, the movie's lock held
+// by another run, and a movie gone before the player's start-up. In each,
+// what was at OUT stays as it was and no temporary file is left; a folder
+// that cannot be flushed once OUT is in place is told, and OUT stays.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -100,7 +102,9 @@ TEST(OutputFaultsTest, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
 TEST(OutputFaultsTest, AFailedWriteFlushCloseOrRenameLeavesOutAsItWas) {
     HangGuard guard;
     for (const Writer& writer : Writers()) {
-        for (const char* failing : {"create", "write", "sync", "close", "rename"}) {
+        for (const char* failing : {"create", "write", "mode", "sync", "close", "rename"}) {
+            // Only a file that replaces another takes its mode.
+            if (failing == std::string_view("mode") && !writer.replaces) continue;
             SCOPED_TRACE(Described(writer.arguments) + ", " + failing + " fails");
             ScratchFolder folder;
             ThreeTurnsAroundTheCentre().Write("m.zat");
@@ -118,6 +122,34 @@ TEST(OutputFaultsTest, AFailedWriteFlushCloseOrRenameLeavesOutAsItWas) {
             EXPECT_EQ(run.err, "zattool: " + writer.out + ": Input/output error\n");
             EXPECT_EQ(SnapshotFolder(), before);
         }
+    }
+}
+
+// Once OUT is in place, a folder that cannot be flushed is told but fails
+// nothing: the command did what it was asked, and says it with exit code 0.
+TEST(OutputFaultsTest, AFolderThatCannotBeFlushedIsToldAndLeavesOutInPlace) {
+    HangGuard guard;
+    for (const Writer& writer : Writers()) {
+        SCOPED_TRACE(Described(writer.arguments));
+        ScratchFolder folder;
+        ThreeTurnsAroundTheCentre().Write("m.zat");
+        ToolRun plain = RunToolInProcess(writer.arguments);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        const std::string written = ReadWholeFile(writer.out);
+        fs::remove(writer.out);
+        ToolRun run;
+        {
+            // The file's own flush is asked by its temporary name, the folder's by OUT.
+            FaultScope fault([&](std::string_view operation, std::string_view name) {
+                return operation == "sync" && name == writer.out;
+            });
+            run = RunToolInProcess(writer.arguments);
+        }
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "zattool: " + writer.out +
+                               ": in place, but its folder could not be flushed to the disk: Input/output error\n");
+        EXPECT_TRUE(ReadWholeFile(writer.out) == written);
+        EXPECT_EQ(TemporaryFilesIn(SnapshotFolder()), 0);
     }
 }
 
@@ -199,7 +231,7 @@ TEST_F(RestoreStateFaultsTest, TheStateFileIsNeverReplacedUnaskedNorBesideARunOf
             EXPECT_EQ(probe, DosLockResult::BUSY);
         }
         if (c.stateReplaced) {
-            EXPECT_EQ(ReadWholeFile("game1.TMP").size(), STATE_FILE_SIZE);
+            EXPECT_EQ(ReadWholeFile("game1.TMP").size(), STATE_FILE_SIZE + SEAL_SIZE);
             EXPECT_EQ(TemporaryFilesIn(SnapshotFolder()), 0);
         } else if (c.action == Case::WRITE_STATE) {
             EXPECT_EQ(ReadWholeFile("game1.TMP"), "zat's own");
@@ -207,6 +239,39 @@ TEST_F(RestoreStateFaultsTest, TheStateFileIsNeverReplacedUnaskedNorBesideARunOf
         } else {
             EXPECT_EQ(SnapshotFolder(), before);
         }
+    }
+}
+
+// The lock file that cannot be made, and a lock the file system refuses:
+// a share that takes no locks is said in words, as zat says it.
+TEST_F(RestoreStateFaultsTest, ALockThatCannotBeTakenFailsTheCommandInWords) {
+    const std::string refused = "; the movie's folder is on a share without a lock service\n";
+    const struct {
+        const char* operation;
+        int number;
+        std::string err;
+    } cases[] = {
+        {"lock", ENOLCK, "zattool: game1.LCK: No locks available" + refused},
+        {"lock", EOPNOTSUPP, "zattool: game1.LCK: Operation not supported" + refused},
+        {"lock", EIO, "zattool: game1.LCK: Input/output error\n"},
+        {"create", EACCES, "zattool: game1.LCK: Permission denied\n"},
+    };
+    fs::remove("game1.TMP");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const FolderSnapshot before = SnapshotFolder();
+        ToolRun run;
+        {
+            FaultScope fault([&](std::string_view operation, std::string_view name) {
+                if (operation != c.operation || name != "game1.LCK") return false;
+                errno = c.number;
+                return true;
+            });
+            run = RunToolInProcess({"restore-state", "game1.ZAT"});
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(SnapshotFolder(), before);
     }
 }
 

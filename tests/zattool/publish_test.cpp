@@ -130,6 +130,19 @@ protected:
     ScratchFolder folder;
 };
 
+// Without --page-dir the build tree's zattool takes the page the build was
+// given, which the build links beside it as an install puts the page.
+TEST_F(PublishTest, WithoutPageDirTheBuildsOwnPageIsPublished) {
+    if (std::string(ZAT_WEB_PAGE_DIR).empty()) GTEST_SKIP() << "this build was given no page (ZAT_WEB_PAGE_DIR)";
+    ToolRun run = RunTool({"publish", "site", "game1.ZAT"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* file : PAGE_FILES) {
+        EXPECT_TRUE(ReadWholeFile(std::string("site/zatplay/") + file) ==
+                    ReadWholeFile(std::string(ZAT_WEB_PAGE_DIR) + "/" + file))
+            << file;
+    }
+}
+
 TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheIndex) {
     ToolRun run = RunTool(Publish({"game1.ZAT", "game2.ZAT"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -187,6 +200,30 @@ TEST_F(PublishTest, ARunAfterTheNextTurnRewritesOnlyThatGamesFilesAndTheIndex) {
               (std::vector<std::string>{"game1.ZAT", "game1.ZAT.gz", "game1.png", "index.html"}));
     EXPECT_TRUE(after.at("game1.ZAT").bytes == ReadWholeFile("game1.ZAT"));
     EXPECT_TRUE(Holds(after.at("index.html").bytes, "6 turns, the last recorded"));
+}
+
+// A host's cron job with umask 077 publishes the next turn into a site
+// that the web server reads through its group or as anyone: every file it
+// rewrites keeps the mode it had, and a new one takes the umask.
+TEST_F(PublishTest, ARunUnderAnotherUmaskKeepsTheModesOfTheFilesItRewrites) {
+    ASSERT_EQ(RunTool(Publish({"game1.ZAT"})).exitCode, 0);
+    const std::map<std::string, mode_t> modes = {
+        {"site/game1.ZAT", 0640}, {"site/game1.ZAT.gz", 0604}, {"site/game1.png", 0644}, {"site/index.html", 0664}};
+    for (const auto& [name, mode] : modes) ASSERT_EQ(chmod(name.c_str(), mode), 0) << name;
+    ASSERT_TRUE(RecordSampleTurns("game1", 6, 6));
+    std::vector<std::string> both = Publish({"game1.ZAT", "game2.ZAT"});
+    std::string line;
+    for (const std::string& word : both) line += " " + word;
+    ToolRun run = RunToolWithin(0, line, "", "umask 077; ");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "site: 2 games, 7 files written, " + std::to_string(std::size(PAGE_FILES)) + " unchanged\n");
+    auto modeOf = [](const std::string& name) {
+        struct stat status {};
+        EXPECT_EQ(stat(name.c_str(), &status), 0) << name;
+        return status.st_mode & 07777;
+    };
+    for (const auto& [name, mode] : modes) EXPECT_EQ(modeOf(name), mode) << name;
+    EXPECT_EQ(modeOf("site/game2.ZAT"), 0600u) << "a new file: 0666 less the umask";
 }
 
 TEST_F(PublishTest, OutsideTextIsEscapedInTheIndexAndEncodedInItsAddresses) {

@@ -67,9 +67,14 @@ TEST_F(RestoreStateTest, TheRestoredMovieGoesOnAsAnUninterruptedRecording) {
 
     ToolRun restore = RunTool("restore-state GAME1.zat");
     ASSERT_EQ(restore.exitCode, 0) << restore.err;
-    EXPECT_EQ(restore.out, "game1.TMP: rebuilt from the 10 turns of GAME1.zat, recording planets, ships, minefields\n");
+    EXPECT_EQ(restore.out,
+              "game1.TMP: rebuilt from the 10 turns of GAME1.zat, recording planets, ships, minefields; zat's next "
+              "run cannot tell whether its host files are those of the last turn and records them as a new turn "
+              "(--host names them)\n");
     std::string restored = ReadWholeFile("game1.TMP");
-    ASSERT_EQ(restored.size(), STATE_FILE_SIZE);
+    // Sealed as zat seals it, the host files not known.
+    ASSERT_EQ(restored.size(), STATE_FILE_SIZE + SEAL_SIZE);
+    EXPECT_EQ(restored.substr(STATE_FILE_SIZE, sizeof SEAL_MAGIC), std::string(SEAL_MAGIC, sizeof SEAL_MAGIC));
     // What the movie never got (the fields of ships whose owner became 0) may differ; the rest is the lost file.
     EXPECT_EQ(restored.substr(0, STATE_SHIPS_OFFSET), stateAfterTen.substr(0, STATE_SHIPS_OFFSET));
     for (int n = 1; n <= OBJECT_COUNT; ++n) {
@@ -77,7 +82,7 @@ TEST_F(RestoreStateTest, TheRestoredMovieGoesOnAsAnUninterruptedRecording) {
         if ((stateAfterTen[at + 1] & 0x0F) == 0) continue;
         EXPECT_EQ(restored.substr(at, SHIP_SLOT_SIZE), stateAfterTen.substr(at, SHIP_SLOT_SIZE)) << "ship " << n;
     }
-    EXPECT_EQ(restored.substr(STATE_MINEFIELDS_OFFSET),
+    EXPECT_EQ(restored.substr(STATE_MINEFIELDS_OFFSET, STATE_MINEFIELDS_SIZE),
               stateAfterTen.substr(STATE_MINEFIELDS_OFFSET, STATE_MINEFIELDS_SIZE));
 
     ASSERT_TRUE(RecordSampleTurns("game1", 11, 20));
@@ -142,8 +147,8 @@ TEST_F(RestoreStateTest, AStateFileThereIsReplacedOnlyWithForce) {
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
     std::string replaced = ReadWholeFile("game1.TMP");
     EXPECT_EQ(replaced.substr(0, RECORDER_OPTIONS_SIZE), std::string("ps\0\0\0\0\0\0\0\0", RECORDER_OPTIONS_SIZE));
-    // The arrays as the recorder left them; its seal after them is not rebuilt.
-    EXPECT_EQ(replaced.substr(RECORDER_OPTIONS_SIZE),
+    // The arrays as the recorder left them, and a seal of their own.
+    EXPECT_EQ(replaced.substr(RECORDER_OPTIONS_SIZE, STATE_FILE_SIZE - RECORDER_OPTIONS_SIZE),
               state.substr(RECORDER_OPTIONS_SIZE, STATE_FILE_SIZE - RECORDER_OPTIONS_SIZE));
 
     // A damaged movie is not continued: salvage comes first.

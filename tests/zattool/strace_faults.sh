@@ -146,8 +146,9 @@ trial() {
     fi
     [ -z "$left" ] || problems+=("exit 0, and it leaves $left")
   else
-    # Whole is fine too: a failure after OUT was in place (the folder's
-    # sync, the report on standard output) is told and loses nothing.
+    # Whole is fine too: a failure after OUT was in place (the report on
+    # standard output) is told and loses nothing. A folder whose sync fails
+    # then is only told: exit 0.
     case $state in "" | whole | absent | "as before") ;; *) problems+=("exit $code, but $out is $state") ;; esac
     [ -z "$left" ] || problems+=("exit $code, and it leaves $left")
   fi

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "host_files.h"
 #include "movie_format.h"
 
 std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc) {
@@ -20,7 +21,18 @@ std::uint32_t HostFilesFingerprint(std::uint32_t fingerprint, const std::uint8_t
                                    std::int64_t writtenAt) {
     std::uint8_t time[8];
     for (int i = 0; i < 8; ++i) time[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(writtenAt) >> (8 * i));
-    return Crc32(time, sizeof time, Crc32(bytes, count, fingerprint));
+    const std::uint32_t crc = Crc32(time, sizeof time, Crc32(bytes, count, fingerprint));
+    return crc == HOST_FILES_UNKNOWN ? 1 : crc;
+}
+
+int HostFilesFingerprinted(const RecorderOptions& options,
+                           FingerprintedHostFile (&files)[MAX_FINGERPRINTED_HOST_FILES]) {
+    int count = 0;
+    files[count++] = {"XYPLAN.hst", HOST_XYPLAN_SIZE};
+    files[count++] = {"BDATA.HST", HOST_BASE_SIZE};
+    if (RecordsShips(options)) files[count++] = {"Ship.hst", HOST_SHIP_SIZE};
+    if (RecordsMinefields(options)) files[count++] = {"Mines.hst", HOST_MINES_SIZE};
+    return count;
 }
 
 void StoreStateSeal(std::uint8_t* out, StateSeal seal, const std::uint8_t* state, std::size_t stateLength) {

@@ -1,0 +1,112 @@
+#include "committed_turns.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include "dos_file.h"
+#include "movie_file_names.h"
+#include "movie_format.h"
+#include "recorder_options.h"
+#include "tool_error.h"
+#include "tool_input.h"
+
+namespace {
+
+[[noreturn]] void CannotRead(const std::string& name, int number) {
+    throw ToolFailure(name, std::strerror(number != 0 ? number : EIO));
+}
+
+// Up to limit bytes of the file beside the movie; false when it is not there.
+bool ReadBeside(const std::string& name, std::size_t limit, std::vector<std::uint8_t>& bytes) {
+    std::string path;
+    if (!DosTryHostPath(name, path)) CannotRead(name, errno);
+    const int fd = DosOpenRegularHostPath(path, DosAccess::READ_ONLY);
+    if (fd == DOS_NOT_REGULAR) return false;  // nothing the recorder wrote
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return false;
+        CannotRead(name, errno);
+    }
+    bytes.assign(limit, 0);
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t count = pread(fd, bytes.data() + got, limit - got, static_cast<off_t>(got));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            const int number = errno;
+            close(fd);
+            CannotRead(name, number);
+        }
+        if (count == 0) break;
+        got += static_cast<std::size_t>(count);
+    }
+    close(fd);
+    bytes.resize(got);
+    return true;
+}
+
+bool MovieHoldsTurn(ToolMovie& movie, std::uint32_t fileSize, std::uint32_t end, std::uint32_t length,
+                    std::uint32_t crc) {
+    if (end > fileSize || length > end || end - length < MOVIE_PROLOGUE_SIZE) return false;
+    std::vector<std::uint8_t> bytes(length);
+    const int fd = fileno(movie.file.get());
+    for (std::size_t got = 0; got < length;) {
+        const ssize_t count = pread(fd, bytes.data() + got, length - got, static_cast<off_t>(end - length + got));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) CannotRead(movie.name, errno);
+        if (count == 0) return false;
+        got += static_cast<std::size_t>(count);
+    }
+    return Crc32(bytes.data(), bytes.size()) == crc && (bytes.empty() || bytes.back() == SECTION_END_OF_TURN);
+}
+
+}  // namespace
+
+CommittedLength FindMovieCommittedLength(ToolMovie& movie) {
+    const std::uint32_t fileSize = movie.fileSize;
+    CommittedLength whole;
+    whole.length = fileSize;
+    if (IsStreamCopy(movie.hostPath)) return whole;
+    const std::string movieName = RecorderMovieName(movie.hostPath);
+    std::vector<std::uint8_t> state;
+    StateSeal seal;
+    bool sealed = false;
+    // State files are 8542 bytes; one far larger is no recorder's.
+    constexpr std::size_t STATE_READ_LIMIT = 1 << 20;
+    if (ReadBeside(StateFileName(movieName), STATE_READ_LIMIT, state) && state.size() < STATE_READ_LIMIT) {
+        std::size_t stateLength = 0;
+        sealed = LoadStateSeal(state.data(), state.size(), seal, stateLength);
+    }
+    std::vector<std::uint8_t> lock;
+    RunJournal journal;
+    bool journaled = false;
+    if (ReadBeside(MovieLockName(movieName), JOURNAL_SIZE, lock)) {
+        journaled = LoadRunJournal(lock.data(), lock.size(), journal);
+    }
+    return FindCommittedLength(sealed ? &seal : nullptr, journaled ? &journal : nullptr, fileSize,
+                               [&](std::uint32_t end, std::uint32_t length, std::uint32_t crc) {
+                                   return MovieHoldsTurn(movie, fileSize, end, length, crc);
+                               });
+}
+
+void CountCommittedBytes(ToolMovie& movie) {
+    const CommittedLength committed = FindMovieCommittedLength(movie);
+    movie.size = committed.tailUnfinished ? committed.length : movie.fileSize;
+    movie.unfinishedBytes = movie.fileSize - movie.size;
+}
+
+std::string UnfinishedBytesReport(const ToolMovie& movie, std::uint32_t wholeTurns) {
+    if (movie.unfinishedBytes == 0) return {};
+    return std::to_string(movie.unfinishedBytes) + (movie.unfinishedBytes == 1 ? " byte" : " bytes") +
+           " of an unfinished run after turn " + std::to_string(wholeTurns);
+}
+
+void NoteUnfinishedBytes(const ToolMovie& movie, std::uint32_t wholeTurns) {
+    if (movie.unfinishedBytes == 0) return;
+    std::cerr << "zattool: " << movie.name << ": " << UnfinishedBytesReport(movie, wholeTurns) << ", left out\n";
+}
