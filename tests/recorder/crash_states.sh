@@ -100,12 +100,19 @@ prepare_base() {
         samplegame --seed 3 --turn 6 host
       ;;
     killed)
-      record_turns 5 "/Whost game1" && cp game1.ZAT five.ZAT && samplegame --seed 3 --turn 6 host &&
-        "$zat_program" /Whost game1 > /dev/null && head -c $(($(stat -c %s five.ZAT) + 100)) game1.ZAT > torn.ZAT &&
-        mv torn.ZAT game1.ZAT && rm five.ZAT && cp -a game1.TMP new.TMP &&
-        # The state file as the turn before left it: the seal names five turns.
-        rm -rf ../redo && mkdir ../redo && cd ../redo && record_turns 5 "/Whost game1" && cp -a game1.TMP "$OLDPWD/game1.TMP" &&
-        cd "$OLDPWD" && rm -rf ../redo new.TMP
+      record_turns 5 "/Whost game1" && samplegame --seed 3 --turn 6 host || return 1
+      # zat killed as it syncs the movie after its append (the fsync after
+      # the write at the movie's end), then the movie cut 100 bytes past
+      # that end: a part of the turn past the state file's length.
+      local size when
+      size=$(stat -c %s game1.ZAT)
+      rm -rf ../look && cp -a . ../look && (cd ../look && strace -qq -o ../look.log -e trace=pwrite64,fsync "$zat_program" /Whost game1 > /dev/null) || return 1
+      when=$(awk -v size="$size" '/^fsync\(/ { ++n; if (fd != "" && index($0, "fsync(" fd ")") == 1) { print n; exit } }
+        /^pwrite64\(/ && $0 ~ ", " size "\\) = " { fd = $0; sub(/^pwrite64\(/, "", fd); sub(/,.*/, "", fd) }' ../look.log)
+      rm -rf ../look ../look.log
+      [ -n "$when" ] || return 1
+      strace -qq -o /dev/null -e trace=fsync -e inject="fsync:signal=KILL:when=$when" "$zat_program" /Whost game1 > /dev/null 2>&1
+      [ "$(stat -c %s game1.ZAT)" -gt $((size + 100)) ] && truncate -s $((size + 100)) game1.ZAT
       ;;
     restore-state) record_turns 5 "/Whost game1" && rm game1.TMP && samplegame --seed 3 --turn 6 host ;;
   esac
