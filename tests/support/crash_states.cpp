@@ -1,6 +1,7 @@
 #include "crash_states.h"
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -42,7 +43,7 @@ std::vector<Choice> ChoicesOf(CrashModel model, const ModelInode& inode) {
     return choices;
 }
 
-// The sets of pending operations to keep, as bit masks over their order.
+// The sets of pending operations to keep: one flag per operation, in their order.
 std::vector<std::vector<bool>> KeptSets(CrashModel model, size_t count) {
     std::vector<std::vector<bool>> sets;
     auto prefix = [count](size_t length) {
@@ -56,7 +57,7 @@ std::vector<std::vector<bool>> KeptSets(CrashModel model, size_t count) {
         // The fewest lost first, so that a state is told by its fewest losses.
         for (size_t lost = 0; lost <= count; ++lost) {
             for (unsigned long mask = 0; mask < (1ul << count); ++mask) {
-                if (static_cast<size_t>(__builtin_popcountl(mask)) != lost) continue;
+                if (static_cast<size_t>(std::popcount(mask)) != lost) continue;
                 std::vector<bool> set(count);
                 for (size_t i = 0; i < count; ++i) set[i] = !((mask >> i) & 1);
                 sets.push_back(set);
