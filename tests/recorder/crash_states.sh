@@ -111,7 +111,7 @@ prepare_base() {
         /^pwrite64\(/ && $0 ~ ", " size "\\) = " { fd = $0; sub(/^pwrite64\(/, "", fd); sub(/,.*/, "", fd) }' ../look.log)
       rm -rf ../look ../look.log
       [ -n "$when" ] || return 1
-      strace -qq -o /dev/null -e trace=fsync -e inject="fsync:signal=KILL:when=$when" "$zat_program" /Whost game1 > /dev/null 2>&1
+      (strace -qq -o /dev/null -e trace=fsync -e inject="fsync:signal=KILL:when=$when" "$zat_program" /Whost game1; true) > /dev/null 2>&1
       [ "$(stat -c %s game1.ZAT)" -gt $((size + 100)) ] && truncate -s $((size + 100)) game1.ZAT
       ;;
     restore-state) record_turns 5 "/Whost game1" && rm game1.TMP && samplegame --seed 3 --turn 6 host ;;
