@@ -59,6 +59,32 @@ bool DosTryHostPath(std::string_view dosName, std::string& path);
 // every listing.
 void DosRememberFolders(bool on);
 
+// The folder a run works in, opened once. A host's script may rename a
+// game's folder while a run records (games\g1 to games\g1.old) and put
+// another game's folder at its path; a name resolved from its path again at
+// each step would then reach the other game's files. From DosAnchorFolder on,
+// every name whose walk reaches the folder that the name given lies in
+// (spelled as that name spells its folder, or matched to the same host path)
+// goes on from the folder's descriptor: it is looked up, listed, opened,
+// created, locked, renamed, linked, removed and its folder synced relative
+// to the folder opened then, whatever path that folder has by now. Names
+// elsewhere go by their path, as before. The final link of the folder's
+// path is followed: the folder held is the one the link led to then. One
+// folder at a time (anchoring another lets go of the first); the fault
+// hook is asked "open" with the folder's DOS name ("." for the current
+// one), and DosAnchorFolder ends the program with the run-time error report
+// ("open" and that name) when the folder cannot be opened.
+void DosAnchorFolder(std::string_view dosNameInFolder);
+bool DosTryAnchorFolder(std::string_view dosNameInFolder);  // errno tells why not
+void DosReleaseFolderAnchor();
+// Anchored for the record's life: a run in-process ends by an exception.
+struct DosFolderAnchor {
+    explicit DosFolderAnchor(std::string_view dosNameInFolder) { DosAnchorFolder(dosNameInFolder); }
+    ~DosFolderAnchor() { DosReleaseFolderAnchor(); }
+    DosFolderAnchor(const DosFolderAnchor&) = delete;
+    DosFolderAnchor& operator=(const DosFolderAnchor&) = delete;
+};
+
 // True when the file is there (and is no folder), for a caller that opens it
 // with the access given next: false only when it is not there. A file that
 // is there but cannot be opened so makes that open fail with its error.
