@@ -84,15 +84,19 @@ bool SaysAbsent(int number) {
 bool ReadFolder(int at, const std::string& where, const std::string& hostFolder, std::vector<std::string>& names) {
     names.clear();
     if (Faulted("list", hostFolder)) return false;
-    int fd = openat(at, where.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    DIR* dir = fdopendir(fd);
-    if (dir == nullptr) {
-        int number = errno;
-        close(fd);
-        errno = number;
-        return false;
+    // opendir where it can: fdopendir asks the system twice more about the descriptor.
+    DIR* dir = nullptr;
+    if (at == AT_FDCWD) {
+        dir = opendir(where.c_str());
+    } else {
+        int fd = openat(at, where.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0 && (dir = fdopendir(fd)) == nullptr) {
+            int number = errno;
+            close(fd);
+            errno = number;
+        }
     }
+    if (dir == nullptr) return false;
     for (;;) {
         errno = 0;
         dirent* entry = readdir(dir);
