@@ -110,7 +110,8 @@ bool ReadFolder(int at, const std::string& where, const std::string& hostFolder,
 }
 
 // Folders listed once while a run remembers them (DosRememberFolders): each
-// listing holds until this program changes a name in its folder.
+// listing holds, brought up to date with the names this program makes and
+// removes there itself.
 struct FolderMemory {
     bool on = false;
     std::map<std::string, std::vector<std::string>> listings;  // by folder, "." for the current one
@@ -130,6 +131,30 @@ std::string FolderKeyOfPath(const std::string& path) {
 
 void ForgetFolderOf(const std::string& path) {
     if (folderMemory.on) folderMemory.listings.erase(FolderKeyOfPath(path));
+}
+
+// The remembered listing of the folder that a host path lies in (null when
+// there is none), and the path's last component.
+std::vector<std::string>* ListingOf(const std::string& path, std::string& leaf) {
+    if (!folderMemory.on) return nullptr;
+    auto known = folderMemory.listings.find(FolderKeyOfPath(path));
+    if (known == folderMemory.listings.end()) return nullptr;
+    std::size_t slash = path.rfind('/');
+    leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    return &known->second;
+}
+
+// A name that this program has just made (or found there as it created
+// it) or removed: its folder's listing stays true without a new listing.
+void NoteNameMade(const std::string& path) {
+    std::string leaf;
+    std::vector<std::string>* names = ListingOf(path, leaf);
+    if (names != nullptr && std::find(names->begin(), names->end(), leaf) == names->end()) names->push_back(leaf);
+}
+void NoteNameGone(const std::string& path) {
+    std::string leaf;
+    std::vector<std::string>* names = ListingOf(path, leaf);
+    if (names != nullptr) names->erase(std::remove(names->begin(), names->end(), leaf), names->end());
 }
 
 // The folder that a run works in, opened once (DosAnchorFolder): a name
@@ -510,7 +535,7 @@ bool CreateWithFlags(DosFile& file, std::string_view dosName, int flags) {
     if (!Resolve(dosName, host)) return false;
     file.fd = openat(host.at, host.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | flags, 0644);
     if (file.fd < 0) return false;
-    ForgetFolderOf(host.hostPath);
+    NoteNameMade(host.hostPath);
     return true;
 }
 
@@ -667,8 +692,8 @@ bool DosTryRename(std::string_view fromDosName, std::string_view toDosName) {
     HostName to;
     if (!Resolve(fromDosName, from) || !Resolve(toDosName, to)) return false;
     if (renameat(from.at, from.path.c_str(), to.at, to.path.c_str()) != 0) return false;
-    ForgetFolderOf(from.hostPath);
-    ForgetFolderOf(to.hostPath);
+    NoteNameGone(from.hostPath);
+    NoteNameMade(to.hostPath);
     return true;
 }
 
@@ -702,7 +727,7 @@ void DosRemoveIfPresent(std::string_view dosName) {
     if (Faulted("remove", dosName)) Fail(errno, "remove", dosName);
     HostName host = ResolveOrFail(dosName);
     if (unlinkat(host.at, host.path.c_str(), 0) == 0) {
-        ForgetFolderOf(host.hostPath);
+        NoteNameGone(host.hostPath);
     } else if (errno != ENOENT) {
         Fail(errno, "remove", dosName);
     }
@@ -713,7 +738,7 @@ bool DosTryRemove(std::string_view dosName) {
     HostName host;
     if (!Resolve(dosName, host)) return false;
     if (unlinkat(host.at, host.path.c_str(), 0) != 0) return errno == ENOENT;
-    ForgetFolderOf(host.hostPath);
+    NoteNameGone(host.hostPath);
     return true;
 }
 
@@ -726,7 +751,7 @@ DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseco
     if (!Resolve(dosName, host)) return DosLockResult::FAILED;
     lock.fd = openat(host.at, host.path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (lock.fd < 0) return DosLockResult::FAILED;
-    ForgetFolderOf(host.hostPath);  // it may have been created
+    NoteNameMade(host.hostPath);  // it may have been created
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     for (;;) {
         if (flock(lock.fd, LOCK_EX | LOCK_NB) == 0) return DosLockResult::LOCKED;

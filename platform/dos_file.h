@@ -52,8 +52,9 @@ std::string DosHostPath(std::string_view dosName);
 bool DosTryHostPath(std::string_view dosName, std::string& path);
 
 // A run that looks many names up in few folders lists each folder once and
-// answers from that listing until it changes a name there itself (create,
-// rename, remove, lock), instead of asking the system for every name again.
+// answers from that listing, brought up to date with the names it changes
+// there itself (create, rename, remove, lock), instead of asking the system
+// for every name again.
 // For a short run that holds its files' lock, during which nothing else
 // changes those names; off by default, and turning it on or off forgets
 // every listing.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,48 @@ TEST(FolderAnchorTest, NamesElsewhereAndAfterTheAnchorGoByTheirPath) {
     DosClose(file);
     EXPECT_TRUE(fs::exists("games/g1/game1.LCK"));
     EXPECT_FALSE(fs::exists("games/g1.old/game1.LCK"));
+}
+
+// A remembered folder is listed once, also through the anchor, and its
+// listing follows the names that the program itself makes, renames and
+// removes there: each is found in the spelling it has.
+TEST(FolderAnchorTest, ARememberedFolderIsListedOnceAndKeptTrue) {
+    for (bool anchored : {false, true}) {
+        SCOPED_TRACE(anchored ? "anchored" : "by path");
+        ScratchFolder scratch;
+        WriteFiles("games/g1", HELD_BEFORE);
+        static int listings = 0;
+        listings = 0;
+        SetDosFaultHook([](std::string_view operation, std::string_view name) {
+            if (operation == "list" && name == "games/g1") ++listings;
+            return false;
+        });
+        DosRememberFolders(true);
+        {
+            std::optional<DosFolderAnchor> anchor;
+            if (anchored) anchor.emplace("games\\g1\\game1");
+            EXPECT_EQ(DosHostPath("games\\g1\\GAME1.zat"), "games/g1/Game1.ZAT");
+            DosFile file;
+            DosCreate(file, "games\\g1\\Game1.TM~");
+            DosClose(file);
+            EXPECT_EQ(DosHostPath("games\\g1\\game1.tm~"), "games/g1/Game1.TM~");
+            EXPECT_TRUE(DosTryRename("games\\g1\\GAME1.tm~", "games\\g1\\New.TMP"));
+            EXPECT_EQ(DosHostPath("games\\g1\\game1.tm~"), "games/g1/game1.tm~");
+            EXPECT_EQ(DosHostPath("games\\g1\\NEW.tmp"), "games/g1/New.TMP");
+            DosFile lock;
+            EXPECT_EQ(DosLock(lock, "games\\g1\\Game1.LCK", 0), DosLockResult::LOCKED);
+            DosRelease(lock);
+            EXPECT_EQ(DosHostPath("games\\g1\\GAME1.lck"), "games/g1/Game1.LCK");
+            EXPECT_TRUE(DosTryRemove("games\\g1\\new.tmp"));
+            EXPECT_EQ(DosHostPath("games\\g1\\NEW.tmp"), "games/g1/NEW.tmp");
+            EXPECT_TRUE(DosCaseTwins("games\\g1\\game1.tmp").empty());
+        }
+        DosRememberFolders(false);
+        SetDosFaultHook(nullptr);
+        EXPECT_EQ(listings, 1);
+        const FolderFiles after = {{"Game1.ZAT", "mine"}, {"game1.TMP", "state"}, {"Game1.LCK", ""}};
+        EXPECT_EQ(FilesIn("games/g1"), after);
+    }
 }
 
 TEST(FolderAnchorTest, AFolderThatCannotBeOpenedIsAnError) {
