@@ -47,7 +47,10 @@ struct DosFile {
 // and the "Try" variants report it through errno.
 
 // The host path that a DOS-style name reaches (components matched without
-// regard to case; components that match nothing are kept as given).
+// regard to case; components that match nothing are kept as given). In an
+// anchored folder (DosAnchorFolder below) it is the path that the folder
+// had when it was anchored; the Dos functions given the name, or that path,
+// go on from the folder's descriptor, a plain system call by path may not.
 std::string DosHostPath(std::string_view dosName);
 bool DosTryHostPath(std::string_view dosName, std::string& path);
 
@@ -211,11 +214,12 @@ bool DosTryEntryKind(std::string_view dosName, DosEntryKind& kind);  // errno te
 std::vector<std::string> DosCaseTwins(std::string_view dosName);
 
 // Fault injection for tests: called before every look at whether a name is
-// there, every folder listing, every open of an existing file and every
-// operation that changes a file (create, write, sync, truncate, rename,
-// remove, close) with the operation's name ("look up", "list", "open",
-// "create", "write", "sync", "truncate", "rename", "remove", "close") and
-// the file's DOS name (the folder's host path for "list"). Returning true makes the operation fail as if the system
+// there, every folder listing, every open of an existing file or of a
+// folder to anchor, and every operation that changes a file (create, write,
+// sync, truncate, rename, remove, close) with the operation's name ("look
+// up", "list", "open", "create", "write", "sync", "truncate", "rename",
+// "remove", "close") and the file's DOS name (the folder's host path for
+// "list"). Returning true makes the operation fail as if the system
 // refused it, with errno EIO unless the hook sets another number; a hook
 // may also throw to stop the program at that point.
 using DosFaultHook = bool (*)(std::string_view operation, std::string_view dosName);
