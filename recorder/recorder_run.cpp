@@ -596,6 +596,9 @@ void TellRecordedTurn(RecorderRun& run) {
     MarkBriefMessage(run.brief);
     TestWorkDirectory(run);
     StopOnMissingMovieFolder(run);
+    // The movie's folder is held from here on: renamed or replaced by
+    // another during the run, it still gets every file of this run.
+    DosFolderAnchor movieFolder(run.settings.movieName);
     LockMovie(run);
     ReadRunJournal(run);
     // A movie that is there is never replaced, even when this run may not
