@@ -78,27 +78,39 @@ bool SaysAbsent(int number) {
     return number == ENOENT || number == ENOTDIR || number == ENAMETOOLONG;
 }
 
-// The names in a folder, read whole; false with errno when the folder could
-// not be read (a folder that is not there reads as failing with ENOENT).
-bool ReadFolder(const std::string& where, std::vector<std::string>& names) {
+// The names in a folder (where, relative to at), read whole; false with
+// errno when the folder could not be read (a folder that is not there reads
+// as failing with ENOENT). The fault hook knows the folder by its host path.
+// Read with getdents64 itself: opendir and fdopendir ask the system about
+// the descriptor first (one call, and fdopendir two more), for nothing
+// that a listing read whole needs.
+bool ReadFolder(int at, const std::string& where, const std::string& hostFolder, std::vector<std::string>& names) {
     names.clear();
-    if (Faulted("list", where)) return false;
-    DIR* dir = opendir(where.c_str());
-    if (dir == nullptr) return false;
+    if (Faulted("list", hostFolder)) return false;
+    int fd = openat(at, where.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    alignas(dirent64) static char entries[32768];
+    int number = 0;
     for (;;) {
-        errno = 0;
-        dirent* entry = readdir(dir);
-        if (entry == nullptr) break;
-        names.emplace_back(entry->d_name);
+        ssize_t got = getdents64(fd, entries, sizeof entries);
+        if (got <= 0) {
+            if (got < 0) number = errno;
+            break;
+        }
+        for (ssize_t offset = 0; offset < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+            names.emplace_back(entry->d_name);
+            offset += entry->d_reclen;
+        }
     }
-    int number = errno;
-    closedir(dir);
+    close(fd);
     errno = number;
     return number == 0;
 }
 
 // Folders listed once while a run remembers them (DosRememberFolders): each
-// listing holds until this program changes a name in its folder.
+// listing holds, brought up to date with the names this program makes and
+// removes there itself.
 struct FolderMemory {
     bool on = false;
     std::map<std::string, std::vector<std::string>> listings;  // by folder, "." for the current one
@@ -120,16 +132,58 @@ void ForgetFolderOf(const std::string& path) {
     if (folderMemory.on) folderMemory.listings.erase(FolderKeyOfPath(path));
 }
 
+// The remembered listing of the folder that a host path lies in (null when
+// there is none), and the path's last component.
+std::vector<std::string>* ListingOf(const std::string& path, std::string& leaf) {
+    if (!folderMemory.on) return nullptr;
+    auto known = folderMemory.listings.find(FolderKeyOfPath(path));
+    if (known == folderMemory.listings.end()) return nullptr;
+    std::size_t slash = path.rfind('/');
+    leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    return &known->second;
+}
+
+// A name that this program has just made (or found there as it created
+// it) or removed: its folder's listing stays true without a new listing.
+void NoteNameMade(const std::string& path) {
+    std::string leaf;
+    std::vector<std::string>* names = ListingOf(path, leaf);
+    if (names != nullptr && std::find(names->begin(), names->end(), leaf) == names->end()) names->push_back(leaf);
+}
+void NoteNameGone(const std::string& path) {
+    std::string leaf;
+    std::vector<std::string>* names = ListingOf(path, leaf);
+    if (names != nullptr) names->erase(std::remove(names->begin(), names->end(), leaf), names->end());
+}
+
+// The folder that a run works in, opened once (DosAnchorFolder): a name
+// whose walk reaches it goes on from its descriptor.
+struct FolderAnchor {
+    int fd = -1;
+    std::string named;       // the folder as the program named it ("\" as "/", no drive)
+    std::string hostFolder;  // its host path as matched then ("" for the current folder)
+};
+FolderAnchor anchor;
+
+// A folder as a walk reaches it: its path relative to at ("" for at
+// itself), and its host path, by which the folder memory and the fault
+// hook know it.
+struct HostFolder {
+    int at = AT_FDCWD;
+    std::string path;
+    std::string hostPath;
+};
+
 // The folder's names, from the memory when it has them; null with errno
 // when the folder cannot be listed.
-const std::vector<std::string>* ListFolder(const std::string& folder) {
+const std::vector<std::string>* ListFolder(const HostFolder& folder) {
     static std::vector<std::string> names;
-    const std::string where = FolderKey(folder);
+    const std::string where = FolderKey(folder.hostPath);
     if (folderMemory.on) {
         auto known = folderMemory.listings.find(where);
         if (known != folderMemory.listings.end()) return &known->second;
     }
-    if (!ReadFolder(where, names)) return nullptr;
+    if (!ReadFolder(folder.at, FolderKey(folder.path), where, names)) return nullptr;
     if (!folderMemory.on) return &names;
     return &(folderMemory.listings[where] = names);
 }
@@ -138,15 +192,15 @@ const std::vector<std::string>* ListFolder(const std::string& folder) {
 // exists, else the first (in byte order) that matches without regard to
 // case; the component as given when nothing matches. False, with errno,
 // when that cannot be told.
-bool MatchComponent(const std::string& folder, const std::string& component, std::string& matched) {
+bool MatchComponent(const HostFolder& folder, const std::string& component, std::string& matched) {
     matched = component;
     if (component == "." || component == "..") return true;
-    std::string exact = folder.empty() ? component : folder + "/" + component;
+    std::string exact = folder.path.empty() ? component : folder.path + "/" + component;
     struct stat st;
     // A remembered folder answers from its listing; else the exact name is
     // asked first, which needs no listing.
     if (!folderMemory.on) {
-        if (lstat(exact.c_str(), &st) == 0) return true;
+        if (fstatat(folder.at, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
         if (!SaysAbsent(errno)) return false;
     }
     const std::vector<std::string>* names = ListFolder(folder);
@@ -155,8 +209,8 @@ bool MatchComponent(const std::string& folder, const std::string& component, std
         if (errno != EACCES) return false;
         // A folder that may be searched but not listed: the usual spellings.
         for (std::string spelling : {Upper(component), Lower(component)}) {
-            std::string candidate = folder.empty() ? spelling : folder + "/" + spelling;
-            if (lstat(candidate.c_str(), &st) == 0) {
+            std::string candidate = folder.path.empty() ? spelling : folder.path + "/" + spelling;
+            if (fstatat(folder.at, candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
                 matched = spelling;
                 return true;
             }
@@ -173,17 +227,117 @@ bool MatchComponent(const std::string& folder, const std::string& component, std
     return true;
 }
 
+// A DOS-style name in host spelling: "\" as "/", a leading drive letter dropped.
+std::string HostSpelling(std::string_view dosName) {
+    std::string name(dosName);
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'))) {
+        name.erase(0, 2);
+    }
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+void AddComponent(std::string& path, const std::string& component) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += component;
+}
+
+// Walks a name's components from the current folder (or the root), each
+// matched without regard to case (one that matches nothing is kept as
+// given), to where the name leads; given gets the components as the name
+// spells them. Once the walk reaches the anchored folder, named as its
+// anchor named it or matched to its host path, it goes on from the
+// anchor's descriptor: a name there never reaches another folder that has
+// taken that folder's path since. False, with errno, when a component
+// cannot be told.
+bool WalkSpelled(const std::string& name, HostFolder& folder, std::string& given) {
+    given = !name.empty() && name[0] == '/' ? "/" : "";
+    folder = HostFolder{AT_FDCWD, given, given};
+    bool anchored = false;
+    auto reachAnchor = [&] {
+        if (anchor.fd < 0 || anchored || (given != anchor.named && folder.hostPath != anchor.hostFolder)) return;
+        anchored = true;
+        folder = HostFolder{anchor.fd, "", anchor.hostFolder};
+    };
+    reachAnchor();
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        std::string component = name.substr(start, end - start);
+        if (!component.empty()) {
+            std::string matched;
+            if (!MatchComponent(folder, component, matched)) return false;
+            AddComponent(given, component);
+            AddComponent(folder.path, matched);
+            AddComponent(folder.hostPath, matched);
+            reachAnchor();
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool Walk(std::string_view dosName, HostFolder& folder, std::string& given) {
+    return WalkSpelled(HostSpelling(dosName), folder, given);
+}
+
+// The folder part of a DOS-style name as the name spells it ("." for none),
+// for messages.
+std::string DosFolderOf(std::string_view dosName) {
+    const std::size_t separator = dosName.find_last_of("/\\");
+    if (separator == std::string_view::npos) return ".";
+    const bool root = HostSpelling(dosName.substr(0, separator)).empty();  // "\x", "c:\x"
+    return std::string(dosName.substr(0, root ? separator + 1 : separator));
+}
+
+void ForgetAnchoredListing() {
+    if (folderMemory.on) folderMemory.listings.erase(FolderKey(anchor.hostFolder));
+}
+
+// Where a name is on the host: path for the *at calls, relative to at, and
+// the host path that DosHostPath tells.
+struct HostName {
+    int at = AT_FDCWD;
+    std::string path;
+    std::string hostPath;
+};
+
+bool Resolve(std::string_view dosName, HostName& host) {
+    HostFolder reached;
+    std::string given;
+    if (!Walk(dosName, reached, given)) return false;
+    host.at = reached.at;
+    host.path = FolderKey(reached.path);
+    host.hostPath = FolderKey(reached.hostPath);
+    return true;
+}
+
+// The folder that a name lies in.
+HostFolder FolderOf(const HostName& host) {
+    std::size_t slash = host.path.rfind('/');
+    std::string path = slash == std::string::npos ? "" : (slash == 0 ? "/" : host.path.substr(0, slash));
+    return HostFolder{host.at, path, FolderKeyOfPath(host.hostPath)};
+}
+
 // A failed look-up ends the program with the system's error number.
 [[noreturn]] void LookUpFailed(std::string_view dosName) {
     Fail(errno == 0 ? EIO : errno, "look up", dosName);
+}
+
+HostName ResolveOrFail(std::string_view dosName) {
+    HostName host;
+    if (!Resolve(dosName, host)) LookUpFailed(dosName);
+    return host;
 }
 
 // stat (or lstat) of the name's host path: 1 there, 0 absent, and the end
 // of the program on any other outcome.
 int LookUp(std::string_view dosName, struct stat& st, bool followLink) {
     if (Faulted("look up", dosName)) LookUpFailed(dosName);
-    std::string path = DosHostPath(dosName);
-    int result = followLink ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+    HostName host = ResolveOrFail(dosName);
+    int result = fstatat(host.at, host.path.c_str(), &st, followLink ? 0 : AT_SYMLINK_NOFOLLOW);
     if (result == 0) return 1;
     if (SaysAbsent(errno)) return 0;
     LookUpFailed(dosName);
@@ -194,11 +348,9 @@ void ResetBuffer(DosFile& file) {
     file.bufferLength = 0;
 }
 
-}  // namespace
-
-int DosOpenRegularHostPath(const std::string& hostPath, DosAccess access) {
-    int fd = open(hostPath.c_str(),
-                  (access == DosAccess::READ_ONLY ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int OpenRegular(int at, const std::string& path, DosAccess access) {
+    int fd = openat(at, path.c_str(),
+                    (access == DosAccess::READ_ONLY ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st;
     if (fstat(fd, &st) != 0) {
@@ -215,6 +367,12 @@ int DosOpenRegularHostPath(const std::string& hostPath, DosAccess access) {
     return fd;
 }
 
+}  // namespace
+
+int DosOpenRegularHostPath(const std::string& hostPath, DosAccess access) {
+    return OpenRegular(AT_FDCWD, hostPath, access);
+}
+
 void DosRememberFolders(bool on) {
     folderMemory.on = on;
     folderMemory.listings.clear();
@@ -224,31 +382,48 @@ void SetDosFaultHook(DosFaultHook hook) {
     faultHook = hook;
 }
 
+bool DosTryAnchorFolder(std::string_view dosNameInFolder) {
+    const std::string dosFolder = DosFolderOf(dosNameInFolder);
+    if (Faulted("open", dosFolder)) return false;
+    const std::string name = HostSpelling(dosNameInFolder);
+    const std::size_t slash = name.rfind('/');
+    std::string given;
+    HostFolder folder;
+    if (!WalkSpelled(slash == std::string::npos ? "" : name.substr(0, std::max<std::size_t>(slash, 1)), folder,
+                     given)) {
+        return false;
+    }
+    // The final link is followed, as every open of a name here follows it:
+    // a host may keep its games' folders behind links, and what the run
+    // holds on to is the folder that the link led to when the run began.
+    // O_PATH needs no right to list the folder, only to reach it.
+    int fd = openat(folder.at, FolderKey(folder.path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    DosReleaseFolderAnchor();
+    anchor.fd = fd;
+    anchor.named = given;
+    anchor.hostFolder = folder.hostPath;
+    // A listing made by path may be of another folder than the one opened.
+    ForgetAnchoredListing();
+    return true;
+}
+
+void DosAnchorFolder(std::string_view dosNameInFolder) {
+    if (!DosTryAnchorFolder(dosNameInFolder)) Fail(errno == 0 ? EIO : errno, "open", DosFolderOf(dosNameInFolder));
+}
+
+void DosReleaseFolderAnchor() {
+    if (anchor.fd < 0) return;
+    // Listed through the descriptor: by path, the name may reach another folder now.
+    ForgetAnchoredListing();
+    close(anchor.fd);
+    anchor = FolderAnchor{};
+}
+
 bool DosTryHostPath(std::string_view dosName, std::string& path) {
-    std::string name(dosName);
-    if (name.size() >= 2 && name[1] == ':' &&
-        ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'))) {
-        name.erase(0, 2);
-    }
-    std::replace(name.begin(), name.end(), '\\', '/');
-    path.clear();
-    if (!name.empty() && name[0] == '/') path.push_back('/');
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        std::string component = name.substr(start, end - start);
-        if (!component.empty()) {
-            std::string folder = path;
-            if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-            std::string matched;
-            if (!MatchComponent(folder, component, matched)) return false;
-            if (!path.empty() && path.back() != '/') path += '/';
-            path += matched;
-        }
-        start = end + 1;
-    }
-    if (path.empty()) path = ".";
+    HostName host;
+    if (!Resolve(dosName, host)) return false;
+    path = host.hostPath;
     return true;
 }
 
@@ -273,10 +448,10 @@ bool DosFileThere(std::string_view dosName) {
 
 bool DosTryEntryKind(std::string_view dosName, DosEntryKind& kind) {
     if (Faulted("look up", dosName)) return false;
-    std::string path;
-    if (!DosTryHostPath(dosName, path)) return false;
+    HostName host;
+    if (!Resolve(dosName, host)) return false;
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) {
+    if (fstatat(host.at, host.path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (!SaysAbsent(errno)) return false;
         kind = DosEntryKind::ABSENT;
         return true;
@@ -292,17 +467,17 @@ DosEntryKind DosEntryKindOf(std::string_view dosName) {
 }
 
 std::vector<std::string> DosCaseTwins(std::string_view dosName) {
-    std::string path = DosHostPath(dosName);
-    std::size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    HostName host = ResolveOrFail(dosName);
+    HostFolder folder = FolderOf(host);
+    std::size_t slash = host.path.rfind('/');
+    std::string leaf = slash == std::string::npos ? host.path : host.path.substr(slash + 1);
     std::vector<std::string> twins;
     const std::vector<std::string>* names = ListFolder(folder);
     if (names == nullptr) {
         // A folder that cannot be listed shows no twins: its names are
         // reached by their exact spelling alone.
         if (SaysAbsent(errno) || errno == EACCES) return twins;
-        Fail(errno, "list", folder);
+        Fail(errno, "list", folder.hostPath);
     }
     for (const std::string& name : *names) {
         if (SameIgnoringCase(name, leaf)) twins.push_back(name);
@@ -338,8 +513,8 @@ void DosOpen(DosFile& file, std::string_view dosName, DosAccess access) {
     file.fd = -1;
     ResetBuffer(file);
     if (Faulted("open", dosName)) Fail(errno, "open", dosName);
-    std::string path = DosHostPath(dosName);
-    file.fd = DosOpenRegularHostPath(path, access);
+    HostName host = ResolveOrFail(dosName);
+    file.fd = OpenRegular(host.at, host.path, access);
     if (file.fd == DOS_NOT_REGULAR) {
         file.fd = -1;
         NotRegular(dosName);
@@ -355,14 +530,14 @@ bool CreateWithFlags(DosFile& file, std::string_view dosName, int flags) {
     file.fd = -1;
     ResetBuffer(file);
     if (Faulted("create", dosName)) return false;
-    std::string path;
-    if (!DosTryHostPath(dosName, path)) return false;
+    HostName host;
+    if (!Resolve(dosName, host)) return false;
     // Read and write for all but what the umask takes away, as Unix tools
     // create files: a group's hosts that share a folder (umask 002) share
     // its files too.
-    file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | flags, 0666);
+    file.fd = openat(host.at, host.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | flags, 0666);
     if (file.fd < 0) return false;
-    ForgetFolderOf(path);
+    NoteNameMade(host.hostPath);
     return true;
 }
 
@@ -408,11 +583,9 @@ bool DosTrySync(DosFile& file) {
 
 bool DosTrySyncFolderOf(std::string_view dosName) {
     if (Faulted("sync", dosName)) return false;
-    std::string path;
-    if (!DosTryHostPath(dosName, path)) return false;
-    std::size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    HostName host;
+    if (!Resolve(dosName, host)) return false;
+    int fd = openat(host.at, FolderKey(FolderOf(host).path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool synced = fsync(fd) == 0;
     int number = errno;
@@ -518,10 +691,12 @@ bool DosTryTruncate(DosFile& file, std::uint32_t length) {
 
 bool DosTryTakeModeOf(DosFile& file, std::string_view replacedDosName) {
     if (Faulted("mode", file.name)) return false;
-    std::string path;
-    if (!DosTryHostPath(replacedDosName, path)) return false;
+    HostName host;
+    if (!Resolve(replacedDosName, host)) return false;
     struct stat old;
-    if (lstat(path.c_str(), &old) != 0) return SaysAbsent(errno);  // nothing to replace: a new file's mode
+    if (fstatat(host.at, host.path.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
+        return SaysAbsent(errno);  // nothing to replace: a new file's mode
+    }
     if (!S_ISREG(old.st_mode)) return true;
     struct stat ours;
     if (fstat(file.fd, &ours) != 0) return false;
@@ -539,33 +714,33 @@ bool DosTryTakeModeOf(DosFile& file, std::string_view replacedDosName) {
 
 bool DosTryRename(std::string_view fromDosName, std::string_view toDosName) {
     if (Faulted("rename", toDosName)) return false;
-    std::string from;
-    std::string to;
-    if (!DosTryHostPath(fromDosName, from) || !DosTryHostPath(toDosName, to)) return false;
-    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
-    ForgetFolderOf(from);
-    ForgetFolderOf(to);
+    HostName from;
+    HostName to;
+    if (!Resolve(fromDosName, from) || !Resolve(toDosName, to)) return false;
+    if (renameat(from.at, from.path.c_str(), to.at, to.path.c_str()) != 0) return false;
+    NoteNameGone(from.hostPath);
+    NoteNameMade(to.hostPath);
     return true;
 }
 
 bool DosTryRenameNoReplace(std::string_view fromDosName, std::string_view toDosName) {
     if (Faulted("rename", toDosName)) return false;
-    std::string from;
-    std::string to;
-    if (!DosTryHostPath(fromDosName, from) || !DosTryHostPath(toDosName, to)) return false;
+    HostName from;
+    HostName to;
+    if (!Resolve(fromDosName, from) || !Resolve(toDosName, to)) return false;
     // Forgotten first: whatever comes of it, the folder may have changed.
-    ForgetFolderOf(from);
-    ForgetFolderOf(to);
+    ForgetFolderOf(from.hostPath);
+    ForgetFolderOf(to.hostPath);
 #ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (renameat2(from.at, from.path.c_str(), to.at, to.path.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
 #endif
     // A file system without the flag: a hard link is made only where no
     // name is, and the temporary name then goes. Should that removal fail,
     // the file is in place all the same, and the stale temporary name is
     // the writer's to clear.
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    unlink(from.c_str());
+    if (linkat(from.at, from.path.c_str(), to.at, to.path.c_str(), 0) != 0) return false;
+    unlinkat(from.at, from.path.c_str(), 0);
     return true;
 }
 
@@ -576,9 +751,9 @@ void DosRename(std::string_view fromDosName, std::string_view toDosName) {
 
 void DosRemoveIfPresent(std::string_view dosName) {
     if (Faulted("remove", dosName)) Fail(errno, "remove", dosName);
-    std::string path = DosHostPath(dosName);
-    if (unlink(path.c_str()) == 0) {
-        ForgetFolderOf(path);
+    HostName host = ResolveOrFail(dosName);
+    if (unlinkat(host.at, host.path.c_str(), 0) == 0) {
+        NoteNameGone(host.hostPath);
     } else if (errno != ENOENT) {
         Fail(errno, "remove", dosName);
     }
@@ -586,10 +761,10 @@ void DosRemoveIfPresent(std::string_view dosName) {
 
 bool DosTryRemove(std::string_view dosName) {
     if (Faulted("remove", dosName)) return false;
-    std::string path;
-    if (!DosTryHostPath(dosName, path)) return false;
-    if (unlink(path.c_str()) != 0) return errno == ENOENT;
-    ForgetFolderOf(path);
+    HostName host;
+    if (!Resolve(dosName, host)) return false;
+    if (unlinkat(host.at, host.path.c_str(), 0) != 0) return errno == ENOENT;
+    NoteNameGone(host.hostPath);
     return true;
 }
 
@@ -598,11 +773,12 @@ DosLockResult DosLock(DosFile& lock, std::string_view dosName, int waitMilliseco
     lock.position = 0;
     ResetBuffer(lock);
     if (Faulted("create", dosName)) return DosLockResult::CREATE_FAILED;
-    std::string path;
-    if (!DosTryHostPath(dosName, path)) return DosLockResult::CREATE_FAILED;
-    lock.fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);  // as any new file
+    HostName host;
+    if (!Resolve(dosName, host)) return DosLockResult::CREATE_FAILED;
+    lock.fd = openat(host.at, host.path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                     0666);  // as any new file
     if (lock.fd < 0) return DosLockResult::CREATE_FAILED;
-    ForgetFolderOf(path);  // it may have been created
+    NoteNameMade(host.hostPath);  // it may have been created
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     for (;;) {
         if (Faulted("lock", dosName)) break;

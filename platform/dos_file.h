@@ -47,17 +47,47 @@ struct DosFile {
 // and the "Try" variants report it through errno.
 
 // The host path that a DOS-style name reaches (components matched without
-// regard to case; components that match nothing are kept as given).
+// regard to case; components that match nothing are kept as given). In an
+// anchored folder (DosAnchorFolder below) it is the path that the folder
+// had when it was anchored; the Dos functions given the name, or that path,
+// go on from the folder's descriptor, a plain system call by path may not.
 std::string DosHostPath(std::string_view dosName);
 bool DosTryHostPath(std::string_view dosName, std::string& path);
 
 // A run that looks many names up in few folders lists each folder once and
-// answers from that listing until it changes a name there itself (create,
-// rename, remove, lock), instead of asking the system for every name again.
+// answers from that listing, brought up to date with the names it changes
+// there itself (create, rename, remove, lock), instead of asking the system
+// for every name again.
 // For a short run that holds its files' lock, during which nothing else
 // changes those names; off by default, and turning it on or off forgets
 // every listing.
 void DosRememberFolders(bool on);
+
+// The folder a run works in, opened once. A host's script may rename a
+// game's folder while a run records (games\g1 to games\g1.old) and put
+// another game's folder at its path; a name resolved from its path again at
+// each step would then reach the other game's files. From DosAnchorFolder on,
+// every name whose walk reaches the folder that the name given lies in
+// (spelled as that name spells its folder, or matched to the same host path)
+// goes on from the folder's descriptor: it is looked up, listed, opened,
+// created, locked, renamed, linked, removed and its folder synced relative
+// to the folder opened then, whatever path that folder has by now. Names
+// elsewhere go by their path, as before. The final link of the folder's
+// path is followed: the folder held is the one the link led to then. One
+// folder at a time (anchoring another lets go of the first); the fault
+// hook is asked "open" with the folder's DOS name ("." for the current
+// one), and DosAnchorFolder ends the program with the run-time error report
+// ("open" and that name) when the folder cannot be opened.
+void DosAnchorFolder(std::string_view dosNameInFolder);
+bool DosTryAnchorFolder(std::string_view dosNameInFolder);  // errno tells why not
+void DosReleaseFolderAnchor();
+// Anchored for the record's life: a run in-process ends by an exception.
+struct DosFolderAnchor {
+    explicit DosFolderAnchor(std::string_view dosNameInFolder) { DosAnchorFolder(dosNameInFolder); }
+    ~DosFolderAnchor() { DosReleaseFolderAnchor(); }
+    DosFolderAnchor(const DosFolderAnchor&) = delete;
+    DosFolderAnchor& operator=(const DosFolderAnchor&) = delete;
+};
 
 // True when the file is there (and is no folder), for a caller that opens it
 // with the access given next: false only when it is not there. A file that
@@ -199,12 +229,12 @@ bool DosTryEntryKind(std::string_view dosName, DosEntryKind& kind);  // errno te
 std::vector<std::string> DosCaseTwins(std::string_view dosName);
 
 // Fault injection for tests: called before every look at whether a name is
-// there, every folder listing, every open of an existing file and every
-// operation that changes a file (create, write, sync, truncate, mode,
-// rename, remove, close) or takes a lock, with the operation's name ("look
-// up", "list", "open", "create", "write", "sync", "truncate", "mode",
-// "rename", "remove", "close", "lock") and the file's DOS name (the
-// folder's host path for "list"). Returning true makes the operation fail as if the system
+// there, every folder listing, every open of an existing file or of a
+// folder to anchor, and every operation that changes a file (create, write,
+// sync, truncate, mode, rename, remove, close) or takes a lock, with the
+// operation's name ("look up", "list", "open", "create", "write", "sync",
+// "truncate", "mode", "rename", "remove", "close", "lock") and the file's
+// DOS name (the folder's host path for "list"). Returning true makes the operation fail as if the system
 // refused it, with errno EIO unless the hook sets another number; a hook
 // may also throw to stop the program at that point.
 using DosFaultHook = bool (*)(std::string_view operation, std::string_view dosName);

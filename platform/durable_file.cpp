@@ -97,6 +97,12 @@ bool DurableCommit(DurableFile& out, std::string_view target, DurablePlacing pla
     return true;
 }
 
+void DurableAbandon(DurableFile& out) {
+    if (out.file != nullptr) DosRelease(*out.file);
+    out.pending = false;
+    out.finished = false;
+}
+
 bool DurableRollback(DurableFile& out) {
     if (out.file != nullptr) DosRelease(*out.file);
     if (!out.pending) return true;

@@ -93,3 +93,7 @@ bool DurableCommit(DurableFile& out, std::string_view target, DurablePlacing pla
 // removed. False when that is still there (the removal failed too), for a
 // caller that names what it leaves.
 bool DurableRollback(DurableFile& out);
+// Lets go of the file as the system does for a program that is killed:
+// closed, its temporary file left where it is (for a run in-process that
+// ends as a killed one would; its next run clears its own names).
+void DurableAbandon(DurableFile& out);

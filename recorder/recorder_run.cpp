@@ -13,6 +13,7 @@
 #include "console.h"
 #include "create_movie.h"
 #include "dos_file.h"
+#include "durable_file.h"
 #include "host_files.h"
 #include "movie_check.h"
 #include "movie_file_names.h"
@@ -38,7 +39,8 @@ struct RecorderRun {
     DosFile lock;                       // held from the first look at the movie to the end of the run
     DosFile reader;                     // each input in turn
     DosFile movie;
-    DosFile newFile;
+    DurableFile newMovieFile;  // a new movie, written whole before it is put in place
+    DurableFile newStateFile;
     // The state file as read (or as a new movie starts it), without its seal;
     // the image is at least STATE_FILE_SIZE for the passes.
     std::vector<std::uint8_t> state;
@@ -63,7 +65,9 @@ struct RecorderRun {
     // that a test makes): its files are let go as it unwinds, the lock last,
     // testing nothing, as the system would.
     ~RecorderRun() {
-        for (DosFile* file : {&reader, &movie, &newFile, &lock}) DosRelease(*file);
+        DurableAbandon(newMovieFile);
+        DurableAbandon(newStateFile);
+        for (DosFile* file : {&reader, &movie, &lock}) DosRelease(*file);
         if (settings.brief) SetExitReport(nullptr);
         SetReportPrefix({});
         SetStopAdvice({});
@@ -147,14 +151,12 @@ void ReadRunJournal(RecorderRun& run) {
     run.journalFound = LoadRunJournal(bytes, got, run.journal);
 }
 
-// Writes the run journal at the start of the lock file; flushed when the
-// movie is about to change, so that a power cut can never leave bytes past
-// the committed length that the journal does not account for.
-bool WriteRunJournal(RecorderRun& run, const RunJournal& journal, bool flushed) {
+// Writes the run journal at the start of the lock file.
+bool WriteRunJournal(RecorderRun& run, const RunJournal& journal) {
     std::uint8_t bytes[JOURNAL_SIZE];
     StoreRunJournal(bytes, journal);
     DosSeek(run.lock, 0);
-    return DosTryWrite(run.lock, bytes, sizeof bytes) && (!flushed || DosTrySync(run.lock));
+    return DosTryWrite(run.lock, bytes, sizeof bytes);
 }
 
 void StopOnCaseTwins(const std::string& name) {
@@ -325,23 +327,32 @@ void StartStateFile(RecorderRun& run) {
 [[noreturn]] void RunFailed(RecorderRun& run, int number, const std::string& place, int cause = 0) {
     if (run.movieChanged && run.movie.fd >= 0) DosTryTruncate(run.movie, run.movieCheck.length);
     DosTryClose(run.movie);
-    DosTryClose(run.newFile);
-    DosTryRemove(MovieTempName(run.settings.movieName));
-    DosTryRemove(StateTempName(run.settings.movieName));
+    DurableRollback(run.newMovieFile);
+    DurableRollback(run.newStateFile);
     RuntimeError(number == 0 ? EIO : number, place, cause);
 }
 
-// Writes a whole file under a temporary name that nothing else has, and
-// makes it durable before it can be renamed into place.
-void WriteTemporaryFile(RecorderRun& run, const std::string& name, const std::uint8_t* first, std::size_t firstLength,
-                        const std::uint8_t* second, std::size_t secondLength) {
-    if (!DosTryCreateNew(run.newFile, name)) RunFailed(run, errno, "create " + name);
-    if (!DosTryWrite(run.newFile, first, firstLength) ||
-        (secondLength > 0 && !DosTryWrite(run.newFile, second, secondLength))) {
-        RunFailed(run, RUNTIME_WRITE_ERROR, "write " + name, errno);
+// A durable write's failed step, in the run-time error report: a write that
+// fails is error 101, with the system's number as its cause.
+[[noreturn]] void DurableStepFailed(RecorderRun& run, const DurableFile& file, const std::string& name) {
+    const DurableFailure& failure = file.failure;
+    const std::string place = std::string(DurableStepName(failure.step)) + " " + name;
+    if (failure.step == DurableStep::WRITE) RunFailed(run, RUNTIME_WRITE_ERROR, place, failure.number);
+    RunFailed(run, failure.number, place);
+}
+
+// Writes a whole file under a temporary name that nothing else has (the
+// run removed its own fixed names under its lock), and makes it durable,
+// with the mode of the file it is to replace, before it can be renamed
+// into place at target.
+void WriteWholeFile(RecorderRun& run, DurableFile& file, const std::string& temporary, const std::string& target,
+                    DurablePlacing placing, const std::uint8_t* first, std::size_t firstLength,
+                    const std::uint8_t* second = nullptr, std::size_t secondLength = 0) {
+    if (!DurableBegin(file, temporary) || !DurableWrite(file, first, firstLength) ||
+        (secondLength > 0 && !DurableWrite(file, second, secondLength))) {
+        DurableStepFailed(run, file, temporary);
     }
-    if (!DosTrySync(run.newFile)) RunFailed(run, errno, "sync " + name);
-    if (!DosTryClose(run.newFile)) RunFailed(run, errno, "close " + name);
+    if (!DurableFinish(file, target, placing)) DurableStepFailed(run, file, temporary);
 }
 
 // The state file with the seal of a run on the host files given by their
@@ -355,33 +366,34 @@ void WriteNewState(RecorderRun& run, std::uint32_t movieLength, const std::uint8
     seal.lastTurnCrc = Crc32(lastTurn, lastTurnLength);
     std::uint8_t sealBytes[SEAL_SIZE];
     StoreStateSeal(sealBytes, seal, run.state.data(), run.stateLength);
-    WriteTemporaryFile(run, StateTempName(run.settings.movieName), run.state.data(), run.stateLength, sealBytes,
-                       SEAL_SIZE);
+    WriteWholeFile(run, run.newStateFile, StateTempName(run.settings.movieName), StateName(run),
+                   DurablePlacing::REPLACE, run.state.data(), run.stateLength, sealBytes, SEAL_SIZE);
 }
 
-void Rename(RecorderRun& run, const std::string& from, const std::string& to) {
-    errno = 0;
-    if (!DosTryRename(from, to)) RunFailed(run, errno, "rename " + to);
+void PlaceState(RecorderRun& run) {
+    if (!DurablePlace(run.newStateFile)) RunFailed(run, run.newStateFile.failure.number, "rename " + StateName(run));
 }
 
 // A new movie never replaces a file: were one to take its name after the
 // run found it free, that file stays and the run stops.
-void RenameNewMovie(RecorderRun& run, const std::string& from) {
-    errno = 0;
-    if (DosTryRenameNoReplace(from, MovieName(run))) return;
-    if (errno != EEXIST) RunFailed(run, errno, "rename " + MovieName(run));
-    DosTryRemove(from);
+void PlaceNewMovie(RecorderRun& run) {
+    if (DurablePlace(run.newMovieFile)) return;
+    if (run.newMovieFile.failure.number != EEXIST) {
+        RunFailed(run, run.newMovieFile.failure.number, "rename " + MovieName(run));
+    }
+    DurableRollback(run.newMovieFile);
     Stop("A file named " + MovieName(run) +
          " appeared while this run created the movie; it was left as it is, "
          "and nothing was recorded.");
 }
 
-// The files are complete: a folder that cannot be synced leaves them in
-// place all the same, so it is told but does not fail the run.
+// The files are in place: a folder that cannot be flushed leaves them there
+// all the same (only their durability through a power cut is not known), so
+// it is told as a warning and does not fail the run, as durable_file.h says.
 void SyncFolder(const RecorderRun& run) {
-    if (!DosTrySyncFolderOf(StateName(run))) {
-        std::fprintf(stderr, "zat: the folder of %s could not be synced: %s\n", StateName(run).c_str(),
-                     std::strerror(errno));
+    if (!DurableSyncFolder(StateName(run))) {
+        std::fprintf(stderr, "zat: %s: in place, but the folder of %s could not be flushed to the disk: %s\n",
+                     MovieName(run).c_str(), StateName(run).c_str(), std::strerror(errno != 0 ? errno : EIO));
     }
 }
 
@@ -394,8 +406,8 @@ void SealMovieAsItIs(RecorderRun& run) {
     std::vector<std::uint8_t> last(run.movieCheck.sealed.lastTurnLength);
     DosSeek(run.movie, run.movieCheck.length - run.movieCheck.sealed.lastTurnLength);
     DosRead(run.movie, last.data(), last.size());
-    WriteNewState(run, run.movieCheck.length, last.data(), last.size(), 0);
-    Rename(run, StateTempName(run.settings.movieName), StateName(run));
+    WriteNewState(run, run.movieCheck.length, last.data(), last.size(), HOST_FILES_UNKNOWN);
+    PlaceState(run);
     SyncFolder(run);
     run.stateSealed = true;
 }
@@ -409,7 +421,7 @@ void NoteCommittedLength(RecorderRun& run, std::uint32_t length, const TurnBuffe
     journal.committedLength = length;
     journal.lastTurnLength = static_cast<std::uint32_t>(turn.length);
     journal.lastTurnCrc = Crc32(turn.bytes, turn.length);
-    WriteRunJournal(run, journal, false);
+    WriteRunJournal(run, journal);
 }
 
 // A new movie: both files written whole under temporary names, then renamed
@@ -417,18 +429,18 @@ void NoteCommittedLength(RecorderRun& run, std::uint32_t length, const TurnBuffe
 // there, the next run starts the movie anew.
 void RecordNewMovie(RecorderRun& run) {
     const TurnBuffer& turn = run.turn;
-    std::string movieTemp = MovieTempName(run.settings.movieName);
-    WriteTemporaryFile(run, movieTemp, run.prologue, MOVIE_PROLOGUE_SIZE, turn.bytes, turn.length);
+    WriteWholeFile(run, run.newMovieFile, MovieTempName(run.settings.movieName), MovieName(run),
+                   DurablePlacing::NEVER_REPLACE, run.prologue, MOVIE_PROLOGUE_SIZE, turn.bytes, turn.length);
     WriteNewState(run, static_cast<std::uint32_t>(MOVIE_PROLOGUE_SIZE + turn.length), turn.bytes, turn.length,
                   run.hostFingerprint);
     ConsoleFlush();
-    Rename(run, StateTempName(run.settings.movieName), StateName(run));
+    PlaceState(run);
     // The state file's name is made durable before the movie's: a power cut
     // may then leave a state file without its movie, which the next run
     // replaces as it starts the movie anew, but never a movie without its
     // state file.
     SyncFolder(run);
-    RenameNewMovie(run, movieTemp);
+    PlaceNewMovie(run);
     SyncFolder(run);
     NoteCommittedLength(run, static_cast<std::uint32_t>(MOVIE_PROLOGUE_SIZE + turn.length), turn);
 }
@@ -445,7 +457,10 @@ void RecordTurn(RecorderRun& run) {
     journal.lastTurnCrc = run.movieCheck.sealed.lastTurnCrc;
     journal.pendingLength = static_cast<std::uint32_t>(turn.length);
     journal.pendingCrc = Crc32(turn.bytes, turn.length);
-    if (!WriteRunJournal(run, journal, true)) RunFailed(run, errno, "write " + run.lock.name);
+    // Synced before the movie changes, so that a power cut can never leave
+    // bytes past the committed length that the journal does not account for.
+    if (!WriteRunJournal(run, journal)) RunFailed(run, RUNTIME_WRITE_ERROR, "write " + run.lock.name, errno);
+    if (!DosTrySync(run.lock)) RunFailed(run, errno, "sync " + run.lock.name);
     run.movieChanged = true;
     if (DosFileSize(run.movie) != length && !DosTryTruncate(run.movie, length)) {
         RunFailed(run, errno, "truncate " + MovieName(run));
@@ -457,13 +472,14 @@ void RecordTurn(RecorderRun& run) {
     if (!DosTrySync(run.movie)) RunFailed(run, errno, "sync " + MovieName(run));
     if (run.stateLength < STATE_FILE_SIZE) {
         // A state file too short for a seal: written as it was read.
-        WriteTemporaryFile(run, StateTempName(run.settings.movieName), run.state.data(), run.stateLength, nullptr, 0);
+        WriteWholeFile(run, run.newStateFile, StateTempName(run.settings.movieName), StateName(run),
+                       DurablePlacing::REPLACE, run.state.data(), run.stateLength);
     } else {
         WriteNewState(run, static_cast<std::uint32_t>(length + turn.length), turn.bytes, turn.length,
                       run.hostFingerprint);
     }
     ConsoleFlush();
-    Rename(run, StateTempName(run.settings.movieName), StateName(run));
+    PlaceState(run);
     SyncFolder(run);
     // Synced already: closing can lose nothing, and the turn is recorded.
     DosTryClose(run.movie);
@@ -580,6 +596,9 @@ void TellRecordedTurn(RecorderRun& run) {
     MarkBriefMessage(run.brief);
     TestWorkDirectory(run);
     StopOnMissingMovieFolder(run);
+    // The movie's folder is held from here on: renamed or replaced by
+    // another during the run, it still gets every file of this run.
+    DosFolderAnchor movieFolder(run.settings.movieName);
     LockMovie(run);
     ReadRunJournal(run);
     // A movie that is there is never replaced, even when this run may not

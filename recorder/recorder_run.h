@@ -1,7 +1,9 @@
 // The recorder's run: one game turn appended to the movie <name>.ZAT.
 //
 // A run holds the lock <name>.LCK from its first look at the movie to its
-// end, so that runs on one movie go one after another. Before anything is
+// end, so that runs on one movie go one after another, and the movie's
+// folder, opened once just before (DosAnchorFolder): renamed or replaced
+// by another folder meanwhile, it still gets every file of the run. Before anything is
 // created or changed, it tests every name and file it will use and reads
 // every input into memory, and tests that the movie is whole up to its
 // committed length (committed_length.h); a run that stops there leaves the

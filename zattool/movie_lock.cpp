@@ -12,10 +12,14 @@ int lockWaitMilliseconds = 10000;
 
 MovieLock::~MovieLock() {
     if (file != nullptr) DosRelease(*file);
+    if (anchored) DosReleaseFolderAnchor();
 }
 
 void LockMovie(MovieLock& lock, const std::string& movie, const std::string& moviePath) {
     const std::string name = MovieLockName(RecorderMovieName(moviePath));
+    errno = 0;
+    if (!DosTryAnchorFolder(name)) throw ToolFailure(name, std::strerror(errno != 0 ? errno : EIO));
+    lock.anchored = true;
     lock.file = std::make_unique<DosFile>();
     errno = 0;
     switch (DosLock(*lock.file, name, lockWaitMilliseconds)) {

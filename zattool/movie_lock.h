@@ -9,9 +9,12 @@
 
 #include "dos_file.h"
 
-// Held while the record lives.
+// Held while the record lives, and with it the movie's folder (DosAnchorFolder):
+// the files that the command puts beside the movie go to the folder it was
+// found in, also should that folder be renamed or replaced meanwhile.
 struct MovieLock {
     std::unique_ptr<DosFile> file;
+    bool anchored = false;
     MovieLock() = default;
     MovieLock(const MovieLock&) = delete;
     MovieLock& operator=(const MovieLock&) = delete;

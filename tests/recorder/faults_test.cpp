@@ -165,15 +165,16 @@ std::vector<std::string> ChangingPoints(const std::vector<std::string>& points) 
 }
 
 TEST_F(RecorderTest, FaultsWhileANewMovieIsCreatedAndItsFirstTurnRecorded) {
-    // Both files are written whole and synced under temporary names, then
+    // Both files are written whole and synced under temporary names (the
+    // state file given the mode of one it replaces), then
     // renamed into place, the state file first, the folder synced after
     // each rename; last the journal in the lock file names the movie's
     // committed length (unsynced, and no failure of the run).
     const std::vector<std::string> points = {
-        "create Zatreel.LCK", "lock Zatreel.LCK",   "remove Zatreel.ZA~", "remove Zatreel.TM~", "create Zatreel.ZA~",
-        "write Zatreel.ZA~",  "write Zatreel.ZA~",  "sync Zatreel.ZA~",   "close Zatreel.ZA~",  "create Zatreel.TM~",
-        "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP",
-        "sync Zatreel.TMP",   "rename Zatreel.ZAT", "sync Zatreel.TMP",   "write Zatreel.LCK",
+        "create Zatreel.LCK", "lock Zatreel.LCK",  "remove Zatreel.ZA~", "remove Zatreel.TM~", "create Zatreel.ZA~",
+        "write Zatreel.ZA~",  "write Zatreel.ZA~", "sync Zatreel.ZA~",   "close Zatreel.ZA~",  "create Zatreel.TM~",
+        "write Zatreel.TM~",  "write Zatreel.TM~", "mode Zatreel.TM~",   "sync Zatreel.TM~",   "close Zatreel.TM~",
+        "rename Zatreel.TMP", "sync Zatreel.TMP",  "rename Zatreel.ZAT", "sync Zatreel.TMP",   "write Zatreel.LCK",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(1, false, faulted);
@@ -188,8 +189,8 @@ TEST_F(RecorderTest, FaultsWhileATurnIsAppended) {
     const std::vector<std::string> points = {
         "create Zatreel.LCK", "lock Zatreel.LCK",  "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",
         "write Zatreel.LCK",  "sync Zatreel.LCK",  "write Zatreel.ZAT",  "sync Zatreel.ZAT",   "create Zatreel.TM~",
-        "write Zatreel.TM~",  "write Zatreel.TM~", "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP",
-        "sync Zatreel.TMP",   "close Zatreel.ZAT", "write Zatreel.LCK",
+        "write Zatreel.TM~",  "write Zatreel.TM~", "mode Zatreel.TM~",   "sync Zatreel.TM~",   "close Zatreel.TM~",
+        "rename Zatreel.TMP", "sync Zatreel.TMP",  "close Zatreel.ZAT",  "write Zatreel.LCK",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(3, false, faulted);
@@ -201,10 +202,11 @@ TEST_F(RecorderTest, FaultsWhileAnOlderRecordingIsSealedAndATurnAppended) {
     // state file as it was gets its seal before the turn is appended.
     const std::vector<std::string> points = {
         "create Zatreel.LCK", "lock Zatreel.LCK",   "remove Zatreel.ZA~", "remove Zatreel.TM~", "open Zatreel.ZAT",
-        "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",   "close Zatreel.TM~",
-        "rename Zatreel.TMP", "sync Zatreel.TMP",   "write Zatreel.LCK",  "sync Zatreel.LCK",   "write Zatreel.ZAT",
-        "sync Zatreel.ZAT",   "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",  "sync Zatreel.TM~",
-        "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",   "close Zatreel.ZAT",  "write Zatreel.LCK",
+        "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",  "mode Zatreel.TM~",   "sync Zatreel.TM~",
+        "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",   "write Zatreel.LCK",  "sync Zatreel.LCK",
+        "write Zatreel.ZAT",  "sync Zatreel.ZAT",   "create Zatreel.TM~", "write Zatreel.TM~",  "write Zatreel.TM~",
+        "mode Zatreel.TM~",   "sync Zatreel.TM~",   "close Zatreel.TM~",  "rename Zatreel.TMP", "sync Zatreel.TMP",
+        "close Zatreel.ZAT",  "write Zatreel.LCK",
     };
     std::vector<std::string> faulted;
     FaultEveryStep(4, true, faulted);

@@ -91,5 +91,5 @@ if command -v strace > /dev/null; then
   "$zat" /Wb big > /dev/null
   strace -f -c -o calls.txt "$zat" /Wa big > /dev/null
   echo "system calls of a largest-turn run (strace -c):"
-  awk '$NF ~ /^(newfstatat|openat|getdents64|close|read|pread64|write|pwrite64|fsync|rename|unlink|flock)$/ { printf "  %-12s %s\n", $NF, $4 } $2 == "total" || $NF == "total" { print "  total        " $4 }' calls.txt
+  awk '$NF ~ /^(newfstatat|openat|getdents64|fcntl|close|read|pread64|write|pwrite64|fsync|rename|renameat|renameat2|unlink|unlinkat|linkat|flock)$/ { printf "  %-12s %s\n", $NF, $4 } $2 == "total" || $NF == "total" { print "  total        " $4 }' calls.txt
 fi

@@ -2,9 +2,10 @@
 // test says so (the DOS file layer's fault hook): a link planted at the
 // temporary name, a failed write, mode, flush, close or rename, a state
 // file that appears while restore-state builds one, the movie's lock held
-// by another run, and a movie gone before the player's start-up. In each,
-// what was at OUT stays as it was and no temporary file is left; a folder
-// that cannot be flushed once OUT is in place is told, and OUT stays.
+// by another run, the movie's folder rotated meanwhile, and a movie gone
+// before the player's start-up. In each, what was at OUT stays as it was
+// and no temporary file is left; a folder that cannot be flushed once OUT
+// is in place is told, and OUT stays.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -272,6 +274,64 @@ TEST_F(RestoreStateFaultsTest, ALockThatCannotBeTakenFailsTheCommandInWords) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(SnapshotFolder(), before);
+    }
+}
+
+// A host's script that rotates the movie's folder while restore-state
+// rebuilds its state file (games/g1 to games/g1.old, another game's folder
+// put at games/g1): the lock and the state file go to the folder where the
+// movie was found, and the other game's folder is left as it was.
+TEST_F(RestoreStateFaultsTest, AFolderRotatedMeanwhileGetsItsStateFileAndTheOtherNothing) {
+    const std::string recorded = ReadWholeFile("game1.TMP");
+    auto filesIn = [](const fs::path& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            files[entry.path().filename().string()] = ReadWholeFile(entry.path());
+        }
+        return files;
+    };
+    struct Case {
+        const char* operation;
+        std::function<bool(std::string_view)> name;  // the rotation comes as restore-state does this to the name
+    };
+    const Case cases[] = {
+        {"create", [](std::string_view name) { return name.ends_with(".LCK"); }},
+        {"create", IsTemporary},
+        {"rename", [](std::string_view name) { return name.ends_with(".TMP"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        fs::remove_all("games");
+        fs::remove_all("other");
+        fs::create_directories("games/g1");
+        fs::copy_file("game1.ZAT", "games/g1/game1.ZAT");
+        fs::create_directory("other");
+        WriteWholeFile("other/game1.ZAT", "their movie");
+        WriteWholeFile("other/game1.TMP", "their state");
+        const auto otherBefore = filesIn("other");
+        bool rotated = false;
+        ToolRun run;
+        {
+            FaultScope fault([&](std::string_view operation, std::string_view name) {
+                if (!rotated && operation == c.operation && c.name(name)) {
+                    fs::rename("games/g1", "games/g1.old");
+                    fs::rename("other", "games/g1");
+                    rotated = true;
+                }
+                return false;
+            });
+            run = RunToolInProcess({"restore-state", "games/g1/game1.ZAT"});
+        }
+        EXPECT_TRUE(rotated);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const auto held = filesIn("games/g1.old");
+        EXPECT_EQ(held.size(), 3u) << "the movie, its lock and its state file";
+        ASSERT_EQ(held.count("game1.TMP"), 1u);
+        EXPECT_EQ(held.at("game1.TMP").size(), STATE_FILE_SIZE + SEAL_SIZE);
+        // The arrays as the recorder left them.
+        EXPECT_EQ(held.at("game1.TMP").substr(RECORDER_OPTIONS_SIZE, STATE_FILE_SIZE - RECORDER_OPTIONS_SIZE),
+                  recorded.substr(RECORDER_OPTIONS_SIZE, STATE_FILE_SIZE - RECORDER_OPTIONS_SIZE));
+        EXPECT_TRUE(filesIn("games/g1") == otherBefore);
     }
 }
 
