@@ -34,18 +34,10 @@ bool ReadBeside(const std::string& name, std::size_t limit, std::vector<std::uin
     }
     bytes.assign(limit, 0);
     std::size_t got = 0;
-    while (got < limit) {
-        const ssize_t count = pread(fd, bytes.data() + got, limit - got, static_cast<off_t>(got));
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            const int number = errno;
-            close(fd);
-            CannotRead(name, number);
-        }
-        if (count == 0) break;
-        got += static_cast<std::size_t>(count);
-    }
+    const bool read = ReadFileAt(fd, bytes.data(), limit, 0, got);
+    const int number = errno;
     close(fd);
+    if (!read) CannotRead(name, number);
     bytes.resize(got);
     return true;
 }
@@ -54,14 +46,9 @@ bool MovieHoldsTurn(ToolMovie& movie, std::uint32_t fileSize, std::uint32_t end,
                     std::uint32_t crc) {
     if (end > fileSize || length > end || end - length < MOVIE_PROLOGUE_SIZE) return false;
     std::vector<std::uint8_t> bytes(length);
-    const int fd = fileno(movie.file.get());
-    for (std::size_t got = 0; got < length;) {
-        const ssize_t count = pread(fd, bytes.data() + got, length - got, static_cast<off_t>(end - length + got));
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) CannotRead(movie.name, errno);
-        if (count == 0) return false;
-        got += static_cast<std::size_t>(count);
-    }
+    std::size_t got = 0;
+    if (!ReadFileAt(fileno(movie.file.get()), bytes.data(), length, end - length, got)) CannotRead(movie.name, errno);
+    if (got < length) return false;
     return Crc32(bytes.data(), bytes.size()) == crc && (bytes.empty() || bytes.back() == SECTION_END_OF_TURN);
 }
 

@@ -27,6 +27,7 @@
 #include "movie_lock.h"
 #include "recorder_options.h"
 #include "state_seal.h"
+#include "tool_input.h"
 #include "tool_movie.h"
 #include "tool_output.h"
 
@@ -92,13 +93,7 @@ std::uint32_t HostFolderFingerprint(const std::string& folder, const RecorderOpt
         std::vector<std::uint8_t> bytes(files[i].bytes);
         std::size_t got = 0;
         struct stat status;
-        bool read = fstat(fd, &status) == 0;
-        while (read && got < bytes.size()) {
-            const ssize_t now = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-            if (now < 0 && errno == EINTR) continue;
-            if (now <= 0) break;
-            got += static_cast<std::size_t>(now);
-        }
+        const bool read = fstat(fd, &status) == 0 && ReadFileAt(fd, bytes.data(), bytes.size(), 0, got);
         const int number = errno;
         close(fd);
         if (!read) throw ToolFailure(name, std::strerror(number));
@@ -115,14 +110,11 @@ std::uint32_t HostFolderFingerprint(const std::string& folder, const RecorderOpt
 // The bytes from..to of the movie.
 std::vector<std::uint8_t> MovieBytes(ToolMovie& movie, std::uint32_t from, std::uint32_t to) {
     std::vector<std::uint8_t> bytes(to - from);
-    const int fd = fileno(movie.file.get());
-    for (std::size_t got = 0; got < bytes.size();) {
-        const ssize_t now = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(from + got));
-        if (now < 0 && errno == EINTR) continue;
-        if (now < 0) throw ToolFailure(movie.name, std::strerror(errno));
-        if (now == 0) throw ToolFailure(movie.name, "shorter than when it was read; a movie only grows");
-        got += static_cast<std::size_t>(now);
+    std::size_t got = 0;
+    if (!ReadFileAt(fileno(movie.file.get()), bytes.data(), bytes.size(), from, got)) {
+        throw ToolFailure(movie.name, std::strerror(errno));
     }
+    if (got < bytes.size()) throw ToolFailure(movie.name, "shorter than when it was read; a movie only grows");
     return bytes;
 }
 

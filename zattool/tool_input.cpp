@@ -39,6 +39,16 @@ struct OwnedDescriptor {
     }
 };
 
+// count bytes at the end of the file in memory.
+void WriteToMemory(const std::string& name, int memory, const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t written = 0; written < count;) {
+        const ssize_t now = write(memory, bytes + written, count - written);
+        if (now < 0 && errno == EINTR) continue;
+        if (now < 0) InputFailed(name, errno);
+        written += static_cast<std::size_t>(now);
+    }
+}
+
 // The stream's bytes into a file in memory; returns that file, at its start.
 int CopyStreamToMemory(const std::string& name, int stream) {
     OwnedDescriptor memory(memfd_create("zattool-movie", MFD_CLOEXEC));
@@ -56,12 +66,7 @@ int CopyStreamToMemory(const std::string& name, int stream) {
         for (ssize_t i = 0; i < count && total + static_cast<std::uint64_t>(i) < MOVIE_HEADER_SIZE; ++i) {
             start[total + static_cast<std::uint64_t>(i)] = buffer[i];
         }
-        for (ssize_t written = 0; written < count;) {
-            const ssize_t now = write(memory.fd, buffer.data() + written, static_cast<std::size_t>(count - written));
-            if (now < 0 && errno == EINTR) continue;
-            if (now < 0) InputFailed(name, errno);
-            written += now;
-        }
+        WriteToMemory(name, memory.fd, buffer.data(), static_cast<std::size_t>(count));
         total += static_cast<std::uint64_t>(count);
         // No movie: what comes after cannot make it one.
         if (!BeginsAsMovie(start, total < MOVIE_HEADER_SIZE ? total : MOVIE_HEADER_SIZE)) break;
@@ -129,22 +134,28 @@ int OpenNamedStream(const std::string& name, std::string& hostPath, const InputR
 
 }  // namespace
 
+bool ReadFileAt(int fd, std::uint8_t* bytes, std::size_t count, std::uint64_t offset, std::size_t& got) {
+    got = 0;
+    while (got < count) {
+        const ssize_t now = pread(fd, bytes + got, count - got, static_cast<off_t>(offset + got));
+        if (now < 0 && errno == EINTR) continue;
+        if (now < 0) return false;
+        if (now == 0) break;
+        got += static_cast<std::size_t>(now);
+    }
+    return true;
+}
+
 int CopyFileStartToMemory(const std::string& name, int fd, std::uint32_t length, std::string& path) {
     OwnedDescriptor memory(memfd_create("zattool-movie", MFD_CLOEXEC));
     if (memory.fd < 0) InputFailed(name, errno);
     std::vector<std::uint8_t> buffer(1 << 16);
     for (std::uint32_t done = 0; done < length;) {
         const std::size_t want = std::min<std::size_t>(buffer.size(), length - done);
-        const ssize_t count = pread(fd, buffer.data(), want, static_cast<off_t>(done));
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) InputFailed(name, errno);
+        std::size_t count = 0;
+        if (!ReadFileAt(fd, buffer.data(), want, done, count)) InputFailed(name, errno);
         if (count == 0) throw ToolFailure(name, "shorter than when it was opened; a movie only grows");
-        for (ssize_t written = 0; written < count;) {
-            const ssize_t now = write(memory.fd, buffer.data() + written, static_cast<std::size_t>(count - written));
-            if (now < 0 && errno == EINTR) continue;
-            if (now < 0) InputFailed(name, errno);
-            written += now;
-        }
+        WriteToMemory(name, memory.fd, buffer.data(), static_cast<std::size_t>(count));
         done += static_cast<std::uint32_t>(count);
     }
     if (lseek(memory.fd, 0, SEEK_SET) != 0) InputFailed(name, errno);

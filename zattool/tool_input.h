@@ -37,6 +37,11 @@ struct InputRules {
 // absentText), or is of a kind the rules refuse.
 int OpenToolInput(const std::string& name, std::string& hostPath, const InputRules& rules = {});
 
+// Up to count bytes of the file open at fd from offset on, however many
+// reads that takes: got tells how many there were (fewer at the file's end).
+// False, with errno, when a read fails.
+bool ReadFileAt(int fd, std::uint8_t* bytes, std::size_t count, std::uint64_t offset, std::size_t& got);
+
 // A copy in memory of the first length bytes of the file open at fd, at its
 // start; path is set to where it is reached (a copy, as IsStreamCopy tells).
 int CopyFileStartToMemory(const std::string& name, int fd, std::uint32_t length, std::string& path);

@@ -67,16 +67,25 @@ std::string Described(const std::vector<std::string>& arguments) {
     return text;
 }
 
+// The movie m.zat made, and what the writer puts at OUT without a fault
+// (OUT removed again); empty when that run failed.
+std::string PlainOutput(const Writer& writer) {
+    ThreeTurnsAroundTheCentre().Write("m.zat");
+    ToolRun plain = RunToolInProcess(writer.arguments);
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    if (plain.exitCode != 0) return {};
+    std::string written = ReadWholeFile(writer.out);
+    fs::remove(writer.out);
+    return written;
+}
+
 TEST(OutputFaultsTest, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
     HangGuard guard;
     for (const Writer& writer : Writers()) {
         SCOPED_TRACE(Described(writer.arguments));
         ScratchFolder folder;
-        ThreeTurnsAroundTheCentre().Write("m.zat");
-        ToolRun plain = RunToolInProcess(writer.arguments);
-        ASSERT_EQ(plain.exitCode, 0) << plain.err;
-        const std::string written = ReadWholeFile(writer.out);
-        fs::remove(writer.out);
+        const std::string written = PlainOutput(writer);
+        ASSERT_FALSE(written.empty());
 
         WriteWholeFile("precious", "the link's target");
         std::string planted;
@@ -134,11 +143,8 @@ TEST(OutputFaultsTest, AFolderThatCannotBeFlushedIsToldAndLeavesOutInPlace) {
     for (const Writer& writer : Writers()) {
         SCOPED_TRACE(Described(writer.arguments));
         ScratchFolder folder;
-        ThreeTurnsAroundTheCentre().Write("m.zat");
-        ToolRun plain = RunToolInProcess(writer.arguments);
-        ASSERT_EQ(plain.exitCode, 0) << plain.err;
-        const std::string written = ReadWholeFile(writer.out);
-        fs::remove(writer.out);
+        const std::string written = PlainOutput(writer);
+        ASSERT_FALSE(written.empty());
         ToolRun run;
         {
             // The file's own flush is asked by its temporary name, the folder's by OUT.
