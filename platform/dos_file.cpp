@@ -81,29 +81,26 @@ bool SaysAbsent(int number) {
 // The names in a folder (where, relative to at), read whole; false with
 // errno when the folder could not be read (a folder that is not there reads
 // as failing with ENOENT). The fault hook knows the folder by its host path.
-// Read with getdents64 itself: opendir and fdopendir ask the system about
-// the descriptor first (one call, and fdopendir two more), for nothing
-// that a listing read whole needs.
 bool ReadFolder(int at, const std::string& where, const std::string& hostFolder, std::vector<std::string>& names) {
     names.clear();
     if (Faulted("list", hostFolder)) return false;
-    int fd = openat(at, where.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openat(at, where.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    alignas(dirent64) static char entries[32768];
-    int number = 0;
-    for (;;) {
-        ssize_t got = getdents64(fd, entries, sizeof entries);
-        if (got <= 0) {
-            if (got < 0) number = errno;
-            break;
-        }
-        for (ssize_t offset = 0; offset < got;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
-            names.emplace_back(entry->d_name);
-            offset += entry->d_reclen;
-        }
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr) {
+        const int number = errno;
+        close(fd);
+        errno = number;
+        return false;
     }
-    close(fd);
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr) break;
+        names.emplace_back(entry->d_name);
+    }
+    const int number = errno;
+    closedir(dir);  // closes fd too
     errno = number;
     return number == 0;
 }
