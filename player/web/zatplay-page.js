@@ -139,7 +139,7 @@
     let name = last;
     try {
       name = decodeURIComponent(last);
-    } catch (error) {
+    } catch {
       // A malformed escape: the name as it stands.
     }
     return name === '' ? 'Zatreel.zat' : name;
@@ -149,7 +149,7 @@
   // plain ASCII and the path separators become "_" (so that a name is never
   // a path or an option), and the name is kept to a file name's 255 bytes.
   function playerName(name) {
-    return name.replace(/[^\x20-\x7e]|[\/\\]/g, '_').slice(0, 255);
+    return name.replace(/[^\x20-\x7e]|[/\\]/g, '_').slice(0, 255);
   }
 
   const isPacked = (name) => /\.gz$/i.test(name);
@@ -428,7 +428,7 @@
     setState('running');
     try {
       module.callMain([name]);
-    } catch (error) {
+    } catch {
       // The player's end, or its stop, comes by onExit and onAbort.
     }
     if (passRevision && !me.ended) module._ZatPageJump(startTurn);
@@ -509,7 +509,7 @@
     let grown = me.growing.bytes;
     try {
       grown = await grownMovie(rawMovieUrl(me.source), me.growing.bytes);
-    } catch (error) {
+    } catch {
       // The network failed: asked again next time.
     }
     if (me !== player || me.ended || grown === null) return;
@@ -566,7 +566,7 @@
       } else {
         history.replaceState(state, '', linkFor(me.source, turn));
       }
-    } catch (error) {
+    } catch {
       // A page opened from a folder on disk may keep its address as it is.
     }
   }
@@ -659,7 +659,7 @@
     try {
       await navigator.clipboard.writeText(link);
       tell('Link copied');
-    } catch (error) {
+    } catch {
       // No clipboard here: the link to copy by hand.
       window.prompt('The link to this turn:', link);
     }

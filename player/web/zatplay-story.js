@@ -13,6 +13,7 @@
 // reach the page only as textContent.
 'use strict';
 
+/* exported zatplayStory */
 const zatplayStory = (function () {
   const storyBox = document.getElementById('story');
   const eventList = document.getElementById('events');

@@ -71,7 +71,7 @@ export function chromiumPath() {
   if (process.env.ZAT_CHROMIUM) return process.env.ZAT_CHROMIUM;
   try {
     return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim() || '/usr/bin/chromium';
-  } catch (error) {
+  } catch {
     return '/usr/bin/chromium';
   }
 }

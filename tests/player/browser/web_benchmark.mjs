@@ -54,7 +54,7 @@ function treeTicks(rootPid) {
     let stat;
     try {
       stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-    } catch (error) {
+    } catch {
       continue;  // ended meanwhile
     }
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
