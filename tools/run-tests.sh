@@ -11,6 +11,8 @@ if [ "${ZAT_SANITIZE:-0}" != 1 ]; then
   export ZAT_WEB_PAGE
   bash tools/install-browser-tests.sh
 fi
+# prettier and eslint for the check of the page's JavaScript.
+bash tools/install-javascript-checks.sh
 build=$(bash tools/build.sh | tail -n 1)
 # Leaks fail the sanitizer run too; only system libraries' own are
 # suppressed (tools/lsan.supp).
