@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "movie_writer.h"
 #include "test_support.h"
 #include "tool_run.h"
@@ -194,6 +197,28 @@ TEST_F(JsonContractTest, TheSchemasRefuseLinesTheyDoNotDescribe) {
         for (const char* number : {"line 1: ", "line 2: ", "line 3: ", "line 4: "}) {
             EXPECT_NE(validation.report.find(number), std::string::npos) << number << "passed:\n" << wrongLines;
         }
+    }
+}
+
+// What the command table says writes JSON has a schema and a section of
+// doc/JSON.md, and nothing else has one.
+TEST(JsonDescriptionTest, EachCommandWithJsonHasItsSchemaAndItsSection) {
+    CLI::App app;
+    AddZattoolCommands(app);
+    const std::string page = ReadWholeFile(fs::path(ZAT_SOURCE_DIR) / "doc" / "JSON.md");
+    std::vector<std::string> described;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        const std::string name = command->get_name();
+        const bool json = command->get_option_no_throw("--json") != nullptr;
+        EXPECT_EQ(fs::exists(SCHEMA_DIR / (name + ".schema.json")), json) << name;
+        EXPECT_EQ(page.find("\n## " + name + "\n") != std::string::npos, json) << name;
+        if (json) described.push_back(name);
+    }
+    for (const auto& entry : fs::directory_iterator(SCHEMA_DIR)) {
+        const std::string file = entry.path().filename().string();
+        const std::string name = file.substr(0, file.find('.'));
+        EXPECT_TRUE(name == "common" || std::find(described.begin(), described.end(), name) != described.end())
+            << file << " describes no command";
     }
 }
 
