@@ -13,6 +13,8 @@ if [ "${ZAT_SANITIZE:-0}" != 1 ]; then
 fi
 # prettier and eslint for the check of the page's JavaScript.
 bash tools/install-javascript-checks.sh
+# zattool's JSON is validated against doc/json/ in both runs.
+bash tools/install-json-tests.sh
 build=$(bash tools/build.sh | tail -n 1)
 # Leaks fail the sanitizer run too; only system libraries' own are
 # suppressed (tools/lsan.supp).

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "json_lines.h"
 #include "tool_movie.h"
 
 void ForEachMovie(const std::vector<std::string>& names, bool json,
@@ -15,7 +16,7 @@ void ForEachMovie(const std::vector<std::string>& names, bool json,
             ReportToolFailure(failure);
             if (json && !failure.AlreadyReported()) {
                 const nlohmann::ordered_json line = {{"movie", name}, {"error", failure.reason}};
-                std::cout << line.dump() << "\n";
+                std::cout << JsonLine(line);
             }
             failed = true;
         }
