@@ -7,6 +7,7 @@
 #include "player_start.h"
 #include "program_exit.h"
 #include "start_dialog.h"
+#include "toolkit_start.h"
 #include "turn_stepper.h"
 
 void ResetPlayerState() {
@@ -19,4 +20,16 @@ void ResetPlayerState() {
     ResetPlayerStart();
     ResetPageControl();
     SetStartDialogUnattended(false);
+}
+
+PlayerRun::PlayerRun() : heap(MakeHeap()) {
+    ResetToolkit();
+    ResetPlayerState();
+    heapBefore = UseHeap(&heap);
+}
+
+PlayerRun::~PlayerRun() {
+    ResetToolkit();
+    ResetPlayerState();
+    UseHeap(heapBefore);
 }

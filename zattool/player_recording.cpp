@@ -1,6 +1,7 @@
 #include "player_recording.h"
 
 #include <limits>
+#include <memory>
 
 #include "console.h"
 #include "control_panel.h"
@@ -27,6 +28,9 @@ struct Recording {
     bool ended = false;
     unsigned framesPerSecond = PLAYER_FRAMES_PER_SECOND;
     std::string console;  // what the player writes, such as its run-time error report
+    // The player of this recording, with its heap: nothing of one movie's
+    // play is left for the next.
+    std::unique_ptr<PlayerRun> player;
 };
 Recording recording;
 
@@ -82,13 +86,14 @@ bool RunPlayerCode(Step step, std::string& error) {
 }  // namespace
 
 bool StartRecording(const RecordingSetup& setup, std::string& error) {
+    StopRecording();
     recording = Recording();
     recording.framesPerSecond = setup.framesPerSecond;
     SetConsoleCapture(&recording.console);
     SetExitHook(ThrowPlayerStopped);
     UseHeadlessBackend();
     HeadlessSetIdleLimit(std::numeric_limits<std::uint32_t>::max());
-    ResetPlayerState();
+    recording.player = std::make_unique<PlayerRun>();
     // No one answers a start dialog here (a movie gone between the look
     // for it and the player's start-up): the player stops on it instead.
     SetStartDialogUnattended(true);
@@ -175,6 +180,7 @@ void StopRecording() {
     recording.running = false;
     std::string ignored;
     RunPlayerCode([] { StopPlayer(); }, ignored);
+    recording.player.reset();
     SetStartDialogUnattended(false);
     SetExitHook(nullptr);
     SetConsoleCapture(nullptr);

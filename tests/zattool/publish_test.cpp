@@ -180,6 +180,31 @@ TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheInde
     EXPECT_LT(index.find("game1"), index.find("game2")) << "the games in the order given";
 }
 
+// A host with many games: each movie is played by a player of its own,
+// which lets go of everything (its heap too) before the next, so that the
+// run does not stop at some count of movies and every poster is the one
+// the movie gets when it is published alone, whatever movie came before.
+TEST_F(PublishTest, ManyGamesInOneRunEachGetThePosterTheyGetAlone) {
+    constexpr int GAMES = 24;  // more than one player's heap could hold
+    std::vector<std::string> movies;
+    for (int i = 1; i <= GAMES; ++i) {
+        movies.push_back("g" + std::to_string(i) + ".ZAT");
+        fs::copy_file(i % 2 == 1 ? "game1.ZAT" : "game2.ZAT", movies.back());
+    }
+    ToolRun run = RunTool(Publish(movies));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "site: " + std::to_string(GAMES) + " games, " +
+                           std::to_string(std::size(PAGE_FILES) + GAMES * 3 + 1) + " files written, 0 unchanged\n");
+    for (const std::string& movie : movies) {
+        SCOPED_TRACE(movie);
+        ToolRun alone = RunTool({"publish", "--page-dir", "page", "alone", movie});
+        ASSERT_EQ(alone.exitCode, 0) << alone.err;
+        const std::string poster = movie.substr(0, movie.size() - 4) + ".png";
+        EXPECT_TRUE(ReadWholeFile("site/" + poster) == ReadWholeFile("alone/" + poster));
+        fs::remove_all("alone");
+    }
+}
+
 TEST_F(PublishTest, ARunAfterTheNextTurnRewritesOnlyThatGamesFilesAndTheIndex) {
     ASSERT_EQ(RunTool(Publish({"game1.ZAT", "game2.ZAT"})).exitCode, 0);
     // Times in the past, so that any file written again has a time of its own.
