@@ -20,7 +20,9 @@ Heap* inUse = nullptr;
 }  // namespace
 
 Heap MakeHeap() {
-    return Heap{std::make_unique_for_overwrite<unsigned char[]>(HEAP_ARENA_BYTES), 0};
+    // Left uncleared (not make_unique's zeroes): pages that no block reaches
+    // are never touched.
+    return Heap{std::unique_ptr<unsigned char[]>(new unsigned char[HEAP_ARENA_BYTES]), 0};
 }
 
 Heap* UseHeap(Heap* heap) {
