@@ -5,6 +5,7 @@
 // faults on the way that leave every file of the site whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -181,8 +182,9 @@ TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheInde
 }
 
 // A host with many games: each movie is played by a player of its own,
-// which lets go of everything (its heap too) before the next, so that the
-// run does not stop at some count of movies and every poster is the one
+// which lets go of everything (its heap too) before the next, and is open
+// only while it is published, so that the run does not stop at some count
+// of movies and every poster is the one
 // the movie gets when it is published alone, whatever movie came before.
 TEST_F(PublishTest, ManyGamesInOneRunEachGetThePosterTheyGetAlone) {
     constexpr int GAMES = 24;  // more than one player's heap could hold
@@ -191,7 +193,15 @@ TEST_F(PublishTest, ManyGamesInOneRunEachGetThePosterTheyGetAlone) {
         movies.push_back("g" + std::to_string(i) + ".ZAT");
         fs::copy_file(i % 2 == 1 ? "game1.ZAT" : "game2.ZAT", movies.back());
     }
+    // Fewer files open at once than there are games: each movie is open
+    // only while the run is at it.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit fewFiles = limit;
+    fewFiles.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &fewFiles), 0);
     ToolRun run = RunTool(Publish(movies));
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "site: " + std::to_string(GAMES) + " games, " +
                            std::to_string(std::size(PAGE_FILES) + GAMES * 3 + 1) + " files written, 0 unchanged\n");
