@@ -10,6 +10,9 @@
 #include "toolkit_start.h"
 #include "turn_stepper.h"
 
+namespace {
+// Every player variable back at its value at program start, the movie file
+// closed when it is open.
 void ResetPlayerState() {
     if (movieFile.fd >= 0) DosClose(movieFile);
     movieFile.name.clear();
@@ -21,6 +24,7 @@ void ResetPlayerState() {
     ResetPageControl();
     SetStartDialogUnattended(false);
 }
+}  // namespace
 
 PlayerRun::PlayerRun() : heap(MakeHeap()) {
     ResetToolkit();

@@ -3,13 +3,8 @@
 
 #include "heap.h"
 
-// Puts every player variable back to its value at program start and closes
-// the movie file when it is open, so that one process can run the player
-// many times (the tests do).
-void ResetPlayerState();
-
 // One run of the player in a process that runs it many times (zattool's
-// pictures, one movie each): from its making on, the player and the toolkit
+// pictures, one movie each; the tests, one a test): from its making on, the player and the toolkit
 // are as at program start and take their heap memory from the run's own
 // heap; when it goes, the movie is closed, the toolkit stopped, and the
 // heap, with all that the player took from it, goes back whole.

@@ -13,21 +13,18 @@
 #include "toolkit_start.h"
 #include "turn_stepper.h"
 
-void ResetToolkitForTest() {
-    ResetToolkit();
-}
-
 void PlayerTest::SetUp() {
     UseHeadlessBackend();
-    ResetToolkitForTest();
-    ResetPlayerState();
-    heapMark_ = HeapMarkNow();
+    player_.emplace();
 }
 
 void PlayerTest::TearDown() {
-    ResetToolkitForTest();
-    ResetPlayerState();
-    HeapRelease(heapMark_);
+    player_.reset();
+}
+
+void PlayerTest::StartFreshPlayer() {
+    player_.reset();
+    player_.emplace();
 }
 
 void PlayerTest::OpenMovie(const MovieWriter& movie) {
