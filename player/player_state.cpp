@@ -12,9 +12,10 @@
 
 namespace {
 // Every player variable back at its value at program start, the movie file
-// closed when it is open.
+// closed when it is open. A run that goes cannot stop on a failed close
+// of the movie it only read: the file is let go all the same.
 void ResetPlayerState() {
-    if (movieFile.fd >= 0) DosClose(movieFile);
+    DosTryClose(movieFile);
     movieFile.name.clear();
     SetRuntimeErrorCleanup(nullptr);
     ResetTurnStepper();
