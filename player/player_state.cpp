@@ -7,10 +7,15 @@
 #include "player_start.h"
 #include "program_exit.h"
 #include "start_dialog.h"
+#include "toolkit_start.h"
 #include "turn_stepper.h"
 
+namespace {
+// Every player variable back at its value at program start, the movie file
+// closed when it is open. A run that goes cannot stop on a failed close
+// of the movie it only read: the file is let go all the same.
 void ResetPlayerState() {
-    if (movieFile.fd >= 0) DosClose(movieFile);
+    DosTryClose(movieFile);
     movieFile.name.clear();
     SetRuntimeErrorCleanup(nullptr);
     ResetTurnStepper();
@@ -19,4 +24,17 @@ void ResetPlayerState() {
     ResetPlayerStart();
     ResetPageControl();
     SetStartDialogUnattended(false);
+}
+}  // namespace
+
+PlayerRun::PlayerRun() : heap(MakeHeap()) {
+    ResetToolkit();
+    ResetPlayerState();
+    heapBefore = UseHeap(&heap);
+}
+
+PlayerRun::~PlayerRun() {
+    ResetToolkit();
+    ResetPlayerState();
+    UseHeap(heapBefore);
 }

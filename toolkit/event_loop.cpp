@@ -146,3 +146,11 @@ std::uint8_t RunEventLoop(std::uint8_t defaultKey, ControlList list) {
     }
     return key;
 }
+
+void NoteLoopLookedNow() {
+    lastPollTick = Ticks();
+}
+
+void NoteLoopIdleNow() {
+    lastIdleTick = Ticks();
+}

@@ -28,5 +28,11 @@ extern std::int16_t wheelNotches;
 extern std::int8_t wheelTurn;
 extern bool defaultKeyReturned;
 
+// What a look of the loop leaves of its timing, for a host that runs a pass
+// of a program without its loop (zattool's turns skipped undrawn): the look
+// at the mouse and keyboard that found nothing, and the idle default taken.
+void NoteLoopLookedNow();
+void NoteLoopIdleNow();
+
 // Returns the next key code, never 0.
 std::uint8_t RunEventLoop(std::uint8_t defaultKey, ControlList list);

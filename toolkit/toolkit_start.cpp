@@ -1,9 +1,13 @@
 // Bringing the toolkit up and down.
 #include "toolkit_start.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "console.h"
 #include "controls.h"
 #include "event_loop.h"
+#include "fonts.h"
 #include "heap.h"
 #include "input.h"
 #include "program_exit.h"
@@ -51,4 +55,31 @@ void ToolkitStop() {
     SetTextMode();
     RestoreMouseHandler();
     toolkitStarted = 0;
+}
+
+void ResetToolkit() {
+    if (toolkitStarted) ToolkitStop();
+    screenSurface = nullptr;
+    drawSurface = nullptr;
+    useBackBuffer = false;
+    ringHead = 0;
+    ringTail = 0;
+    pendingScanCode = 0;
+    const std::uint8_t colours[4] = {7, 8, 1, 14};
+    std::copy(std::begin(colours), std::end(colours), controlColours);
+    bevelDepth = 2;
+    sliderThickness = 4;
+    currentControl = nullptr;
+    activeList = nullptr;
+    currentFont = romFont;
+    controlFont = romFont;
+    idleTicks = 0;
+    pollTicks = 0;
+    lastIdleTick = 0;
+    lastPollTick = 0;
+    holdStartTick = 0;
+    buttonsHeld = false;
+    wheelNotches = 0;
+    wheelTurn = 0;
+    defaultKeyReturned = false;
 }

@@ -1,11 +1,13 @@
 #include "player_recording.h"
 
 #include <limits>
+#include <memory>
 
 #include "console.h"
 #include "control_panel.h"
 #include "event_loop.h"
 #include "headless_backend.h"
+#include "hosted_play.h"
 #include "map_view.h"
 #include "pc_scan_codes.h"
 #include "pc_services.h"
@@ -27,6 +29,9 @@ struct Recording {
     bool ended = false;
     unsigned framesPerSecond = PLAYER_FRAMES_PER_SECOND;
     std::string console;  // what the player writes, such as its run-time error report
+    // The player of this recording, with its heap: nothing of one movie's
+    // play is left for the next.
+    std::unique_ptr<PlayerRun> player;
 };
 Recording recording;
 
@@ -59,9 +64,9 @@ void WaitForNextDisplayFrame() {
 // then the display's next frame.
 void PassTimeUndrawn() {
     CyclePalette();
-    lastPollTick = static_cast<std::uint16_t>(BiosTickCount());
+    NoteLoopLookedNow();
     HeadlessAdvance(2);
-    lastIdleTick = static_cast<std::uint16_t>(BiosTickCount());
+    NoteLoopIdleNow();
     WaitRetrace();
     WaitForNextDisplayFrame();
 }
@@ -82,13 +87,14 @@ bool RunPlayerCode(Step step, std::string& error) {
 }  // namespace
 
 bool StartRecording(const RecordingSetup& setup, std::string& error) {
+    StopRecording();
     recording = Recording();
     recording.framesPerSecond = setup.framesPerSecond;
     SetConsoleCapture(&recording.console);
     SetExitHook(ThrowPlayerStopped);
     UseHeadlessBackend();
     HeadlessSetIdleLimit(std::numeric_limits<std::uint32_t>::max());
-    ResetPlayerState();
+    recording.player = std::make_unique<PlayerRun>();
     // No one answers a start dialog here (a movie gone between the look
     // for it and the player's start-up): the player stops on it instead.
     SetStartDialogUnattended(true);
@@ -96,36 +102,30 @@ bool StartRecording(const RecordingSetup& setup, std::string& error) {
 
     SetPlayerArguments(0, nullptr);
     SetMovieName(setup.moviePath);
-    stepsSlider.value = setup.motionSteps;
-    motionSteps = setup.motionSteps;
+    SetHostedMotionSteps(setup.motionSteps);
     HeadlessKey(0, KEY_ENTER, ScanCodeForCharacter(KEY_ENTER));  // leaves the revision screen
     HeadlessKey(0, 'S', ScanCodeForCharacter('S'));              // the pause toggle: play
     return RunPlayerCode(
         [&] {
             StartPlayer();
             StartMainLoop();
-            if (setup.view.given) {
-                ViewX = setup.view.x;
-                ViewY = setup.view.y;
-                ViewScale = setup.view.scale;
-            }
+            if (setup.view.given) SetHostedView(setup.view.x, setup.view.y, setup.view.scale);
         },
         error);
 }
 
 std::uint16_t RecordedMovieTurns() {
-    // Start-up counts from turnsRead 1, which leaves the slider's limit one
-    // above the number of turns: the slider reaches one turn past the last.
-    return static_cast<std::uint16_t>(turnSlider.limit - 1);
+    return HostedTurnsCounted();
 }
 
 bool RecordPass(PlayedPass& pass, std::string& error) {
     error.clear();
     if (recording.ended) return false;
-    pass.turn = targetTurn;
-    pass.step = motionStep < motionSteps ? motionStep : motionSteps;
-    pass.playing = paused == 0;
-    pass.final = paused != 0 && recording.playStarted;
+    const HostedPlay play = HostedPlayNow();
+    pass.turn = play.turn;
+    pass.step = play.motionStep < play.motionSteps ? play.motionStep : play.motionSteps;
+    pass.playing = !play.paused;
+    pass.final = play.paused && recording.playStarted;
     if (pass.final) {
         // Play has stopped: the next pass lets go of the step button and
         // waits; an Esc a moment later ends it.
@@ -136,7 +136,7 @@ bool RecordPass(PlayedPass& pass, std::string& error) {
         [&] {
             if (RunPlayerPass()) recording.ended = true;
             WaitForNextDisplayFrame();
-            if (paused == 0) recording.playStarted = true;
+            if (!HostedPlayNow().paused) recording.playStarted = true;
         },
         error);
 }
@@ -148,20 +148,21 @@ bool SkipToTurn(std::uint16_t turn, std::string& error) {
     // come: they leave the event loop idle on the play button, as every
     // later pass of play leaves it.
     PlayedPass pass;
-    while (!recording.ended && (!recording.playStarted || targetTurn < 2)) {
+    while (!recording.ended && (!recording.playStarted || HostedPlayNow().turn < 2)) {
         if (!RecordPass(pass, error)) return error.empty();
     }
-    if (recording.ended || paused != 0 || motionStep != 0 || targetTurn >= turn) return true;
+    const HostedPlay play = HostedPlayNow();
+    if (recording.ended || play.paused || play.motionStep != 0 || play.turn >= turn) return true;
     // Every turn from the second on is shown in a pass for each motion
     // step, 0 to motionSteps; the last of them reads the next turn.
-    const std::uint64_t skipped = static_cast<std::uint64_t>(turn - targetTurn) * (motionSteps + 1u);
+    const std::uint64_t skipped = static_cast<std::uint64_t>(turn - play.turn) * (play.motionSteps + 1u);
     return RunPlayerCode(
         [&] {
             StepToMotionEnd(static_cast<std::uint16_t>(turn - 1));
             for (std::uint64_t i = 0; i < skipped; ++i) PassTimeUndrawn();
             // The map is drawn afresh by the next pass: its turn is not that
             // of the last picture drawn.
-            HandlePlayerKey(playDirection);
+            HandlePlayerKey(HostedPlayNow().playKey);
         },
         error);
 }
@@ -175,6 +176,7 @@ void StopRecording() {
     recording.running = false;
     std::string ignored;
     RunPlayerCode([] { StopPlayer(); }, ignored);
+    recording.player.reset();
     SetStartDialogUnattended(false);
     SetExitHook(nullptr);
     SetConsoleCapture(nullptr);

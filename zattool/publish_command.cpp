@@ -157,12 +157,20 @@ std::int64_t ModificationTime(const ToolMovie& movie) {
     return status.st_mtim.tv_sec;
 }
 
+ToolMovie OpenMovieToPublish(const std::string& name) {
+    InputRules rules;
+    rules.absentText = "no such movie";
+    return OpenToolMovie(name, rules);
+}
+
+// A movie is open only while it is checked and while its files are
+// written: a host's hundreds of games would otherwise hold as many files
+// (and their buffers) open through the whole run, up to the process's
+// limit of open files.
 CheckedMovie CheckMovie(const std::string& name) {
     const std::string why = "publish needs the movie's own file, whose name and time the site shows";
     if (name == TOOL_STANDARD_STREAM) throw ToolFailure(name, why, TOOL_USAGE);
-    InputRules rules;
-    rules.absentText = "no such movie";
-    CheckedMovie checked{OpenToolMovie(name, rules), {}, {}};
+    CheckedMovie checked{OpenMovieToPublish(name), {}, {}};
     if (IsStreamCopy(checked.movie.hostPath)) throw ToolFailure(name, why + ", not a pipe");
     const std::string file = BaseName(checked.movie.hostPath);
     if (!HasMovieExtension(file)) {
@@ -183,6 +191,7 @@ CheckedMovie CheckMovie(const std::string& name) {
     game.turns = checked.decoding.wholeTurns;
     game.recorded = ModificationTime(checked.movie);
     for (int race = 1; race <= RACE_COUNT; ++race) game.races.push_back(MovieRaceLabel(checked.movie, race));
+    checked.movie.file.reset();
     return checked;
 }
 
@@ -274,7 +283,9 @@ std::vector<std::uint8_t> PosterPng(const std::string& siteMovie) {
 void PublishGame(const std::string& outdir, CheckedMovie& checked, SiteCount& count) {
     const PublishedGame& game = checked.game;
     const std::string movieCopy = outdir + "/" + game.movieFile;
+    checked.movie.file = OpenMovieToPublish(checked.movie.name).file;
     const std::vector<std::uint8_t> bytes = WholeTurnBytes(checked);
+    checked.movie.file.reset();
     PublishFile(movieCopy, bytes, count);
     PublishFile(movieCopy + ".gz", GzipMember(bytes.data(), bytes.size(), game.movieFile, game.recorded), count);
     PublishFile(outdir + "/" + game.posterFile, PosterPng(movieCopy), count);

@@ -11,9 +11,7 @@
 #include "fuzz_folder.h"
 #include "fuzz_targets.h"
 #include "headless_backend.h"
-#include "heap.h"
 #include "map_view.h"
-#include "player_fixture.h"
 #include "player_start.h"
 #include "player_state.h"
 #include "program_exit.h"
@@ -45,9 +43,7 @@ int FuzzPlayerMovie(const std::uint8_t* data, std::size_t size) {
     WriteWholeFile(FUZZ_MOVIE, std::string(reinterpret_cast<const char*>(data), size));
 
     UseHeadlessBackend();
-    ResetToolkitForTest();
-    ResetPlayerState();
-    HeapMark heapMark = HeapMarkNow();
+    PlayerRun player;  // the player at its start, on a heap given back whole at the end
     ScriptKeys();
     const char* const arguments[] = {FUZZ_MOVIE};
     SetPlayerArguments(1, arguments);
@@ -68,9 +64,5 @@ int FuzzPlayerMovie(const std::uint8_t* data, std::size_t size) {
     if (run.exitCode != -1 && run.exitCode != RUNTIME_READ_ERROR) {
         FuzzFinding("the player stopped with exit code " + std::to_string(run.exitCode) + ": " + run.output);
     }
-
-    ResetToolkitForTest();
-    ResetPlayerState();
-    HeapRelease(heapMark);
     return 0;
 }

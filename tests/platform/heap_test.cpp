@@ -48,3 +48,24 @@ TEST_F(HeapTest, ExhaustionIsRunTimeError203) {
     EXPECT_EQ(huge.exitCode, 203);
 }
 }  // namespace
+
+namespace {
+// A heap made for one run of a player: its blocks come from its own arena,
+// the process's heap stays where it was, and the heap in use before comes
+// back when the run puts it back.
+TEST_F(HeapTest, AHeapOfItsOwnTakesNothingFromTheProcesssHeap) {
+    HeapAllocate(100);
+    const std::size_t processFree = HeapBytesFree();
+    Heap own = MakeHeap();
+    Heap* before = UseHeap(&own);
+    EXPECT_EQ(before, nullptr);
+    EXPECT_EQ(HeapBytesFree(), HEAP_ARENA_BYTES);
+    auto* block = static_cast<unsigned char*>(HeapAllocate(HEAP_ARENA_BYTES));  // all of it
+    EXPECT_EQ(block, own.arena.get());
+    EXPECT_EQ(own.top, HEAP_ARENA_BYTES);
+    RunResult full = RunCapturingExit([] { HeapAllocate(1); });
+    EXPECT_EQ(full.exitCode, 203);
+    EXPECT_EQ(UseHeap(before), &own);
+    EXPECT_EQ(HeapBytesFree(), processFree);
+}
+}  // namespace

@@ -13,45 +13,18 @@
 #include "toolkit_start.h"
 #include "turn_stepper.h"
 
-void ResetToolkitForTest() {
-    if (toolkitStarted) ToolkitStop();
-    activeList = nullptr;
-    currentControl = nullptr;
-    controlColours[0] = 7;
-    controlColours[1] = 8;
-    controlColours[2] = 1;
-    controlColours[3] = 14;
-    bevelDepth = 2;
-    sliderThickness = 4;
-    currentFont = romFont;
-    controlFont = romFont;
-    lastIdleTick = 0;
-    lastPollTick = 0;
-    holdStartTick = 0;
-    buttonsHeld = false;
-    wheelNotches = 0;
-    wheelTurn = 0;
-    defaultKeyReturned = false;
-    ringHead = 0;
-    ringTail = 0;
-    pendingScanCode = 0;
-    // A back buffer of an earlier test lay in heap memory that is given back.
-    drawSurface = nullptr;
-    screenSurface = nullptr;
-    useBackBuffer = false;
-}
-
 void PlayerTest::SetUp() {
     UseHeadlessBackend();
-    ResetToolkitForTest();
-    ResetPlayerState();
-    heapMark_ = HeapMarkNow();
+    player_.emplace();
 }
 
 void PlayerTest::TearDown() {
-    ResetToolkitForTest();
-    ResetPlayerState();
-    HeapRelease(heapMark_);
+    player_.reset();
+}
+
+void PlayerTest::StartFreshPlayer() {
+    player_.reset();
+    player_.emplace();
 }
 
 void PlayerTest::OpenMovie(const MovieWriter& movie) {

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "heap.h"
 #include "movie_writer.h"
+#include "player_state.h"
 #include "test_support.h"
 
 constexpr char TEST_MOVIE[] = "test.zat";
@@ -34,13 +36,13 @@ protected:
     // start-up on the arguments, the main loop, shutdown.
     RunResult RunProgram(std::initializer_list<std::string> arguments);
 
+    // The player and the toolkit as at program start again, on a new heap.
+    void StartFreshPlayer();
+
     ScratchFolder scratch;
 
 private:
     std::vector<std::string> arguments_;
     std::vector<const char*> argumentPointers_;
-    HeapMark heapMark_ = 0;
+    std::optional<PlayerRun> player_;
 };
-
-// Puts the toolkit's settings back to their values at program start.
-void ResetToolkitForTest();

@@ -167,7 +167,7 @@ TEST_F(TurnStepperTest, TheEndOfTheMovieStopsPlayWithTheMotionFinished) {
     EXPECT_EQ(motionStep, motionSteps);
     EXPECT_EQ(paused, 1);
     // In a movie without turns, one turn back from 0 asks for 65535.
-    ResetPlayerState();
+    StartFreshPlayer();
     OpenMovie(MovieWriter());
     CountAndRewind();
     StepTo(static_cast<std::uint16_t>(targetTurn - 1));
@@ -251,7 +251,7 @@ TEST_F(TurnStepperTest, RecordsAcrossTheEndOfTheReadAheadAreReadWhole) {
     constexpr std::size_t READ_AHEAD = 65536;
     for (std::size_t into = 1; into < 11; ++into) {
         SCOPED_TRACE(testing::Message() << into << " bytes of the record before the end");
-        ResetPlayerState();
+        StartFreshPlayer();
         ShipSlot full;
         full.hull = 9;
         full.ownerEngines = 0x13;

@@ -5,6 +5,7 @@
 // faults on the way that leave every file of the site whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -178,6 +179,40 @@ TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheInde
             << index;
     }
     EXPECT_LT(index.find("game1"), index.find("game2")) << "the games in the order given";
+}
+
+// A host with many games: each movie is played by a player of its own,
+// which lets go of everything (its heap too) before the next, and is open
+// only while it is published, so that the run does not stop at some count
+// of movies and every poster is the one
+// the movie gets when it is published alone, whatever movie came before.
+TEST_F(PublishTest, ManyGamesInOneRunEachGetThePosterTheyGetAlone) {
+    constexpr int GAMES = 24;  // more than one player's heap could hold
+    std::vector<std::string> movies;
+    for (int i = 1; i <= GAMES; ++i) {
+        movies.push_back("g" + std::to_string(i) + ".ZAT");
+        fs::copy_file(i % 2 == 1 ? "game1.ZAT" : "game2.ZAT", movies.back());
+    }
+    // Fewer files open at once than there are games: each movie is open
+    // only while the run is at it.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit fewFiles = limit;
+    fewFiles.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &fewFiles), 0);
+    ToolRun run = RunTool(Publish(movies));
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "site: " + std::to_string(GAMES) + " games, " +
+                           std::to_string(std::size(PAGE_FILES) + GAMES * 3 + 1) + " files written, 0 unchanged\n");
+    for (const std::string& movie : movies) {
+        SCOPED_TRACE(movie);
+        ToolRun alone = RunTool({"publish", "--page-dir", "page", "alone", movie});
+        ASSERT_EQ(alone.exitCode, 0) << alone.err;
+        const std::string poster = movie.substr(0, movie.size() - 4) + ".png";
+        EXPECT_TRUE(ReadWholeFile("site/" + poster) == ReadWholeFile("alone/" + poster));
+        fs::remove_all("alone");
+    }
 }
 
 TEST_F(PublishTest, ARunAfterTheNextTurnRewritesOnlyThatGamesFilesAndTheIndex) {

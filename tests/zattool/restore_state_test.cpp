@@ -14,7 +14,6 @@
 #include "movie_reader.h"
 #include "player_fixture.h"
 #include "player_start.h"
-#include "player_state.h"
 #include "recorder_options.h"
 #include "sample_game.h"
 #include "screen_image.h"
@@ -52,9 +51,7 @@ protected:
             StopPlayer();
         });
         EXPECT_EQ(run.exitCode, -1) << run.output;
-        ResetToolkitForTest();
-        ResetPlayerState();
-        UseHeadlessBackend();
+        StartFreshPlayer();
         return pictures;
     }
 };

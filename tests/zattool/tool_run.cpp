@@ -10,8 +10,6 @@
 
 #include "commands.h"
 #include "heap.h"
-#include "player_fixture.h"
-#include "player_state.h"
 #include "sample_game.h"
 #include "test_support.h"
 #include "tool_app.h"
@@ -100,10 +98,8 @@ ToolRun RunToolInProcess(std::vector<std::string> arguments) {
     AddZattoolCommands(app);
     ToolRun run;
     run.exitCode = RunZattool(app, static_cast<int>(argv.size()), argv.data());
-    // What the end of the program gives back: the player's state and heap,
-    // which a picture command that failed leaves as they were then.
-    ResetToolkitForTest();
-    ResetPlayerState();
+    // What the end of the program gives back: the process's heap. The
+    // player of a picture command goes with its recording, whatever ended it.
     HeapRelease(heap);
     std::cout.flush();
     std::cerr.flush();
