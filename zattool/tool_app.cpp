@@ -1,6 +1,7 @@
 #include "tool_app.h"
 
-#include "commands.h"
+#include "command_names.h"
+#include "completion.h"
 
 #include <unistd.h>
 
@@ -49,6 +50,10 @@ std::string HelpHint(const CLI::App& app) {
 
 int RunCommand(CLI::App& app, int argc, char** argv) {
     try {
+        if (argc >= 2 && std::strcmp(argv[1], COMPLETE_OPTION) == 0) {
+            WriteCompletion(app, std::vector<std::string>(argv + 2, argv + argc), std::cout);
+            return TOOL_DONE;
+        }
         if (RefusedAsNoCommand(app, argc, argv)) return TOOL_USAGE;
         app.parse(argc, argv);
         return TOOL_DONE;
