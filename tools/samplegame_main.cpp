@@ -2,19 +2,33 @@
 //
 //   zat-samplegame [--seed N] --turn T <folder>
 //   zat-samplegame --largest PHASE <folder>     (PHASE 0 or 1)
+//   zat-samplegame --help | --version
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "program_help.h"
 #include "sample_game.h"
 
 namespace {
 
+constexpr char USAGE[] =
+    "usage: zat-samplegame [--seed N] --turn T <folder>\n"
+    "       zat-samplegame --largest PHASE <folder>\n";
+
+constexpr char HELP[] =
+    "zat-samplegame: writes the five host files of one turn of a made-up game, for zat to record.\n"
+    "usage: zat-samplegame [--seed N] --turn T <folder>\n"
+    "       zat-samplegame --largest PHASE <folder>\n"
+    "  --seed N         the game to play (1 unless given)\n"
+    "  --turn T         the turn whose files are written, 1 or more\n"
+    "  --largest PHASE  instead, made-up turn 0 or 1, in which everything differs from the other\n"
+    "  --help           shows this help\n"
+    "  --version        shows the version\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: zat-samplegame [--seed N] --turn T <folder>\n"
-                 "       zat-samplegame --largest PHASE <folder>\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 
@@ -31,6 +45,7 @@ int main(int argc, char** argv) {
     long turn = 0;
     long phase = -1;
     std::string folder;
+    AnswerHelpOrVersion(argc, argv, ProgramHelp{"zat-samplegame", HELP});
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;

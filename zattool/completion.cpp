@@ -17,7 +17,7 @@ void WriteWords(std::vector<std::string> words, const std::string& current, std:
 }
 
 bool TakesValue(const CLI::Option& option) {
-    return option.get_type_size_max() > 0;
+    return option.get_items_expected_max() > 0;
 }
 
 // A name of the command's options (--turn, -h, --to=3 as --to), or nullptr.
