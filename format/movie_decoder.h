@@ -213,11 +213,20 @@ template <typename Sink>
     return RECORD_READ;
 }
 
+// Only the three sections with records have a record decoder: any other
+// section type does not compile, rather than fall off the end.
+template <std::uint8_t SECTION>
+concept RecordSection = SECTION == SECTION_PLANETS || SECTION == SECTION_SHIPS || SECTION == SECTION_MINEFIELDS;
+
 template <std::uint8_t SECTION, typename Sink>
+requires RecordSection<SECTION>
 [[gnu::always_inline]] inline RecordOutcome Record(const std::uint8_t*& p, Sink& sink, bool dropStray) {
-    if constexpr (SECTION == SECTION_PLANETS) return PlanetRecord(p, sink, dropStray);
-    if constexpr (SECTION == SECTION_SHIPS) return ShipRecord(p, sink, dropStray);
-    if constexpr (SECTION == SECTION_MINEFIELDS) return MinefieldRecord(p, sink, dropStray);
+    if constexpr (SECTION == SECTION_PLANETS)
+        return PlanetRecord(p, sink, dropStray);
+    else if constexpr (SECTION == SECTION_SHIPS)
+        return ShipRecord(p, sink, dropStray);
+    else
+        return MinefieldRecord(p, sink, dropStray);
 }
 
 // The length of the record (or closing word) that begins with word w.
@@ -233,6 +242,7 @@ inline void SetDamage(MovieDecoder& d, MovieDamageKind kind, std::uint32_t offse
 }
 
 template <std::uint8_t SECTION, typename Sink>
+requires RecordSection<SECTION>
 bool Section(MovieDecoder& d, Sink& sink, std::uint32_t sectionOffset) {
     const bool dropStray = d.rules.dropStrayRecords;
     for (;;) {

@@ -1,6 +1,7 @@
 #include "movie_check.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "movie_format.h"
@@ -64,22 +65,24 @@ MovieCheck WholeUpTo(const CommittedLength& committed) {
 MovieCheck CheckByReading(DosFile& movie, std::uint32_t size) {
     if (size < MOVIE_PROLOGUE_SIZE) return TooShort(size);
     const std::vector<std::uint8_t> bytes = BytesFromStart(movie, size);
-    static MovieReader reader;
-    StartMovieReader(reader, bytes.data(), bytes.size());
+    // The reader holds a movie's tables: on the heap, one per call, so that
+    // two checks may run at once.
+    const auto reader = std::make_unique<MovieReader>();
+    StartMovieReader(*reader, bytes.data(), bytes.size());
     MovieReadResult result;
     std::size_t lastStart = MOVIE_PROLOGUE_SIZE;
     std::size_t lastBytes = 0;
-    while ((result = ReadMovieTurn(reader)) == MOVIE_TURN_READ) {
-        lastStart = reader.turnStart;
-        lastBytes = reader.turnBytes;
+    while ((result = ReadMovieTurn(*reader)) == MOVIE_TURN_READ) {
+        lastStart = reader->turnStart;
+        lastBytes = reader->turnBytes;
     }
     if (result == MOVIE_DAMAGED) {
-        return Damaged(static_cast<std::uint32_t>(reader.turnStart),
-                       "turn " + std::to_string(reader.turns + 1) + ", which begins there, cannot be read");
+        return Damaged(static_cast<std::uint32_t>(reader->turnStart),
+                       "turn " + std::to_string(reader->turns + 1) + ", which begins there, cannot be read");
     }
-    if (reader.turnPending) {
-        return Damaged(static_cast<std::uint32_t>(reader.turnStart),
-                       "turn " + std::to_string(reader.turns + 1) + ", which begins there, has no end-of-turn byte");
+    if (reader->turnPending) {
+        return Damaged(static_cast<std::uint32_t>(reader->turnStart),
+                       "turn " + std::to_string(reader->turns + 1) + ", which begins there, has no end-of-turn byte");
     }
     MovieCheck check;
     check.whole = true;
@@ -125,11 +128,13 @@ MovieCheck CheckMovie(DosFile& movie, const StateSeal* seal, const RunJournal* j
 int CountTurns(DosFile& movie, std::uint32_t length) {
     if (length < MOVIE_PROLOGUE_SIZE) return -1;
     const std::vector<std::uint8_t> bytes = BytesFromStart(movie, length);
-    static MovieReader reader;
-    StartMovieReader(reader, bytes.data(), bytes.size());
+    // The reader holds a movie's tables: on the heap, one per call, so that
+    // two checks may run at once.
+    const auto reader = std::make_unique<MovieReader>();
+    StartMovieReader(*reader, bytes.data(), bytes.size());
     MovieReadResult result;
-    while ((result = ReadMovieTurn(reader)) == MOVIE_TURN_READ) {}
-    return result == MOVIE_ENDED && !reader.turnPending ? reader.turns : -1;
+    while ((result = ReadMovieTurn(*reader)) == MOVIE_TURN_READ) {}
+    return result == MOVIE_ENDED && !reader->turnPending ? reader->turns : -1;
 }
 
 bool TailIsThisTurn(DosFile& movie, const MovieCheck& check, const std::uint8_t* turn, std::size_t turnLength) {

@@ -11,6 +11,10 @@ if [ "${ZAT_SANITIZE:-0}" != 1 ]; then
   export ZAT_WEB_PAGE
   bash tools/install-browser-tests.sh
 fi
+# prettier and eslint for the check of the page's JavaScript.
+bash tools/install-javascript-checks.sh
+# zattool's JSON is validated against doc/json/ in both runs.
+bash tools/install-json-tests.sh
 build=$(bash tools/build.sh | tail -n 1)
 # Leaks fail the sanitizer run too; only system libraries' own are
 # suppressed (tools/lsan.supp).

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -334,7 +335,9 @@ void BuildSampleHostFiles(const SampleGame& game, SampleHostFiles& files) {
 }
 
 bool WriteSampleHostFiles(const SampleGame& game, const std::string& folder) {
-    static SampleHostFiles files;
+    // The host files are large: on the heap, one set per call.
+    const auto built = std::make_unique<SampleHostFiles>();
+    SampleHostFiles& files = *built;
     BuildSampleHostFiles(game, files);
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);

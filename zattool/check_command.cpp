@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "committed_turns.h"
+#include "json_lines.h"
 #include "movie_list.h"
 #include "tool_movie.h"
 
@@ -29,7 +30,7 @@ bool CheckOne(const std::string& name, bool json) {
             line["damage"] = DamageJson(decoding);
         }
         if (movie.unfinishedBytes > 0) line["unfinished_bytes"] = movie.unfinishedBytes;
-        std::cout << line.dump() << "\n";
+        std::cout << JsonLine(line);
     } else if (decoding.Whole()) {
         std::cout << movie.name << ": whole, " << decoding.wholeTurns
                   << (decoding.wholeTurns == 1 ? " turn" : " turns");

@@ -4,7 +4,8 @@
 // (committed_length.h); bytes past there that the journal accounts for are
 // an unfinished run's (a run killed or cut off by a power cut, or one that
 // is appending right now) and are no turns of the movie, whatever they hold.
-// Every command reads only the counted bytes and says what lies past them.
+// Every command reads only the counted bytes; check, info, salvage, publish,
+// restore-state, frame and export say what lies past them.
 // Where nothing accounts for bytes past the seal (no journal, a lock file of
 // an older recorder), the whole movie counts, as read: they may be turns
 // that an older state file does not know of.

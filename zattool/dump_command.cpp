@@ -5,8 +5,10 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "commands.h"
+#include "json_lines.h"
 #include "tool_movie.h"
 #include "turn_selection.h"
 
@@ -48,7 +50,7 @@ struct DumpSink {
         ++records;
     }
     void Json(nlohmann::ordered_json record) {
-        lines += record.dump() + "\n";
+        lines += JsonLine(std::move(record));
         ++records;
     }
     nlohmann::ordered_json Record(const char* kind, unsigned number) const {

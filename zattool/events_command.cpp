@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "json_lines.h"
 #include "movie_events.h"
 #include "movie_history.h"
 #include "tool_movie.h"
@@ -42,7 +43,7 @@ public:
             if (e.kind == EVENT_MINEFIELD_LAID || e.kind == EVENT_MINEFIELD_RESIZED) j["radius"] = e.radius;
             if (e.kind == EVENT_MINEFIELD_RESIZED) j["from_radius"] = e.fromRadius;
             if (e.kind == EVENT_MINEFIELD_LAID) j["web"] = e.web;
-            std::cout << j.dump() << "\n";
+            std::cout << JsonLine(j);
             return;
         }
         std::cout << "turn " << turn << ": " << Words(e) << "\n";

@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "committed_turns.h"
+#include "json_lines.h"
 #include "movie_list.h"
 #include "tool_movie.h"
 
@@ -76,7 +77,7 @@ void PrintInfoJson(const ToolMovie& movie, const InfoSink& sink, const ToolDecod
     line["named"] = {
         {"planets", sink.planets.count()}, {"ships", sink.ships.count()}, {"minefields", sink.minefields.count()}};
     line["damage"] = decoding.Whole() ? nlohmann::ordered_json(nullptr) : DamageJson(decoding);
-    std::cout << line.dump() << "\n";
+    std::cout << JsonLine(line);
 }
 
 // False for a damaged movie, which in JSON its object tells of; in words

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "json_lines.h"
 #include "tool_movie.h"
 
 void ForEachMovie(const std::vector<std::string>& names, bool json,
@@ -22,7 +23,7 @@ void ForEachMovie(const std::vector<std::string>& names, bool json,
             ReportToolFailure(failure);
             if (json && !failure.AlreadyReported()) {
                 const nlohmann::ordered_json line = {{"movie", name}, {"error", failure.reason}};
-                std::cout << line.dump() << "\n";
+                std::cout << JsonLine(line);
             }
             failed = true;
         }

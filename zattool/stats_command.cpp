@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "json_lines.h"
 #include "stats_chart.h"
 #include "tool_app.h"
 #include "tool_movie.h"
@@ -76,7 +77,7 @@ void PrintRows(const TurnHoldings& t, const std::string (&names)[RACE_COUNT + 1]
                                           {"ships", h.ships},
                                           {"minefields", h.minefields},
                                           {"mine_units", h.mineUnits}};
-            std::cout << row.dump() << "\n";
+            std::cout << JsonLine(row);
         } else {
             std::cout << t.turn << "," << r << "," << CsvField(names[r]) << "," << h.planets << "," << h.starbases
                       << "," << h.ships << "," << h.minefields << "," << h.mineUnits << "\n";

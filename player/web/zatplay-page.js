@@ -47,8 +47,8 @@
   const MOVIE_SIZE_LIMIT = 64 * 1024 * 1024;
   // Sizes as the page tells them: a kilobyte of 1,024 bytes and a megabyte
   // of 1,048,576, the units the limit is a whole number of.
-  const KB = {name: 'KB', bytes: 1024, digits: 0};
-  const MB = {name: 'MB', bytes: 1024 * 1024, digits: 1};
+  const KB = { name: 'KB', bytes: 1024, digits: 0 };
+  const MB = { name: 'MB', bytes: 1024 * 1024, digits: 1 };
   const LIMIT_TEXT = MOVIE_SIZE_LIMIT / MB.bytes + ' MB';
 
   document.getElementById('size-limit').textContent = LIMIT_TEXT;
@@ -56,9 +56,9 @@
   // The player being shown, if any: {module, name, source, view, ...};
   // source is the movie's address, or null for a chosen or dropped file.
   let player = null;
-  let lastMovie = null;  // {name, bytes, source, notice}: what "Play again" plays
-  let nextPlayer = null;  // an instance made ready ahead, not yet started
-  let lastExit = Promise.resolve();  // the end of the last player started
+  let lastMovie = null; // {name, bytes, source, notice}: what "Play again" plays
+  let nextPlayer = null; // an instance made ready ahead, not yet started
+  let lastExit = Promise.resolve(); // the end of the last player started
 
   // The player's code (zatplay.js, the WebAssembly inside it), fetched from
   // the start beside the movie rather than before it.
@@ -139,7 +139,7 @@
     let name = last;
     try {
       name = decodeURIComponent(last);
-    } catch (error) {
+    } catch {
       // A malformed escape: the name as it stands.
     }
     return name === '' ? 'Zatreel.zat' : name;
@@ -149,7 +149,7 @@
   // plain ASCII and the path separators become "_" (so that a name is never
   // a path or an option), and the name is kept to a file name's 255 bytes.
   function playerName(name) {
-    return name.replace(/[^\x20-\x7e]|[\/\\]/g, '_').slice(0, 255);
+    return name.replace(/[^\x20-\x7e]|[/\\]/g, '_').slice(0, 255);
   }
 
   const isPacked = (name) => /\.gz$/i.test(name);
@@ -162,8 +162,13 @@
   }
 
   function tooLargeText(name) {
-    return name + ' is larger than ' + LIMIT_TEXT + ', the most this page plays: ' +
-           'play it with zatplay on your computer.';
+    return (
+      name +
+      ' is larger than ' +
+      LIMIT_TEXT +
+      ', the most this page plays: ' +
+      'play it with zatplay on your computer.'
+    );
   }
 
   // ---- Loading ----
@@ -174,8 +179,14 @@
   function showProgress(name, received, expected) {
     const unit = (expected ?? received) < MB.bytes ? KB : MB;
     const amount = (bytes) => (bytes / unit.bytes).toFixed(unit.digits);
-    message.textContent = 'Loading ' + name + ': ' + amount(received) +
-                          (expected === null ? '' : ' of ' + amount(expected)) + ' ' + unit.name;
+    message.textContent =
+      'Loading ' +
+      name +
+      ': ' +
+      amount(received) +
+      (expected === null ? '' : ' of ' + amount(expected)) +
+      ' ' +
+      unit.name;
     progress.hidden = false;
     if (expected === null) {
       progress.removeAttribute('value');
@@ -193,7 +204,7 @@
     const chunks = [];
     let received = 0;
     for (;;) {
-      const {done, value} = await reader.read();
+      const { done, value } = await reader.read();
       if (done) break;
       received += value.length;
       if (received > MOVIE_SIZE_LIMIT) {
@@ -237,10 +248,14 @@
     }
     // A compressed response's Content-Length counts the compressed bytes:
     // past it, the page tells only what has come.
-    const told = (received) => showProgress(name, received, expected !== null && received <= expected ? expected : null);
+    const told = (received) =>
+      showProgress(name, received, expected !== null && received <= expected ? expected : null);
     showProgress(name, 0, expected);
     if (!packed) return readLimited(response.body, told);
-    return readLimited(response.body.pipeThrough(counting(told)).pipeThrough(new DecompressionStream('gzip')), () => {});
+    return readLimited(
+      response.body.pipeThrough(counting(told)).pipeThrough(new DecompressionStream('gzip')),
+      () => {},
+    );
   }
 
   // movie: the address as the page's own address gives it (relative to it).
@@ -251,13 +266,18 @@
     const name = nameFromUrl(url);
     document.title = name;
     showPanel('Loading ' + name + ' \u2026', [], false);
-    prepareNextPlayer();  // the player's code gets ready while the movie comes
+    prepareNextPlayer(); // the player's code gets ready while the movie comes
     let bytes;
     try {
       const response = await fetch(url.href);
       if (!response.ok) {
-        waitForMovie('Cannot load the movie ' + url.href + ': HTTP ' + response.status +
-                     (response.statusText ? ' ' + response.statusText : ''));
+        waitForMovie(
+          'Cannot load the movie ' +
+            url.href +
+            ': HTTP ' +
+            response.status +
+            (response.statusText ? ' ' + response.statusText : ''),
+        );
         return;
       }
       bytes = await readMovie(response, name, isPacked(name));
@@ -282,8 +302,9 @@
     }
     let bytes;
     try {
-      bytes = isPacked(file.name) ? await readLimited(file.stream().pipeThrough(new DecompressionStream('gzip')), () => {})
-                                  : new Uint8Array(await file.arrayBuffer());
+      bytes = isPacked(file.name)
+        ? await readLimited(file.stream().pipeThrough(new DecompressionStream('gzip')), () => {})
+        : new Uint8Array(await file.arrayBuffer());
     } catch (error) {
       endPlayer();
       waitForMovie('Cannot read the movie ' + file.name + ': ' + error.message);
@@ -302,19 +323,21 @@
   // A player instance, compiled and waiting to be started, with callbacks
   // that reach whichever play it serves.
   function makePlayer() {
-    const session = {lines: [], serve: null};
-    session.ready = playerCode.then(() => createZatplay({
-      canvas,
-      toggleFullScreen,
-      print: (line) => session.lines.push(line.replace(/\r$/, '')),
-      printErr: (line) => {
-        session.lines.push(line.replace(/\r$/, ''));
-        console.warn(line);
-      },
-      onPlayerView: (view) => session.serve?.onView(view),
-      onExit: (code) => session.serve?.end(code, null),
-      onAbort: (reason) => session.serve?.end(null, String(reason)),
-    }));
+    const session = { lines: [], serve: null };
+    session.ready = playerCode.then(() =>
+      createZatplay({
+        canvas,
+        toggleFullScreen,
+        print: (line) => session.lines.push(line.replace(/\r$/, '')),
+        printErr: (line) => {
+          session.lines.push(line.replace(/\r$/, ''));
+          console.warn(line);
+        },
+        onPlayerView: (view) => session.serve?.onView(view),
+        onExit: (code) => session.serve?.end(code, null),
+        onAbort: (reason) => session.serve?.end(null, String(reason)),
+      }),
+    );
     return session;
   }
 
@@ -332,7 +355,7 @@
     if (!old.ended && old.module) {
       old.module._ZatPageEnd();
     } else if (!old.ended) {
-      old.end(null, 'forgotten');  // never started
+      old.end(null, 'forgotten'); // never started
     }
     timeline.hidden = true;
     zatplayStory.clear();
@@ -345,16 +368,20 @@
   function wholeTurns(module, bytes) {
     const at = module._malloc(bytes.length + 12);
     module.HEAPU8.set(bytes, at);
-    const result = at + bytes.length + (4 - (bytes.length % 4)) % 4;
+    const result = at + bytes.length + ((4 - (bytes.length % 4)) % 4);
     module._ZatFindWholeTurns(at, bytes.length, result);
     const [turns, end, whole] = new Uint32Array(module.HEAPU8.buffer, result, 3);
     module._free(at);
-    return {turns, end, whole: whole !== 0};
+    return { turns, end, whole: whole !== 0 };
   }
 
   function cutNotice(found) {
-    const shown = found.turns === 0 ? 'showing no turns' :
-                  found.turns === 1 ? 'showing turn 1' : 'showing turns 1\u2013' + found.turns;
+    const shown =
+      found.turns === 0
+        ? 'showing no turns'
+        : found.turns === 1
+          ? 'showing turn 1'
+          : 'showing turns 1\u2013' + found.turns;
     return 'This movie ends inside turn ' + (found.turns + 1) + '; ' + shown + '.';
   }
 
@@ -365,16 +392,27 @@
     prepareNextPlayer();
     const session = nextPlayer;
     nextPlayer = null;
-    const me = {name, source, view: null, startTurn, quietTurn: null, scrubbing: false,
-                ended: false, forgotten: false, module: null};
+    const me = {
+      name,
+      source,
+      view: null,
+      startTurn,
+      quietTurn: null,
+      scrubbing: false,
+      ended: false,
+      forgotten: false,
+      module: null,
+    };
     const previousExit = lastExit;
     let exited;
-    lastExit = new Promise((resolve) => { exited = resolve; });
+    lastExit = new Promise((resolve) => {
+      exited = resolve;
+    });
     // A movie from an address keeps it; a chosen or dropped one gets its
     // own history entry, without the address of the movie before.
     setAddress(me, startTurn, source === null && history.state !== null);
     player = me;
-    lastMovie = {name, bytes: givenBytes, source};
+    lastMovie = { name, bytes: givenBytes, source };
     panel.hidden = true;
     panel.classList.remove('over-player');
     delete body.dataset.exitCode;
@@ -428,7 +466,7 @@
     setState('running');
     try {
       module.callMain([name]);
-    } catch (error) {
+    } catch {
       // The player's end, or its stop, comes by onExit and onAbort.
     }
     if (passRevision && !me.ended) module._ZatPageJump(startTurn);
@@ -457,7 +495,7 @@
   function watchForTurns(me, bytes) {
     newTurns.hidden = true;
     if (me.source === null || me.ended) return;
-    me.growing = {bytes, due: false, timer: 0};
+    me.growing = { bytes, due: false, timer: 0 };
     me.growing.timer = setTimeout(() => askForTurns(me), POLL_SECONDS * 1000);
   }
 
@@ -481,7 +519,10 @@
   // after), longer ones when it grew, null when there is no longer this
   // movie to ask after (none there, another one, or one past the limit).
   async function grownMovie(url, bytes) {
-    const response = await fetch(url.href, {headers: {Range: 'bytes=' + bytes.length + '-'}, cache: 'no-store'});
+    const response = await fetch(url.href, {
+      headers: { Range: 'bytes=' + bytes.length + '-' },
+      cache: 'no-store',
+    });
     if (response.status === 404 || response.status === 410) return null;
     if (response.status !== 200 && response.status !== 206) {
       response.body?.cancel().catch(() => {});
@@ -494,22 +535,23 @@
         return bytes;
       }
     }
-    const received = response.body === null ? new Uint8Array(0) : await readLimited(response.body, () => {});
+    const received =
+      response.body === null ? new Uint8Array(0) : await readLimited(response.body, () => {});
     if (received === null) return null;
-    if (response.status === 200) return beginsWith(received, bytes) ? received : null;  // a server without ranges
+    if (response.status === 200) return beginsWith(received, bytes) ? received : null; // a server without ranges
     return bytes.length + received.length > MOVIE_SIZE_LIMIT ? null : joinBytes(bytes, received);
   }
 
   async function askForTurns(me) {
     if (me !== player || me.ended) return;
     if (document.visibilityState !== 'visible') {
-      me.growing.due = true;  // asked when the tab is shown again
+      me.growing.due = true; // asked when the tab is shown again
       return;
     }
     let grown = me.growing.bytes;
     try {
       grown = await grownMovie(rawMovieUrl(me.source), me.growing.bytes);
-    } catch (error) {
+    } catch {
       // The network failed: asked again next time.
     }
     if (me !== player || me.ended || grown === null) return;
@@ -524,8 +566,10 @@
   function offerTurns(me, turns) {
     const first = me.view.turns + 1;
     if (turns < first) return;
-    newTurns.textContent = turns === first ? 'Turn ' + first + ' was published \u2014 show it'
-                                           : 'Turns ' + first + '\u2013' + turns + ' were published \u2014 show them';
+    newTurns.textContent =
+      turns === first
+        ? 'Turn ' + first + ' was published \u2014 show it'
+        : 'Turns ' + first + '\u2013' + turns + ' were published \u2014 show them';
     newTurns.hidden = false;
     newTurns.onclick = () => {
       newTurns.hidden = true;
@@ -559,14 +603,14 @@
   }
 
   function setAddress(me, turn, push) {
-    const state = {movie: me.source, name: me.name, turn};
+    const state = { movie: me.source, name: me.name, turn };
     try {
       if (push) {
         history.pushState(state, '', linkFor(me.source, turn));
       } else {
         history.replaceState(state, '', linkFor(me.source, turn));
       }
-    } catch (error) {
+    } catch {
       // A page opened from a folder on disk may keep its address as it is.
     }
   }
@@ -582,8 +626,10 @@
     if (previous === null) {
       timeline.hidden = false;
       copyLink.disabled = me.source === null;
-      copyLink.title = me.source === null ? 'A movie opened from this computer has no address to link to'
-                                          : 'Copy the address of this turn';
+      copyLink.title =
+        me.source === null
+          ? 'A movie opened from this computer has no address to link to'
+          : 'Copy the address of this turn';
       if (me.startTurn > 0) {
         me.quietTurn = Math.min(me.startTurn, view.turns);
         me.module._ZatPageJump(me.startTurn);
@@ -602,7 +648,7 @@
     if (me.scrubbing || (previous !== null && view.turn === previous.turn)) return;
     const quiet = previous === null || !view.paused || me.quietTurn !== null;
     if (me.quietTurn === view.turn) me.quietTurn = null;
-    if (previous === null && me.startTurn > 0) return;  // the jump's view follows
+    if (previous === null && me.startTurn > 0) return; // the jump's view follows
     setAddress(me, view.turn, !quiet);
   }
 
@@ -650,7 +696,9 @@
   function tell(text) {
     status.textContent = text;
     clearTimeout(statusTimer);
-    statusTimer = setTimeout(() => { status.textContent = ''; }, 4000);
+    statusTimer = setTimeout(() => {
+      status.textContent = '';
+    }, 4000);
   }
 
   async function copyTurnLink() {
@@ -659,7 +707,7 @@
     try {
       await navigator.clipboard.writeText(link);
       tell('Link copied');
-    } catch (error) {
+    } catch {
       // No clipboard here: the link to copy by hand.
       window.prompt('The link to this turn:', link);
     }
@@ -670,7 +718,10 @@
     const movie = parameters.get('movie');
     const turn = Number(parameters.get('turn')) || 1;
     const source = movie || null;
-    if (player && (player.source === source || (source === null && event.state?.name === player.name))) {
+    if (
+      player &&
+      (player.source === source || (source === null && event.state?.name === player.name))
+    ) {
       jumpTo(turn, true);
     } else if (source !== null) {
       fetchAndPlay(source, turn);
@@ -699,12 +750,15 @@
     ['+ / -', 'zoom in / out'],
     ['\u2212 + buttons', 'zoom out / in, as the keys (page)'],
     ['Events, marks over the timeline', 'go to their turn (page)'],
-    ['L', 'show or hide the movie\'s name'],
+    ['L', "show or hide the movie's name"],
     ['Enter', 'leave the revision screen'],
     ['Left click on the map', 'centre the map there'],
     ['Right button held on the map', 'move the map towards the pointer'],
     ['Mouse wheel on the map', 'zoom'],
-    ['Panel buttons and sliders', 'as their keys; the turn slider jumps to a turn, the lower one sets the speed'],
+    [
+      'Panel buttons and sliders',
+      'as their keys; the turn slider jumps to a turn, the lower one sets the speed',
+    ],
   ];
   const helpKeys = document.getElementById('help-keys');
   for (const [keys, action] of HELP) {
@@ -718,10 +772,9 @@
   function showHelp(shown) {
     help.hidden = !shown;
     if (shown) {
-      document.getElementById('help-close').focus({preventScroll: true});
+      document.getElementById('help-close').focus({ preventScroll: true });
       document.getElementById('help-box').scrollTop = 0;
-    }
-    else document.activeElement?.blur?.();
+    } else document.activeElement?.blur?.();
   }
 
   // ---- Keys ----
@@ -737,26 +790,30 @@
     End: () => jumpTo(player?.view?.turns ?? 1),
   };
 
-  window.addEventListener('keydown', (event) => {
-    if (event.ctrlKey || event.metaKey || event.altKey) return;
-    const covered = !help.hidden || !panel.hidden;
-    if (event.key === '?') {
-      showHelp(help.hidden);
-    } else if (event.key === 'Escape') {
-      if (!help.hidden) showHelp(false);
-      else if (panel.classList.contains('over-player') && !panel.hidden) hideLeavePanel();
-      else showLeavePanel();
-    } else if (covered) {
+  window.addEventListener(
+    'keydown',
+    (event) => {
+      if (event.ctrlKey || event.metaKey || event.altKey) return;
+      const covered = !help.hidden || !panel.hidden;
+      if (event.key === '?') {
+        showHelp(help.hidden);
+      } else if (event.key === 'Escape') {
+        if (!help.hidden) showHelp(false);
+        else if (panel.classList.contains('over-player') && !panel.hidden) hideLeavePanel();
+        else showLeavePanel();
+      } else if (covered) {
+        event.stopImmediatePropagation();
+        return;
+      } else if (PAGE_KEYS[event.key] && player?.view) {
+        PAGE_KEYS[event.key]();
+      } else {
+        return;
+      }
+      event.preventDefault();
       event.stopImmediatePropagation();
-      return;
-    } else if (PAGE_KEYS[event.key] && player?.view) {
-      PAGE_KEYS[event.key]();
-    } else {
-      return;
-    }
-    event.preventDefault();
-    event.stopImmediatePropagation();
-  }, true);
+    },
+    true,
+  );
 
   // ---- The page's controls ----
 

@@ -13,6 +13,7 @@
 // reach the page only as textContent.
 'use strict';
 
+/* exported zatplayStory */
 const zatplayStory = (function () {
   const storyBox = document.getElementById('story');
   const eventList = document.getElementById('events');
@@ -38,9 +39,9 @@ const zatplayStory = (function () {
   const MINEFIELDS = 3;
   const MINE_UNITS = 4;
 
-  let story = null;  // what ZatStory gave, read out of the player's memory
+  let story = null; // what ZatStory gave, read out of the player's memory
   let jump = () => {};
-  let chartValue = 0;  // the holding the chart shows: planets
+  let chartValue = 0; // the holding the chart shows: planets
   let shownTurn = 0;
 
   // ---- Reading the story ----
@@ -53,11 +54,26 @@ const zatplayStory = (function () {
     const headerAt = module._ZatStory(at, bytes.length);
     module._free(at);
     const buffer = module.HEAPU8.buffer;
-    const [turns, eventCount, eventsAt, startsAt, kindCountsAt, resizedAt, holdingsAt, textsAt, textsLength,
-           fields, values] = new Uint32Array(buffer, headerAt, 11);
-    const texts = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, textsAt, textsLength)));
+    const [
+      turns,
+      eventCount,
+      eventsAt,
+      startsAt,
+      kindCountsAt,
+      resizedAt,
+      holdingsAt,
+      textsAt,
+      textsLength,
+      fields,
+      values,
+    ] = new Uint32Array(buffer, headerAt, 11);
+    const texts = JSON.parse(
+      new TextDecoder().decode(new Uint8Array(buffer, textsAt, textsLength)),
+    );
     return {
-      turns, fields, values,
+      turns,
+      fields,
+      values,
       races: texts.races,
       kinds: texts.kinds,
       valueNames: texts.values,
@@ -74,8 +90,15 @@ const zatplayStory = (function () {
   function eventAt(i) {
     const at = i * story.fields;
     const e = story.events;
-    return {kind: story.kinds[e[at]], number: e[at + 1], race: e[at + 2], fromRace: e[at + 3],
-            radius: e[at + 4], fromRadius: e[at + 5], web: e[at + 6] === 1};
+    return {
+      kind: story.kinds[e[at]],
+      number: e[at + 1],
+      race: e[at + 2],
+      fromRace: e[at + 3],
+      radius: e[at + 4],
+      fromRadius: e[at + 5],
+      web: e[at + 6] === 1,
+    };
   }
 
   // How many events of the kind the turn had.
@@ -102,8 +125,8 @@ const zatplayStory = (function () {
 
   // What each kind of event says: texts, and R (the race) and F (the race
   // before) where the races' names go.
-  const R = {race: 'race'};
-  const F = {race: 'fromRace'};
+  const R = { race: 'race' };
+  const F = { race: 'fromRace' };
   const WORDS = {
     planet_colonised: (e) => ['planet ' + e.number + ' colonised by ', R],
     planet_captured: (e) => ['planet ' + e.number + ' captured by ', R, ' from ', F],
@@ -113,14 +136,19 @@ const zatplayStory = (function () {
     ship_appeared: (e) => ['ship ' + e.number + ' of ', R, ' appeared'],
     ship_changed_owner: (e) => ['ship ' + e.number + ' went from ', F, ' to ', R],
     ship_destroyed: (e) => ['ship ' + e.number + ' of ', R, ' destroyed'],
-    minefield_laid: (e) => [(e.web ? 'web minefield ' : 'minefield ') + e.number + ' laid by ', R,
-                            ', radius ' + e.radius],
+    minefield_laid: (e) => [
+      (e.web ? 'web minefield ' : 'minefield ') + e.number + ' laid by ',
+      R,
+      ', radius ' + e.radius,
+    ],
     minefield_swept: (e) => ['minefield ' + e.number + ' of ', R, ' swept away'],
   };
 
   function say(parts, e, into) {
     for (const part of parts) {
-      into.appendChild(typeof part === 'string' ? document.createTextNode(part) : raceChip(e[part.race]));
+      into.appendChild(
+        typeof part === 'string' ? document.createTextNode(part) : raceChip(e[part.race]),
+      );
     }
   }
 
@@ -162,13 +190,17 @@ const zatplayStory = (function () {
     const told = Math.min(room, story.starts[turn] - first);
     for (let i = first; i < first + told; ++i) {
       const e = eventAt(i);
-      const data = {kind: e.kind, number: String(e.number), race: String(e.race)};
-      if (e.kind === 'planet_captured' || e.kind === 'ship_changed_owner') data.fromRace = String(e.fromRace);
+      const data = { kind: e.kind, number: String(e.number), race: String(e.race) };
+      if (e.kind === 'planet_captured' || e.kind === 'ship_changed_owner')
+        data.fromRace = String(e.fromRace);
       const item = eventButton(turn, (what) => say(WORDS[e.kind](e), e, what), data);
       if (MARKED_KINDS.includes(e.kind)) item.classList.add('big');
       items.push(item);
     }
-    const all = story.kinds.reduce((sum, kind) => sum + (kind === 'minefield_resized' ? 0 : kindCount(turn, kind)), 0);
+    const all = story.kinds.reduce(
+      (sum, kind) => sum + (kind === 'minefield_resized' ? 0 : kindCount(turn, kind)),
+      0,
+    );
     if (all > told) {
       const more = note('\u2026 and ' + (all - told) + ' more in turn ' + turn);
       more.dataset.turn = String(turn);
@@ -180,14 +212,31 @@ const zatplayStory = (function () {
       const grew = story.resized[at];
       const shrank = story.resized[at + 1];
       if (grew + shrank === 0) continue;
-      const words = [grew > 0 ? grew + ' grew' : '', shrank > 0 ? shrank + ' shrank' : ''].filter(Boolean);
-      items.push(eventButton(turn, (what) => {
-        what.appendChild(document.createTextNode((grew + shrank === 1 ? 'a minefield' : 'minefields') + ' of '));
-        what.appendChild(raceChip(race));
-        what.appendChild(document.createTextNode(' ' + words.join(', ')));
-      }, {kind: 'minefield_resized', race: String(race), grew: String(grew), shrank: String(shrank)}));
+      const words = [grew > 0 ? grew + ' grew' : '', shrank > 0 ? shrank + ' shrank' : ''].filter(
+        Boolean,
+      );
+      items.push(
+        eventButton(
+          turn,
+          (what) => {
+            what.appendChild(
+              document.createTextNode(
+                (grew + shrank === 1 ? 'a minefield' : 'minefields') + ' of ',
+              ),
+            );
+            what.appendChild(raceChip(race));
+            what.appendChild(document.createTextNode(' ' + words.join(', ')));
+          },
+          {
+            kind: 'minefield_resized',
+            race: String(race),
+            grew: String(grew),
+            shrank: String(shrank),
+          },
+        ),
+      );
     }
-    return {items, told};
+    return { items, told };
   }
 
   function showEvents(turn) {
@@ -219,7 +268,7 @@ const zatplayStory = (function () {
         const amount = holding(turn, race, value);
         any = any || amount > 0;
         row.dataset[story.valueNames[value]] = String(amount);
-        if (value === MINE_UNITS) continue;  // in the minefields' tip
+        if (value === MINE_UNITS) continue; // in the minefields' tip
         const cell = row.insertCell();
         cell.textContent = String(amount);
         if (value === MINEFIELDS) cell.title = holding(turn, race, MINE_UNITS) + ' mine units';
@@ -238,10 +287,11 @@ const zatplayStory = (function () {
     const turns = story.turns;
     let largest = 1;
     for (let turn = 1; turn <= turns; ++turn) {
-      for (let race = 1; race <= story.raceCount; ++race) largest = Math.max(largest, holding(turn, race, chartValue));
+      for (let race = 1; race <= story.raceCount; ++race)
+        largest = Math.max(largest, holding(turn, race, chartValue));
     }
-    const x = (turn) => turns < 2 ? CHART_WIDTH / 2 : (turn - 1) * CHART_WIDTH / (turns - 1);
-    const y = (amount) => CHART_HEIGHT - 2 - amount * (CHART_HEIGHT - 4) / largest;
+    const x = (turn) => (turns < 2 ? CHART_WIDTH / 2 : ((turn - 1) * CHART_WIDTH) / (turns - 1));
+    const y = (amount) => CHART_HEIGHT - 2 - (amount * (CHART_HEIGHT - 4)) / largest;
     const shapes = [];
     const turnLine = document.createElementNS(SVG, 'line');
     turnLine.id = 'chart-turn';
@@ -269,7 +319,8 @@ const zatplayStory = (function () {
   function showTurnLine() {
     const line = document.getElementById('chart-turn');
     if (!line || !story) return;
-    const at = story.turns < 2 ? CHART_WIDTH / 2 : (shownTurn - 1) * CHART_WIDTH / (story.turns - 1);
+    const at =
+      story.turns < 2 ? CHART_WIDTH / 2 : ((shownTurn - 1) * CHART_WIDTH) / (story.turns - 1);
     line.setAttribute('x1', String(at));
     line.setAttribute('x2', String(at));
   }
@@ -286,10 +337,18 @@ const zatplayStory = (function () {
       const mark = document.createElement('span');
       mark.className = 'mark';
       mark.dataset.turn = String(turn);
-      mark.title = 'Turn ' + turn + ': ' + [
-        captured === 0 ? '' : captured + (captured === 1 ? ' planet' : ' planets') + ' captured',
-        destroyed === 0 ? '' : destroyed + (destroyed === 1 ? ' starbase' : ' starbases') + ' destroyed',
-      ].filter(Boolean).join(', ');
+      mark.title =
+        'Turn ' +
+        turn +
+        ': ' +
+        [
+          captured === 0 ? '' : captured + (captured === 1 ? ' planet' : ' planets') + ' captured',
+          destroyed === 0
+            ? ''
+            : destroyed + (destroyed === 1 ? ' starbase' : ' starbases') + ' destroyed',
+        ]
+          .filter(Boolean)
+          .join(', ');
       // Where the scrubber's knob stands at that turn: its centre goes from
       // half a knob in at the first turn to half a knob in at the last.
       mark.style.setProperty('--at', String(turns < 2 ? 0.5 : (turn - 1) / (turns - 1)));
@@ -363,5 +422,5 @@ const zatplayStory = (function () {
     marks.replaceChildren();
   }
 
-  return {load, show, clear};
+  return { load, show, clear };
 })();

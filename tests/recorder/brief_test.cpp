@@ -13,7 +13,10 @@ std::size_t SizeOrZero(const fs::path& file) {
     return fs::exists(file) ? fs::file_size(file) : 0;
 }
 
-TEST_F(RecorderTest, ABriefRunSaysWhatItRecordedInOneLine) {
+// This file's tests, as a suite of their own for ctest -R.
+class RecorderOneLineTest : public RecorderTest {};
+
+TEST_F(RecorderOneLineTest, ABriefRunSaysWhatItRecordedInOneLine) {
     // Each step runs in two folders, with --brief and without: the files
     // must stay the same, and the brief line tell the turn and its bytes.
     struct Step {
@@ -77,7 +80,7 @@ TEST_F(RecorderTest, ABriefRunSaysWhatItRecordedInOneLine) {
     }
 }
 
-TEST_F(RecorderTest, ABriefRunThatStopsGivesItsMessageInOneLine) {
+TEST_F(RecorderOneLineTest, ABriefRunThatStopsGivesItsMessageInOneLine) {
     struct Case {
         const char* what;
         void (*setUp)();
@@ -125,7 +128,7 @@ TEST_F(RecorderTest, ABriefRunThatStopsGivesItsMessageInOneLine) {
     }
 }
 
-TEST_F(RecorderTest, ABriefRunOnAMovieWithoutTurnsRecordsTurnOne) {
+TEST_F(RecorderOneLineTest, ABriefRunOnAMovieWithoutTurnsRecordsTurnOne) {
     // An older recording's state file (no seal) beside a movie of its
     // prologue alone: the movie reads through, with no turn before this one.
     WriteGameTurn("game1", 2, 1);

@@ -8,7 +8,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST_F(RecorderTest, EveryTurnOfTheSampleGameReadsBackAsTheGameStood) {
+// This file's tests, as a suite of their own for ctest -R.
+class RecorderEndToEndTest : public RecorderTest {};
+
+TEST_F(RecorderEndToEndTest, EveryTurnOfTheSampleGameReadsBackAsTheGameStood) {
     static SampleGame game;
     static SampleRecordedState expected;
     StartSampleGame(game, 11);
@@ -31,7 +34,7 @@ TEST_F(RecorderTest, EveryTurnOfTheSampleGameReadsBackAsTheGameStood) {
     EXPECT_GT(lastTurnSize, 100);  // the game is busy: ships move every turn
 }
 
-TEST_F(RecorderTest, TheLargestTurnIsRecordedWhole) {
+TEST_F(RecorderEndToEndTest, TheLargestTurnIsRecordedWhole) {
     static SampleGame game;
     static SampleRecordedState expected;
     for (int turn = 1; turn <= 3; ++turn) {

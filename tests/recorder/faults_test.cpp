@@ -164,7 +164,10 @@ std::vector<std::string> ChangingPoints(const std::vector<std::string>& points) 
     return changing;
 }
 
-TEST_F(RecorderTest, FaultsWhileANewMovieIsCreatedAndItsFirstTurnRecorded) {
+// This file's tests, as a suite of their own for ctest -R.
+class RecorderFaultsTest : public RecorderTest {};
+
+TEST_F(RecorderFaultsTest, FaultsWhileANewMovieIsCreatedAndItsFirstTurnRecorded) {
     // Both files are written whole and synced under temporary names (the
     // state file given the mode of one it replaces), then
     // renamed into place, the state file first, the folder synced after
@@ -181,7 +184,7 @@ TEST_F(RecorderTest, FaultsWhileANewMovieIsCreatedAndItsFirstTurnRecorded) {
     EXPECT_EQ(ChangingPoints(faulted), points);
 }
 
-TEST_F(RecorderTest, FaultsWhileATurnIsAppended) {
+TEST_F(RecorderFaultsTest, FaultsWhileATurnIsAppended) {
     // The journal in the lock file names the bytes about to be appended and
     // is synced; the turn is appended and synced, the new state file
     // written and synced, and its rename completes the run; the journal
@@ -197,7 +200,7 @@ TEST_F(RecorderTest, FaultsWhileATurnIsAppended) {
     EXPECT_EQ(ChangingPoints(faulted), points);
 }
 
-TEST_F(RecorderTest, FaultsWhileAnOlderRecordingIsSealedAndATurnAppended) {
+TEST_F(RecorderFaultsTest, FaultsWhileAnOlderRecordingIsSealedAndATurnAppended) {
     // A state file without a seal: the movie is read whole once, and the
     // state file as it was gets its seal before the turn is appended.
     const std::vector<std::string> points = {
@@ -213,7 +216,7 @@ TEST_F(RecorderTest, FaultsWhileAnOlderRecordingIsSealedAndATurnAppended) {
     EXPECT_EQ(ChangingPoints(faulted), points);
 }
 
-TEST_F(RecorderTest, AFailedAppendIsCutBackOffTheMovie) {
+TEST_F(RecorderFaultsTest, AFailedAppendIsCutBackOffTheMovie) {
     // A write that stores only part of the turn: the hook lets it through
     // after the system has written half of it.
     WriteGameTurn("game1", 6, 1);

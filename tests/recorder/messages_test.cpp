@@ -74,7 +74,10 @@ std::string LastLine(const std::string& output) {
     return start == std::string::npos ? output : output.substr(start + 1);
 }
 
-TEST_F(RecorderTest, AFailureIsTheConsolesReportAndALineInTheSystemsWordsOnStandardError) {
+// This file's tests, as a suite of their own for ctest -R.
+class RecorderMessagesTest : public RecorderTest {};
+
+TEST_F(RecorderMessagesTest, AFailureIsTheConsolesReportAndALineInTheSystemsWordsOnStandardError) {
     const std::string refused = "; the movie's folder is on a share without a lock service";
     const struct {
         const char* operation;
@@ -119,7 +122,7 @@ TEST_F(RecorderTest, AFailureIsTheConsolesReportAndALineInTheSystemsWordsOnStand
     }
 }
 
-TEST_F(RecorderTest, ABriefRunsFailureIsItsOneLineOnStandardErrorOnly) {
+TEST_F(RecorderMessagesTest, ABriefRunsFailureIsItsOneLineOnStandardErrorOnly) {
     FailedRun full = RunTurnTwoFailing("write", "Zatreel.ZAT", ENOSPC, {"--brief", "/Wgame1"});
     EXPECT_EQ(full.result.exitCode, 101);
     EXPECT_EQ(full.result.output, "Zatreel.ZAT: Runtime error 101 at write Zatreel.ZAT.\n");
@@ -151,7 +154,7 @@ ProgramRun RunZatToNowhere(const std::string& arguments) {
     return run;
 }
 
-TEST_F(RecorderTest, StandardOutputSentAwayStillLeavesTheFailuresLine) {
+TEST_F(RecorderMessagesTest, StandardOutputSentAwayStillLeavesTheFailuresLine) {
     WriteGameTurn("game1", 1, 1);
     ProgramRun recorded = RunZatToNowhere("/Wgame1 game1");
     EXPECT_EQ(recorded.exitCode, 0);

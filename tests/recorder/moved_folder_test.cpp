@@ -37,7 +37,10 @@ void RecordTurns(const fs::path& folder, const fs::path& host, std::uint32_t see
     }
 }
 
-TEST_F(RecorderTest, AFolderRotatedDuringTheRunKeepsTheRunsFilesAndTheOtherIsUntouched) {
+// This file's tests, as a suite of their own for ctest -R.
+class RecorderMovedFolderTest : public RecorderTest {};
+
+TEST_F(RecorderMovedFolderTest, AFolderRotatedDuringTheRunKeepsTheRunsFilesAndTheOtherIsUntouched) {
     struct Case {
         int turnsBefore;  // 0: the run starts the movie
         const char* operation;

@@ -32,7 +32,10 @@ ProcessResult RunZatProgram(const std::string& arguments) {
     return result;
 }
 
-TEST_F(RecorderTest, TheProgramsOutputAndExitCodes) {
+// This file's tests, as a suite of their own for ctest -R.
+class RecorderProcessTest : public RecorderTest {};
+
+TEST_F(RecorderProcessTest, TheProgramsOutputAndExitCodes) {
     ProcessResult help = RunZatProgram("/?");
     EXPECT_EQ(help.exitCode, 99);
     EXPECT_EQ(help.output, BANNER + "Option: /? : Help Me!!!\r\n" + USAGE);
@@ -63,7 +66,7 @@ TEST_F(RecorderTest, TheProgramsOutputAndExitCodes) {
                                     "Runtime error 100 at read game1\\Ship.hst.\r\n");
 }
 
-TEST_F(RecorderTest, HelpAndVersionAreTheExactArgumentsAndTouchNoFile) {
+TEST_F(RecorderProcessTest, HelpAndVersionAreTheExactArgumentsAndTouchNoFile) {
     const std::string version = std::string("zat ") + ZAT_VERSION + "\n";
     struct Case {
         const char* arguments;
@@ -93,7 +96,7 @@ TEST_F(RecorderTest, HelpAndVersionAreTheExactArgumentsAndTouchNoFile) {
     }
 }
 
-TEST_F(RecorderTest, HelpThatCannotBeWrittenFails) {
+TEST_F(RecorderProcessTest, HelpThatCannotBeWrittenFails) {
     for (const char* redirect : {"--help > /dev/full", "--version >&-"}) {
         SCOPED_TRACE(redirect);
         ProcessResult r = RunZatProgram(redirect);
@@ -102,7 +105,7 @@ TEST_F(RecorderTest, HelpThatCannotBeWrittenFails) {
     }
 }
 
-TEST_F(RecorderTest, TheBriefLineOfAFailureGoesToStandardErrorToo) {
+TEST_F(RecorderProcessTest, TheBriefLineOfAFailureGoesToStandardErrorToo) {
     WriteGameTurn("game1", 1, 1);
     ProcessResult recorded = RunZatProgram("--brief /Wgame1 game1");
     EXPECT_EQ(recorded.exitCode, 0);
@@ -118,7 +121,7 @@ TEST_F(RecorderTest, TheBriefLineOfAFailureGoesToStandardErrorToo) {
     EXPECT_EQ(failed.errors, line);
 }
 
-TEST_F(RecorderTest, AClosedConsoleNeverTurnsARecordedTurnIntoAFailure) {
+TEST_F(RecorderProcessTest, AClosedConsoleNeverTurnsARecordedTurnIntoAFailure) {
     // Standard output closed, or a pipe whose reader has gone: the turn is
     // recorded, and the exit code says so.
     WriteGameTurn("game1", 1, 1);

@@ -57,6 +57,8 @@ MovieTables StateTables(const std::string& stateBytes);
 ::testing::AssertionResult SameSlots(const MovieTables& got, const MovieTables& want);
 ::testing::AssertionResult SameAsGame(const MovieTables& got, const SampleRecordedState& want);
 
+// Each test file derives a fixture of its own name from it (RecorderFaultsTest,
+// RecorderSafetyTest, ...), so that ctest -R picks one behaviour's tests.
 class RecorderTest : public ::testing::Test {
 protected:
     ScratchFolder scratch;

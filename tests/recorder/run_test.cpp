@@ -67,7 +67,10 @@ std::string Bytes(std::initializer_list<int> bytes) {
     return s;
 }
 
-TEST_F(RecorderTest, FirstRunCreatesTheMovieAndRecordsTheStartingState) {
+// This file's tests, as a suite of their own for ctest -R.
+class RecorderRunsTest : public RecorderTest {};
+
+TEST_F(RecorderRunsTest, FirstRunCreatesTheMovieAndRecordsTheStartingState) {
     WriteHostFiles(".", OneOfEach());
     RunResult r = RunZat({});
     EXPECT_EQ(r.exitCode, 0);
@@ -95,7 +98,7 @@ TEST_F(RecorderTest, FirstRunCreatesTheMovieAndRecordsTheStartingState) {
     }
 }
 
-TEST_F(RecorderTest, ARunWithoutChangesAppendsOneZeroByteAndKeepsTheStateArrays) {
+TEST_F(RecorderRunsTest, ARunWithoutChangesAppendsOneZeroByteAndKeepsTheStateArrays) {
     WriteHostFiles(".", OneOfEach());
     ASSERT_EQ(RunZat({}).exitCode, 0);
     std::string movie = ReadWholeFile("Zatreel.ZAT");
@@ -117,7 +120,7 @@ TEST_F(RecorderTest, ARunWithoutChangesAppendsOneZeroByteAndKeepsTheStateArrays)
     }
 }
 
-TEST_F(RecorderTest, ARunOnTheVeryFilesTheLastRunRecordedKeepsItsTurn) {
+TEST_F(RecorderRunsTest, ARunOnTheVeryFilesTheLastRunRecordedKeepsItsTurn) {
     // The host's batch runs zat again on the files of a turn it recorded
     // (it saw the run killed after the turn was complete): nothing is
     // appended, and both files stay as they are. New options, or the files
@@ -157,7 +160,7 @@ struct FileSetup {
     int exitCode;
 };
 
-TEST_F(RecorderTest, MissingAndShortFilesStopTheRunWithNothingChanged) {
+TEST_F(RecorderRunsTest, MissingAndShortFilesStopTheRunWithNothingChanged) {
     const std::string missingMines =
         "\r\nMissing file: game1\\Mines.hst\r\nPlease refer to the the docs for more information.\r\n";
     const FileSetup cases[] = {
@@ -249,7 +252,7 @@ TEST_F(RecorderTest, MissingAndShortFilesStopTheRunWithNothingChanged) {
     }
 }
 
-TEST_F(RecorderTest, FilesNotReadMayBeMissingOrShort) {
+TEST_F(RecorderRunsTest, FilesNotReadMayBeMissingOrShort) {
     // Planets only: Ship.hst and Mines.hst are not read, and a state file
     // needs nothing past the planet array.
     WriteGameTurn("game1", 3, 1);
@@ -266,7 +269,7 @@ TEST_F(RecorderTest, FilesNotReadMayBeMissingOrShort) {
     EXPECT_EQ(back.turns, 2);
 }
 
-TEST_F(RecorderTest, LongerFilesGiveTheSameMovie) {
+TEST_F(RecorderRunsTest, LongerFilesGiveTheSameMovie) {
     WriteGameTurn("exact", 5, 1);
     WriteGameTurn("longer", 5, 1);
     for (const char* name : {"XYPLAN.HST", "Race.nm", "Ship.hst", "BDATA.HST", "Mines.hst"}) {
@@ -289,7 +292,7 @@ TEST_F(RecorderTest, LongerFilesGiveTheSameMovie) {
     EXPECT_EQ(longer.size(), exact.size() + 4);
 }
 
-TEST_F(RecorderTest, EveryNameIsFoundWhateverItsCase) {
+TEST_F(RecorderRunsTest, EveryNameIsFoundWhateverItsCase) {
     struct Spelling {
         const char* folder;
         const char* names[5];  // XYPLAN.HST, Race.nm, Ship.hst, BDATA.HST, Mines.hst
@@ -340,7 +343,7 @@ TEST_F(RecorderTest, EveryNameIsFoundWhateverItsCase) {
     }
 }
 
-TEST_F(RecorderTest, ReadOnlyHostFilesAreRead) {
+TEST_F(RecorderRunsTest, ReadOnlyHostFilesAreRead) {
     WriteGameTurn("game1", 2, 1);
     for (const auto& entry : fs::directory_iterator("game1")) {
         fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -351,7 +354,7 @@ TEST_F(RecorderTest, ReadOnlyHostFilesAreRead) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
-TEST_F(RecorderTest, AMovieThatCannotBeWrittenIsNeverReplaced) {
+TEST_F(RecorderRunsTest, AMovieThatCannotBeWrittenIsNeverReplaced) {
     // A movie that this run may not open is there all the same: the access
     // error stops the run, and no new movie is renamed over it. The error
     // comes from the file layer, so that it binds root as well.
@@ -373,7 +376,7 @@ TEST_F(RecorderTest, AMovieThatCannotBeWrittenIsNeverReplaced) {
     EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), state);
 }
 
-TEST_F(RecorderTest, AKindSwitchedOffKeepsItsStateUntilItIsSwitchedOnAgain) {
+TEST_F(RecorderRunsTest, AKindSwitchedOffKeepsItsStateUntilItIsSwitchedOnAgain) {
     static SampleGame game;
     static SampleRecordedState expected;
     WriteGameTurn("game1", 4, 1);

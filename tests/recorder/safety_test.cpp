@@ -55,7 +55,10 @@ std::string OutputAfterArguments(const RunResult& r) {
     return r.output.substr(0, arguments.size()) == arguments ? r.output.substr(arguments.size()) : r.output;
 }
 
-TEST_F(RecorderTest, ADamagedMovieIsNeverAppendedTo) {
+// This file's tests, as a suite of their own for ctest -R.
+class RecorderSafetyTest : public RecorderTest {};
+
+TEST_F(RecorderSafetyTest, ADamagedMovieIsNeverAppendedTo) {
     struct Case {
         const char* what;
         bool unsealed;  // the state file of an older recording: the movie is read through
@@ -103,7 +106,7 @@ TEST_F(RecorderTest, ADamagedMovieIsNeverAppendedTo) {
     }
 }
 
-TEST_F(RecorderTest, BytesOfAnUnfinishedRunAreCutOffAndTheTurnRecordedOnce) {
+TEST_F(RecorderSafetyTest, BytesOfAnUnfinishedRunAreCutOffAndTheTurnRecordedOnce) {
     // A run killed or cut off by a power cut before its state file was in
     // place left bytes past the committed length: the start of its turn,
     // all of it, or zeros where the system kept the movie's new size without
@@ -166,7 +169,7 @@ TEST_F(RecorderTest, BytesOfAnUnfinishedRunAreCutOffAndTheTurnRecordedOnce) {
     }
 }
 
-TEST_F(RecorderTest, AnUnfinishedRunOnTheRecordedHostFilesLeavesTheTurnRecordedOnce) {
+TEST_F(RecorderSafetyTest, AnUnfinishedRunOnTheRecordedHostFilesLeavesTheTurnRecordedOnce) {
     // A repeat of the last run on the very host files, killed after its
     // append (nothing changed: one zero byte): the next repeat finds the
     // turn recorded already and takes the byte back.
@@ -184,7 +187,7 @@ TEST_F(RecorderTest, AnUnfinishedRunOnTheRecordedHostFilesLeavesTheTurnRecordedO
 // The state file that the host puts back beside the movie from a backup, or
 // takes from another game: the movie's turns are kept, never cut to fit it,
 // and the message names the state file, not the movie, as the one at fault.
-TEST_F(RecorderTest, AStateFileThatIsNotTheMoviesStopsTheRun) {
+TEST_F(RecorderSafetyTest, AStateFileThatIsNotTheMoviesStopsTheRun) {
     std::vector<Before> afterTurn(1);  // afterTurn[t]: the files after turn t
     for (int turn = 1; turn <= 4; ++turn) {
         WriteGameTurn("game1", 8, turn);
@@ -245,7 +248,7 @@ TEST_F(RecorderTest, AStateFileThatIsNotTheMoviesStopsTheRun) {
     }
 }
 
-TEST_F(RecorderTest, AnOlderRecordingGoesOnAndGetsItsSeal) {
+TEST_F(RecorderSafetyTest, AnOlderRecordingGoesOnAndGetsItsSeal) {
     Before before = RecordThreeTurns();
     ASSERT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
     const std::string clean = ReadWholeFile("Zatreel.ZAT");
@@ -257,7 +260,7 @@ TEST_F(RecorderTest, AnOlderRecordingGoesOnAndGetsItsSeal) {
     EXPECT_EQ(ReadWholeFile("Zatreel.TMP"), cleanState);
 }
 
-TEST_F(RecorderTest, NamesThatDifferOnlyInCaseStopTheRun) {
+TEST_F(RecorderSafetyTest, NamesThatDifferOnlyInCaseStopTheRun) {
     struct Case {
         const char* twin;  // written beside the file of that name
         const char* meant;
@@ -283,7 +286,7 @@ TEST_F(RecorderTest, NamesThatDifferOnlyInCaseStopTheRun) {
     }
 }
 
-TEST_F(RecorderTest, TemporaryFilesAreNeverWrittenThroughALink) {
+TEST_F(RecorderSafetyTest, TemporaryFilesAreNeverWrittenThroughALink) {
     Before before = RecordThreeTurns();
     WriteWholeFile("precious", "keep me");
     fs::create_symlink("precious", "Zatreel.TM~");
@@ -297,7 +300,7 @@ TEST_F(RecorderTest, TemporaryFilesAreNeverWrittenThroughALink) {
     EXPECT_EQ(ReadMovie("Zatreel.ZAT").turns, 4);
 }
 
-TEST_F(RecorderTest, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
+TEST_F(RecorderSafetyTest, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
     struct Case {
         const char* what;
         bool movieFirst;
@@ -352,7 +355,7 @@ TEST_F(RecorderTest, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
     }
 }
 
-TEST_F(RecorderTest, ASecondRunWaitsForTheFirstAndGivesUpInTime) {
+TEST_F(RecorderSafetyTest, ASecondRunWaitsForTheFirstAndGivesUpInTime) {
     Before before = RecordThreeTurns();
     DosFile holder;
     ASSERT_EQ(DosLock(holder, "Zatreel.LCK", 0), DosLockResult::LOCKED);
@@ -367,7 +370,7 @@ TEST_F(RecorderTest, ASecondRunWaitsForTheFirstAndGivesUpInTime) {
     EXPECT_EQ(RunZat({"/Wgame1"}).exitCode, 0);
 }
 
-TEST_F(RecorderTest, RunsAtTheSameTimeRecordOneAfterTheOtherAndTheirTurnOnce) {
+TEST_F(RecorderSafetyTest, RunsAtTheSameTimeRecordOneAfterTheOtherAndTheirTurnOnce) {
     // Eight runs of the real program at once on one movie, for the same
     // turn: one after the other, the first records the turn, the others
     // find it recorded, and the movie stays whole.
@@ -383,7 +386,7 @@ TEST_F(RecorderTest, RunsAtTheSameTimeRecordOneAfterTheOtherAndTheirTurnOnce) {
     EXPECT_TRUE(SameSlots(back.tables, StateTables(ReadWholeFile("Zatreel.TMP"))));
 }
 
-TEST_F(RecorderTest, AMovieInAFolderThatCannotBeListedIsFoundAndKept) {
+TEST_F(RecorderSafetyTest, AMovieInAFolderThatCannotBeListedIsFoundAndKept) {
     // Root lists every folder, so the runs are made as an ordinary user in a
     // child process when the tests run as root.
     pid_t child = fork();

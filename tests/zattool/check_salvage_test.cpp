@@ -210,12 +210,12 @@ TEST(CheckSalvageTest, SeveralMoviesOneDamagedOneMissing) {
     ToolRun json = RunTool("check --json a.zat cut.zat gone.zat");
     EXPECT_EQ(json.exitCode, 1);
     EXPECT_EQ(json.out,
-              "{\"movie\":\"a.zat\",\"whole\":true,\"turns\":3}\n"
+              "{\"movie\":\"a.zat\",\"whole\":true,\"turns\":3,\"format_version\":1}\n"
               "{\"movie\":\"cut.zat\",\"whole\":false,\"damage\":{\"kind\":\"turn_unended\",\"text\":"
               "\"a last turn without its end-of-turn byte\",\"offset\":" +
                   std::to_string(whole.size() - 1) + ",\"whole_turns\":2,\"whole_end\":" + std::to_string(twoTurnsEnd) +
-                  "}}\n"
-                  "{\"movie\":\"gone.zat\",\"error\":\"No such file or directory\"}\n");
+                  "},\"format_version\":1}\n"
+                  "{\"movie\":\"gone.zat\",\"error\":\"No such file or directory\",\"format_version\":1}\n");
 
     ToolRun info = RunTool("info a.zat cut.zat gone.zat");
     EXPECT_EQ(info.exitCode, 1);

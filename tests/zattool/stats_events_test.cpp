@@ -139,8 +139,9 @@ TEST(EventsTest, EveryKindInWords) {
     ToolRun json = RunTool("events --json --turn 2 game1.ZAT");
     ASSERT_EQ(json.exitCode, 0) << json.err;
     nlohmann::json first = nlohmann::json::parse(json.out.substr(0, json.out.find('\n')));
-    EXPECT_EQ(first, nlohmann::json::parse(R"({"turn":2,"event":"planet_captured","planet":1,"race":2,)"
-                                           R"("race_name":"RACE2","from_race":1,"from_race_name":"RACE1"})"));
+    EXPECT_EQ(first, nlohmann::json::parse(
+                         R"({"turn":2,"event":"planet_captured","planet":1,"race":2,)"
+                         R"("race_name":"RACE2","from_race":1,"from_race_name":"RACE1","format_version":1})"));
     EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 5);
 }
 

@@ -52,14 +52,14 @@
 // "served" (the made-up responses' notes, once the browser has closed them
 // or five seconds have passed), "notes", "errors"}.
 import fs from 'node:fs';
-import {execFileSync} from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import zlib from 'node:zlib';
-import {prepareInputSteps, runInputStep} from './input_steps.mjs';
-import {madeUpResponses} from './made_up_responses.mjs';
-import {findFile, launchBrowser, servePage} from './page_support.mjs';
+import { prepareInputSteps, runInputStep } from './input_steps.mjs';
+import { madeUpResponses } from './made_up_responses.mjs';
+import { findFile, launchBrowser, servePage } from './page_support.mjs';
 
 const script = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
-const result = {errors: []};
+const result = { errors: [] };
 const madeUp = madeUpResponses((pathname) => findFile(script.roots, pathname));
 const server = await servePage(script.roots, madeUp.handle);
 const browser = await launchBrowser();
@@ -67,7 +67,7 @@ try {
   const page = await browser.newPage();
   const [width, height] = script.viewport || [960, 720];
   // "mobile": a phone's screen, touch and all.
-  await page.setViewport({width, height, isMobile: !!script.mobile, hasTouch: !!script.mobile});
+  await page.setViewport({ width, height, isMobile: !!script.mobile, hasTouch: !!script.mobile });
   page.on('pageerror', (error) => result.errors.push(String(error)));
   await prepareInputSteps(page);
   // Every key that reached the page, and whether the page kept it from the
@@ -75,21 +75,30 @@ try {
   await page.evaluateOnNewDocument(() => {
     window.drivenKeys = [];
     // Heard first (before the page's own listeners, which may stop the event).
-    window.addEventListener('keydown', (event) => {
-      setTimeout(() => window.drivenKeys.push({key: event.key, prevented: event.defaultPrevented}), 0);
-    }, true);
+    window.addEventListener(
+      'keydown',
+      (event) => {
+        setTimeout(
+          () => window.drivenKeys.push({ key: event.key, prevented: event.defaultPrevented }),
+          0,
+        );
+      },
+      true,
+    );
     // Every file the page saves, by name, with its bytes as base64.
     window.drivenDownloads = [];
     const click = HTMLAnchorElement.prototype.click;
     HTMLAnchorElement.prototype.click = function () {
       if (!this.download) return click.call(this);
-      const saved = {name: this.download, base64: null};
+      const saved = { name: this.download, base64: null };
       window.drivenDownloads.push(saved);
-      fetch(this.href).then((response) => response.arrayBuffer()).then((buffer) => {
-        let text = '';
-        for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
-        saved.base64 = btoa(text);
-      });
+      fetch(this.href)
+        .then((response) => response.arrayBuffer())
+        .then((buffer) => {
+          let text = '';
+          for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
+          saved.base64 = btoa(text);
+        });
     };
     // Every text the message shows, also one that the next replaces at once.
     window.drivenMessages = [];
@@ -98,7 +107,7 @@ try {
         if (record.target.id !== 'message') continue;
         for (const node of record.addedNodes) window.drivenMessages.push(node.textContent);
       }
-    }).observe(document, {childList: true, subtree: true});
+    }).observe(document, { childList: true, subtree: true });
   });
   for (const step of script.steps) {
     try {
@@ -110,22 +119,27 @@ try {
   }
   result.downloads = await page.evaluate(() => window.drivenDownloads.map((saved) => saved.name));
   Object.assign(result, await page.evaluate(pageNow));
-  Object.assign(result, await page.evaluate(() => {
-    const rect = document.getElementById('screen').getBoundingClientRect();
-    return {
-      state: document.body.dataset.state,
-      exitCode: document.body.dataset.exitCode ?? null,
-      title: document.title,
-      panel: document.getElementById('panel').hidden ? '' : document.getElementById('panel').innerText,
-      canvas: {left: rect.left, top: rect.top, width: rect.width, height: rect.height},
-      viewport: [window.innerWidth, window.innerHeight],
-      fullScreen: document.fullscreenElement !== null,
-      keys: window.drivenKeys,
-      messages: window.drivenMessages,
-    };
-  }));
+  Object.assign(
+    result,
+    await page.evaluate(() => {
+      const rect = document.getElementById('screen').getBoundingClientRect();
+      return {
+        state: document.body.dataset.state,
+        exitCode: document.body.dataset.exitCode ?? null,
+        title: document.title,
+        panel: document.getElementById('panel').hidden
+          ? ''
+          : document.getElementById('panel').innerText,
+        canvas: { left: rect.left, top: rect.top, width: rect.width, height: rect.height },
+        viewport: [window.innerWidth, window.innerHeight],
+        fullScreen: document.fullscreenElement !== null,
+        keys: window.drivenKeys,
+        messages: window.drivenMessages,
+      };
+    }),
+  );
 } catch (error) {
-  result.errors.push(String(error && error.stack || error));
+  result.errors.push(String((error && error.stack) || error));
 } finally {
   await madeUp.settled(5000);
   result.served = madeUp.served;
@@ -142,32 +156,48 @@ async function runStep(page, step) {
   } else if (step.openFile !== undefined) {
     await page.goto('file://' + script.roots[0] + '/' + step.openFile);
   } else if (step.waitTurn !== undefined) {
-    await page.waitForFunction((turn) => document.body.dataset.turn === turn,
-                               {timeout: step.timeoutMs || 10000, polling: 50}, String(step.waitTurn));
+    await page.waitForFunction(
+      (turn) => document.body.dataset.turn === turn,
+      { timeout: step.timeoutMs || 10000, polling: 50 },
+      String(step.waitTurn),
+    );
   } else if (step.history !== undefined) {
     await page.evaluate((delta) => history.go(delta), step.history);
   } else if (step.scrub !== undefined) {
     await page.evaluate((turn) => {
       const scrubber = document.getElementById('scrubber');
       scrubber.value = String(turn);
-      scrubber.dispatchEvent(new Event('input', {bubbles: true}));
-      scrubber.dispatchEvent(new Event('change', {bubbles: true}));
+      scrubber.dispatchEvent(new Event('input', { bubbles: true }));
+      scrubber.dispatchEvent(new Event('change', { bubbles: true }));
     }, step.scrub);
   } else if (step.savedPicture !== undefined) {
-    await page.waitForFunction(() => window.drivenDownloads.at(-1)?.base64 != null,
-                               {timeout: step.timeoutMs || 5000, polling: 50});
-    const png = Buffer.from(await page.evaluate(() => window.drivenDownloads.at(-1).base64), 'base64');
+    await page.waitForFunction(() => window.drivenDownloads.at(-1)?.base64 != null, {
+      timeout: step.timeoutMs || 5000,
+      polling: 50,
+    });
+    const png = Buffer.from(
+      await page.evaluate(() => window.drivenDownloads.at(-1).base64),
+      'base64',
+    );
     const picture = decodePng(png);
     const rgb = Buffer.alloc(picture.width * picture.height * 3);
-    for (let i = 0; i < picture.width * picture.height; ++i) picture.rgba.copy(rgb, i * 3, i * 4, i * 4 + 3);
+    for (let i = 0; i < picture.width * picture.height; ++i)
+      picture.rgba.copy(rgb, i * 3, i * 4, i * 4 + 3);
     fs.writeFileSync(step.savedPicture, rgb);
   } else if (step.waitState !== undefined) {
-    await page.waitForFunction((state) => document.body.dataset.state === state,
-                               {timeout: step.timeoutMs || 30000, polling: 50}, step.waitState);
+    await page.waitForFunction(
+      (state) => document.body.dataset.state === state,
+      { timeout: step.timeoutMs || 30000, polling: 50 },
+      step.waitState,
+    );
   } else if (step.waitPanel !== undefined) {
-    await page.waitForFunction((text) => !document.getElementById('panel').hidden &&
-                                         document.getElementById('panel').innerText.includes(text),
-                               {timeout: step.timeoutMs || 10000, polling: 50}, step.waitPanel);
+    await page.waitForFunction(
+      (text) =>
+        !document.getElementById('panel').hidden &&
+        document.getElementById('panel').innerText.includes(text),
+      { timeout: step.timeoutMs || 10000, polling: 50 },
+      step.waitPanel,
+    );
   } else if (step.waitCut !== undefined) {
     const deadline = Date.now() + (step.timeoutMs || 5000);
     while (!madeUp.served[step.waitCut]?.cut) {
@@ -186,33 +216,47 @@ async function runStep(page, step) {
   } else if (step.click !== undefined) {
     const rect = await page.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect();
-      return {left: r.left, top: r.top, width: r.width, height: r.height};
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
     });
     const [column, row] = step.click;
-    await page.mouse.click(rect.left + (column + 0.5) * rect.width / 320,
-                           rect.top + (row + 0.5) * rect.height / 200, {button: step.button || 'left'});
+    await page.mouse.click(
+      rect.left + ((column + 0.5) * rect.width) / 320,
+      rect.top + ((row + 0.5) * rect.height) / 200,
+      { button: step.button || 'left' },
+    );
   } else if (step.clickElement !== undefined) {
     await page.click(step.clickElement);
   } else if (step.waitImage !== undefined) {
-    await page.waitForFunction((selector) => {
-      const image = document.querySelector(selector);
-      return image !== null && image.complete && image.naturalWidth > 0;
-    }, {timeout: step.timeoutMs || 10000, polling: 50}, step.waitImage);
+    await page.waitForFunction(
+      (selector) => {
+        const image = document.querySelector(selector);
+        return image !== null && image.complete && image.naturalWidth > 0;
+      },
+      { timeout: step.timeoutMs || 10000, polling: 50 },
+      step.waitImage,
+    );
   } else if (step.waitText !== undefined) {
     const [selector, text] = step.waitText;
-    await page.waitForFunction((selector, text) => {
-      const element = document.querySelector(selector);
-      return element !== null && !element.hidden && element.textContent.includes(text);
-    }, {timeout: step.timeoutMs || 10000, polling: 50}, selector, text);
+    await page.waitForFunction(
+      (selector, text) => {
+        const element = document.querySelector(selector);
+        return element !== null && !element.hidden && element.textContent.includes(text);
+      },
+      { timeout: step.timeoutMs || 10000, polling: 50 },
+      selector,
+      text,
+    );
   } else if (step.run !== undefined) {
-    execFileSync(step.run[0], step.run.slice(1), {stdio: ['ignore', 'ignore', 'inherit']});
+    execFileSync(step.run[0], step.run.slice(1), { stdio: ['ignore', 'ignore', 'inherit'] });
   } else if (step.drop !== undefined) {
     // A file dropped on the page: the bytes from the server, as a file of that name.
     await page.evaluate(async (address) => {
       const bytes = await (await fetch(address)).arrayBuffer();
       const transfer = new DataTransfer();
       transfer.items.add(new File([bytes], address.split('/').pop()));
-      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+      document.body.dispatchEvent(
+        new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }),
+      );
     }, step.drop);
   } else if (step.upload !== undefined) {
     const picker = await page.$('#picker');
@@ -221,10 +265,12 @@ async function runStep(page, step) {
     result.notes = result.notes || {};
     result.notes[step.note] = await page.evaluate(pageNow);
   } else if (step.screenshot !== undefined) {
-    await page.screenshot({path: step.screenshot});
+    await page.screenshot({ path: step.screenshot });
   } else if (step.matchPicture !== undefined) {
     const wanted = step.matchPicture.map((file) => fs.readFileSync(file));
-    const read = step.onScreen ? () => pictureOnScreen(page) : async () => Buffer.from(await page.evaluate(canvasRgb), 'base64');
+    const read = step.onScreen
+      ? () => pictureOnScreen(page)
+      : async () => Buffer.from(await page.evaluate(canvasRgb), 'base64');
     const shown = await matchPicture(read, wanted, step.timeoutMs || 10000);
     if (step.saveAs) fs.writeFileSync(step.saveAs, shown);
   } else {
@@ -253,7 +299,7 @@ function pageNow() {
   const box = (element) => {
     if (element === null) return null;
     const r = element.getBoundingClientRect();
-    return {id: element.id, left: r.left, top: r.top, width: r.width, height: r.height};
+    return { id: element.id, left: r.left, top: r.top, width: r.width, height: r.height };
   };
   const shown = (element) => element.getClientRects().length > 0;
   // The element's text while it shows, else ''.
@@ -272,16 +318,33 @@ function pageNow() {
     address: location.href,
     notice: shownText('notice'),
     newTurns: shownText('new-turns'),
-    images: [...document.images].map((image) => ({src: image.getAttribute('src'), width: image.naturalWidth})),
+    images: [...document.images].map((image) => ({
+      src: image.getAttribute('src'),
+      width: image.naturalWidth,
+    })),
     help: shownText('help', 'innerText'),
     // The story beside the picture, as the data its elements carry.
-    story: document.getElementById('story') === null ? null : {
-      turn: document.getElementById('story').dataset.turn ?? null,
-      events: [...document.querySelectorAll('#events button.event')].map((e) => ({...e.dataset, text: e.textContent})),
-      untold: [...document.querySelectorAll('#events li[data-more]')].map((e) => ({...e.dataset})),
-      holdings: [...document.querySelectorAll('#holdings-body tr')].map((e) => ({...e.dataset, text: e.innerText})),
-      marks: [...document.querySelectorAll('#marks .mark')].map((e) => ({...e.dataset, text: e.title})),
-    },
+    story:
+      document.getElementById('story') === null
+        ? null
+        : {
+            turn: document.getElementById('story').dataset.turn ?? null,
+            events: [...document.querySelectorAll('#events button.event')].map((e) => ({
+              ...e.dataset,
+              text: e.textContent,
+            })),
+            untold: [...document.querySelectorAll('#events li[data-more]')].map((e) => ({
+              ...e.dataset,
+            })),
+            holdings: [...document.querySelectorAll('#holdings-body tr')].map((e) => ({
+              ...e.dataset,
+              text: e.innerText,
+            })),
+            marks: [...document.querySelectorAll('#marks .mark')].map((e) => ({
+              ...e.dataset,
+              text: e.title,
+            })),
+          },
     // The picture and every control of the page that shows.
     layout: {
       canvas: box(document.getElementById('screen')),
@@ -310,14 +373,14 @@ function canvasRgb() {
 async function pictureOnScreen(page) {
   const rect = await page.evaluate(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
-    return {left: r.left, top: r.top, width: r.width, height: r.height};
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
   });
-  const shot = decodePng(await page.screenshot({type: 'png'}));
+  const shot = decodePng(await page.screenshot({ type: 'png' }));
   const rgb = Buffer.alloc(320 * 200 * 3);
   for (let y = 0; y < 200; ++y) {
     for (let x = 0; x < 320; ++x) {
-      const sx = Math.floor(rect.left + (x + 0.5) * rect.width / 320);
-      const sy = Math.floor(rect.top + (y + 0.5) * rect.height / 200);
+      const sx = Math.floor(rect.left + ((x + 0.5) * rect.width) / 320);
+      const sy = Math.floor(rect.top + ((y + 0.5) * rect.height) / 200);
       const from = (sy * shot.width + sx) * 4;
       rgb.set(shot.rgba.subarray(from, from + 3), (y * 320 + x) * 3);
     }
@@ -339,7 +402,8 @@ function decodePng(png) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) throw new Error('unexpected PNG');
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0)
+        throw new Error('unexpected PNG');
       channels = body[9] === 2 ? 3 : 4;
     } else if (type === 'IDAT') {
       data.push(body);
@@ -367,12 +431,12 @@ function decodePng(png) {
         const pc = Math.abs(p - upLeft);
         value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
       }
-      pixels[y * stride + i] = value & 0xFF;
+      pixels[y * stride + i] = value & 0xff;
     }
   }
   const rgba = Buffer.alloc(width * height * 4, 255);
   for (let i = 0; i < width * height; ++i) pixels.copy(rgba, i * 4, i * channels, i * channels + 3);
-  return {width, height, rgba};
+  return { width, height, rgba };
 }
 
 function differingPixels(a, b) {

@@ -24,14 +24,20 @@ export function madeUpResponses(findFile) {
     let file;
     if ((match = /^\/zeros\/length\/(\d+)\/[^/]+$/.exec(pathname))) {
       const length = Number(match[1]);
-      response.writeHead(200, {'Content-Type': 'application/octet-stream', 'Content-Length': length});
+      response.writeHead(200, {
+        'Content-Type': 'application/octet-stream',
+        'Content-Length': length,
+      });
       writeZeros(response, length, track(pathname, response));
     } else if (/^\/zeros\/endless\/[^/]+$/.test(pathname)) {
-      response.writeHead(200, {'Content-Type': 'application/octet-stream'});
+      response.writeHead(200, { 'Content-Type': 'application/octet-stream' });
       writeZeros(response, Infinity, track(pathname, response));
-    } else if ((match = /^\/halves(-unsized)?(\/.+)$/.exec(pathname)) && (file = findFile(match[2])) !== null) {
+    } else if (
+      (match = /^\/halves(-unsized)?(\/.+)$/.exec(pathname)) &&
+      (file = findFile(match[2])) !== null
+    ) {
       const bytes = fs.readFileSync(file);
-      const headers = {'Content-Type': 'application/octet-stream', 'Cache-Control': 'no-store'};
+      const headers = { 'Content-Type': 'application/octet-stream', 'Cache-Control': 'no-store' };
       if (!match[1]) headers['Content-Length'] = bytes.length;
       response.writeHead(200, headers);
       const note = track(pathname, response);
@@ -42,10 +48,16 @@ export function madeUpResponses(findFile) {
         response.end(bytes.subarray(half));
         note.sent = bytes.length;
       }, HALVES_PAUSE_MS);
-    } else if ((match = /^\/no-ranges(\/.+)$/.exec(pathname)) && (file = findFile(match[1])) !== null) {
+    } else if (
+      (match = /^\/no-ranges(\/.+)$/.exec(pathname)) &&
+      (file = findFile(match[1])) !== null
+    ) {
       const bytes = fs.readFileSync(file);
-      response.writeHead(200, {'Content-Type': 'application/octet-stream', 'Cache-Control': 'no-store',
-                               'Content-Length': bytes.length});
+      response.writeHead(200, {
+        'Content-Type': 'application/octet-stream',
+        'Cache-Control': 'no-store',
+        'Content-Length': bytes.length,
+      });
       const note = track(pathname, response);
       response.end(bytes);
       note.sent = bytes.length;
@@ -55,7 +67,7 @@ export function madeUpResponses(findFile) {
     return true;
   };
   const track = (pathname, response) => {
-    const note = {sent: 0, cut: false};
+    const note = { sent: 0, cut: false };
     served[pathname] = note;
     open.add(response);
     response.on('close', () => {
@@ -68,9 +80,10 @@ export function madeUpResponses(findFile) {
   // after timeoutMs: a browser that stopped reading may close it late.
   const settled = async (timeoutMs) => {
     const deadline = Date.now() + timeoutMs;
-    while (open.size > 0 && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+    while (open.size > 0 && Date.now() < deadline)
+      await new Promise((resolve) => setTimeout(resolve, 50));
   };
-  return {handle, served, settled};
+  return { handle, served, settled };
 }
 
 function writeZeros(response, length, note) {

@@ -3,7 +3,7 @@
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import {execFileSync} from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
 
 const CONTENT_TYPES = {
@@ -39,29 +39,36 @@ export function servePage(roots, answerFirst = () => false) {
     const file = findFile(roots, pathname);
     if (file !== null) {
       const type = CONTENT_TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
-      const headers = {'Content-Type': type, 'Cache-Control': 'no-store', 'Accept-Ranges': 'bytes'};
+      const headers = {
+        'Content-Type': type,
+        'Cache-Control': 'no-store',
+        'Accept-Ranges': 'bytes',
+      };
       const range = /^bytes=(\d+)-$/.exec(request.headers.range || '');
       const size = fs.statSync(file).size;
       if (range === null) {
         response.writeHead(200, headers);
         fs.createReadStream(file).pipe(response);
       } else if (Number(range[1]) >= size) {
-        response.writeHead(416, {...headers, 'Content-Range': 'bytes */' + size});
+        response.writeHead(416, { ...headers, 'Content-Range': 'bytes */' + size });
         response.end();
       } else {
         const start = Number(range[1]);
-        response.writeHead(206, {...headers, 'Content-Range': 'bytes ' + start + '-' + (size - 1) + '/' + size,
-                                 'Content-Length': size - start});
-        fs.createReadStream(file, {start}).pipe(response);
+        response.writeHead(206, {
+          ...headers,
+          'Content-Range': 'bytes ' + start + '-' + (size - 1) + '/' + size,
+          'Content-Length': size - start,
+        });
+        fs.createReadStream(file, { start }).pipe(response);
       }
       return;
     }
-    response.writeHead(404, {'Content-Type': 'text/plain'});
+    response.writeHead(404, { 'Content-Type': 'text/plain' });
     response.end('not found\n');
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({url: 'http://127.0.0.1:' + server.address().port, close: () => server.close()});
+      resolve({ url: 'http://127.0.0.1:' + server.address().port, close: () => server.close() });
     });
   });
 }
@@ -70,16 +77,25 @@ export function servePage(roots, answerFirst = () => false) {
 export function chromiumPath() {
   if (process.env.ZAT_CHROMIUM) return process.env.ZAT_CHROMIUM;
   try {
-    return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim() || '/usr/bin/chromium';
-  } catch (error) {
+    return (
+      execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim() ||
+      '/usr/bin/chromium'
+    );
+  } catch {
     return '/usr/bin/chromium';
   }
 }
 
 export function launchBrowser() {
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync'];
+  const args = [
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ];
   // Chromium's sandbox refuses to start as root; users are not root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: chromiumPath(), headless: true, args});
+  return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
 }

@@ -23,8 +23,8 @@
 import fs from 'node:fs';
 import zlib from 'node:zlib';
 import path from 'node:path';
-import {execFileSync} from 'node:child_process';
-import {launchBrowser, servePage} from './page_support.mjs';
+import { execFileSync } from 'node:child_process';
+import { launchBrowser, servePage } from './page_support.mjs';
 
 const [pageFolder, moviePath, secondsText] = process.argv.slice(2);
 if (!pageFolder || !moviePath) {
@@ -32,7 +32,7 @@ if (!pageFolder || !moviePath) {
   process.exit(2);
 }
 const seconds = Number(secondsText || 10);
-const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
+const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
 // The page's files as they are, and as a server sends them with brotli.
 let raw = 0;
@@ -42,7 +42,9 @@ for (const file of fs.readdirSync(pageFolder)) {
   raw += bytes.length;
   brotli += zlib.brotliCompressSync(bytes).length;
 }
-console.log(`size: the page's files ${(raw / 1024).toFixed(1)} KB, ${(brotli / 1024).toFixed(1)} KB with brotli`);
+console.log(
+  `size: the page's files ${(raw / 1024).toFixed(1)} KB, ${(brotli / 1024).toFixed(1)} KB with brotli`,
+);
 
 // The processor time (user + system, in ticks) of a process and all its
 // descendants, from /proc.
@@ -54,8 +56,8 @@ function treeTicks(rootPid) {
     let stat;
     try {
       stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-    } catch (error) {
-      continue;  // ended meanwhile
+    } catch {
+      continue; // ended meanwhile
     }
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     const parent = Number(fields[1]);
@@ -80,14 +82,14 @@ async function browserCpu(browser, durationSeconds) {
   const start = process.hrtime.bigint();
   await new Promise((resolve) => setTimeout(resolve, durationSeconds * 1000));
   const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-  return (treeTicks(pid) - before) / clockTicks / elapsed * 100;
+  return ((treeTicks(pid) - before) / clockTicks / elapsed) * 100;
 }
 
 const server = await servePage([path.resolve(pageFolder), path.resolve(path.dirname(moviePath))]);
 const browser = await launchBrowser();
 try {
   const page = await browser.newPage();
-  await page.setViewport({width: 960, height: 720});
+  await page.setViewport({ width: 960, height: 720 });
   await page.goto('about:blank');
   await new Promise((resolve) => setTimeout(resolve, 2000));
   console.log(`CPU, blank page: ${(await browserCpu(browser, seconds)).toFixed(2)}% of a core`);
@@ -131,7 +133,7 @@ try {
     };
     // The page's timers, messages and the canvas's style changes (the
     // pointer's show and hide), and each key's moment.
-    window.zatplayCounts = {timers: 0, messages: 0, cursorWrites: 0};
+    window.zatplayCounts = { timers: 0, messages: 0, cursorWrites: 0 };
     const setTimer = window.setTimeout;
     window.setTimeout = function (...args) {
       window.zatplayCounts.timers += 1;
@@ -146,7 +148,7 @@ try {
       for (const record of records) {
         if (record.target.id === 'screen') window.zatplayCounts.cursorWrites += 1;
       }
-    }).observe(document, {attributes: true, attributeFilter: ['style'], subtree: true});
+    }).observe(document, { attributes: true, attributeFilter: ['style'], subtree: true });
     window.zatplayKeys = [];
     window.addEventListener('keydown', (event) => window.zatplayKeys.push(event.timeStamp), true);
     let create;
@@ -156,21 +158,28 @@ try {
         window.zatplayModule = module;
         return create(module);
       },
-      set: (value) => { create = value; },
+      set: (value) => {
+        create = value;
+      },
     });
   });
   await page.goto(`${server.url}/?movie=${encodeURIComponent(path.basename(moviePath))}`);
-  await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 30000});
+  await page.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 30000 });
   await new Promise((resolve) => setTimeout(resolve, 1000));
-  await page.keyboard.press('Enter');  // the revision screen: the first turn, paused
+  await page.keyboard.press('Enter'); // the revision screen: the first turn, paused
   await new Promise((resolve) => setTimeout(resolve, 2000));
-  const countsBefore = await page.evaluate(() => ({...window.zatplayCounts}));
+  const countsBefore = await page.evaluate(() => ({ ...window.zatplayCounts }));
   const paused = await browserCpu(browser, idleSeconds);
-  const countsAfter = await page.evaluate(() => ({...window.zatplayCounts}));
-  console.log(`CPU, paused: ${paused.toFixed(2)}% of a core, ${(paused / bareIdle).toFixed(2)} times the bare idle page`);
-  const perSecondPaused = (name) => ((countsAfter[name] - countsBefore[name]) / idleSeconds).toFixed(1);
-  console.log(`a second while paused: ${perSecondPaused('timers')} timers, ${perSecondPaused('messages')} messages, ` +
-              `${perSecondPaused('cursorWrites')} canvas style changes`);
+  const countsAfter = await page.evaluate(() => ({ ...window.zatplayCounts }));
+  console.log(
+    `CPU, paused: ${paused.toFixed(2)}% of a core, ${(paused / bareIdle).toFixed(2)} times the bare idle page`,
+  );
+  const perSecondPaused = (name) =>
+    ((countsAfter[name] - countsBefore[name]) / idleSeconds).toFixed(1);
+  console.log(
+    `a second while paused: ${perSecondPaused('timers')} timers, ${perSecondPaused('messages')} messages, ` +
+      `${perSecondPaused('cursorWrites')} canvas style changes`,
+  );
 
   // A key's way to the picture: zoom in and out in turn, a quarter second apart.
   const latencies = [];
@@ -178,15 +187,19 @@ try {
     const since = await page.evaluate(() => performance.now());
     await page.keyboard.press(i % 2 === 0 ? '+' : '-');
     await new Promise((resolve) => setTimeout(resolve, 250));
-    latencies.push(await page.evaluate((start) => {
-      const key = window.zatplayKeys.find((t) => t >= start);
-      const picture = window.zatplayFrames.find((t) => t >= key);
-      return picture === undefined ? Infinity : picture - key;
-    }, since));
+    latencies.push(
+      await page.evaluate((start) => {
+        const key = window.zatplayKeys.find((t) => t >= start);
+        const picture = window.zatplayFrames.find((t) => t >= key);
+        return picture === undefined ? Infinity : picture - key;
+      }, since),
+    );
   }
   latencies.sort((a, b) => a - b);
-  console.log(`key to picture, paused: median ${latencies[15].toFixed(1)} ms ` +
-              `(fastest ${latencies[0].toFixed(1)}, slowest ${latencies[29].toFixed(1)})`);
+  console.log(
+    `key to picture, paused: median ${latencies[15].toFixed(1)} ms ` +
+      `(fastest ${latencies[0].toFixed(1)}, slowest ${latencies[29].toFixed(1)})`,
+  );
 
   const story = await page.evaluate(async (name) => {
     const bytes = new Uint8Array(await (await fetch(name)).arrayBuffer());
@@ -204,12 +217,19 @@ try {
     times.sort((a, b) => a - b);
     // turns, events, ..., texts' length, an event's numbers, a race's values
     const [turns, events, , , , , , , textsLength, fields, values] = header;
-    const bytesHeld = events * fields * 2 + (turns + 1) * 4 + turns * 11 * 4 + turns * 16 * 2 * 2 +
-                      turns * 11 * values * 8 + textsLength;
-    return {turns, events, bytesHeld, median: times[2]};
+    const bytesHeld =
+      events * fields * 2 +
+      (turns + 1) * 4 +
+      turns * 11 * 4 +
+      turns * 16 * 2 * 2 +
+      turns * 11 * values * 8 +
+      textsLength;
+    return { turns, events, bytesHeld, median: times[2] };
   }, path.basename(moviePath));
-  console.log(`story: ${story.turns} turns, ${story.events} events told, ${(story.bytesHeld / 1024).toFixed(1)} KB, ` +
-              `worked out in ${story.median.toFixed(1)} ms`);
+  console.log(
+    `story: ${story.turns} turns, ${story.events} events told, ${(story.bytesHeld / 1024).toFixed(1)} KB, ` +
+      `worked out in ${story.median.toFixed(1)} ms`,
+  );
 
   await page.keyboard.press('s');
   await new Promise((resolve) => setTimeout(resolve, 500));
@@ -217,28 +237,45 @@ try {
   const passesBefore = await page.evaluate(() => window.zatplayModule.retraceWaits);
   const styleChangesBefore = await page.evaluate(() => window.zatplayCounts.cursorWrites);
   const playing = await browserCpu(browser, seconds);
-  const styleChanges = await page.evaluate(() => window.zatplayCounts.cursorWrites) - styleChangesBefore;
-  const passes = await page.evaluate(() => window.zatplayModule.retraceWaits) - passesBefore;
+  const styleChanges =
+    (await page.evaluate(() => window.zatplayCounts.cursorWrites)) - styleChangesBefore;
+  const passes = (await page.evaluate(() => window.zatplayModule.retraceWaits)) - passesBefore;
   const until = await page.evaluate(() => performance.now());
-  const frames = await page.evaluate((start) => window.zatplayFrames.filter((t) => t >= start), from);
+  const frames = await page.evaluate(
+    (start) => window.zatplayFrames.filter((t) => t >= start),
+    from,
+  );
   const perSecond = [];
   for (let s = 0; s < Math.floor(seconds); ++s) {
     perSecond.push(frames.filter((t) => t >= from + s * 1000 && t < from + (s + 1) * 1000).length);
   }
   const gaps = new Map();
   for (let i = 1; i < frames.length; ++i) {
-    const frameCount = Math.round((frames[i] - frames[i - 1]) * 70 / 1000);
+    const frameCount = Math.round(((frames[i] - frames[i - 1]) * 70) / 1000);
     gaps.set(frameCount, (gaps.get(frameCount) || 0) + 1);
   }
   const state = await page.evaluate(() => document.body.dataset.state);
-  console.log(`CPU, playing: ${playing.toFixed(2)}% of a core, ` +
-              `${(playing / bareDrawing).toFixed(2)} times the bare drawing page`);
-  console.log(`canvas style changes a second while playing: ${(styleChanges / seconds).toFixed(1)}`);
-  console.log(`passes a second while playing (retrace waits): ${(passes * 1000 / (until - from)).toFixed(1)}`);
-  console.log(`pictures a second while playing: ${(frames.length / seconds).toFixed(1)} ` +
-              `(each second: ${perSecond.join(' ')}; the page is ${state})`);
-  console.log('time between pictures, in 70 Hz frames: ' +
-              [...gaps.entries()].sort((a, b) => a[0] - b[0]).map(([n, count]) => `${n}: ${count}`).join(', '));
+  console.log(
+    `CPU, playing: ${playing.toFixed(2)}% of a core, ` +
+      `${(playing / bareDrawing).toFixed(2)} times the bare drawing page`,
+  );
+  console.log(
+    `canvas style changes a second while playing: ${(styleChanges / seconds).toFixed(1)}`,
+  );
+  console.log(
+    `passes a second while playing (retrace waits): ${((passes * 1000) / (until - from)).toFixed(1)}`,
+  );
+  console.log(
+    `pictures a second while playing: ${(frames.length / seconds).toFixed(1)} ` +
+      `(each second: ${perSecond.join(' ')}; the page is ${state})`,
+  );
+  console.log(
+    'time between pictures, in 70 Hz frames: ' +
+      [...gaps.entries()]
+        .sort((a, b) => a[0] - b[0])
+        .map(([n, count]) => `${n}: ${count}`)
+        .join(', '),
+  );
 } finally {
   await browser.close();
   server.close();
