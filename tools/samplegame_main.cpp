@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "program_help.h"
 #include "sample_game.h"
 
 namespace {
@@ -26,6 +25,19 @@ constexpr char HELP[] =
     "  --largest PHASE  instead, made-up turn 0 or 1, in which everything differs from the other\n"
     "  --help           shows this help\n"
     "  --version        shows the version\n";
+
+// --help or --version, wherever it is among the arguments (the first of
+// them counts), as zat and zatplay answer them: the text on standard
+// output, exit code 0, or 1 when it could not be written. -1: neither.
+int AnswerHelpOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const bool help = std::strcmp(argv[i], "--help") == 0;
+        if (!help && std::strcmp(argv[i], "--version") != 0) continue;
+        const bool written = std::fputs(help ? HELP : "zat-samplegame " ZAT_SAMPLEGAME_VERSION "\n", stdout) >= 0;
+        return written && std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    return -1;
+}
 
 int Usage() {
     std::fputs(USAGE, stderr);
@@ -45,7 +57,7 @@ int main(int argc, char** argv) {
     long turn = 0;
     long phase = -1;
     std::string folder;
-    AnswerHelpOrVersion(argc, argv, ProgramHelp{"zat-samplegame", HELP});
+    if (const int answered = AnswerHelpOrVersion(argc, argv); answered >= 0) return answered;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
