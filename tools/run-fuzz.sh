@@ -14,9 +14,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-# A new target: its name here, its seeds below (tests/fuzz/fuzz_targets.h).
-targets=(fuzz_player_movie fuzz_recorder_run fuzz_zattool_reports fuzz_zattool_repairs)
-
 bash tools/install-deps.sh
 build=build-fuzz
 CXX=clang++ cmake -S . -B "$build" -DZAT_FUZZ=ON -DZAT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -26,6 +23,15 @@ work="$PWD/$build/fuzz"
 zat="$PWD/$build/recorder/zat"
 samplegame="$PWD/$build/tools/zat-samplegame"
 seedpack="$PWD/$build/tests/fuzz/zat-fuzz-seed"
+# The targets and how many commands each one's first byte picks from, as
+# the replay driver lists them (tests/fuzz/fuzz_targets.h; zattool's
+# commands come from its table): a new target needs its seeds below.
+declare -A picks
+targets=()
+while read -r target count; do
+  targets+=("$target")
+  picks[$target]=$count
+done < <("$PWD/$build/tests/fuzz/zat-fuzz-replay" --list)
 # The targets write their files for every input: into memory where there is
 # a tmpfs, which doubles the recorder's speed; a target that crashed leaves
 # its folder behind, so all of them go when the script ends.
@@ -42,8 +48,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp}
 # with the state file and the movie before it (none for the first turn), and
 # the player's and zattool's targets the movie after it.
 rm -rf "$work/seeds" "$work/game"
-mkdir -p "$work/seeds/fuzz_player_movie" "$work/seeds/fuzz_recorder_run" "$work/seeds/fuzz_zattool_reports" \
-  "$work/seeds/fuzz_zattool_repairs"
+for target in "${targets[@]}"; do mkdir -p "$work/seeds/$target"; done
 for options in 0 1; do
   game="$work/game/$options"
   mkdir -p "$game"
@@ -59,9 +64,10 @@ for options in 0 1; do
         host/XYPLAN.HST host/Race.nm host/Ship.hst host/BDATA.HST host/Mines.hst "$state" "$movie"
       "$zat" /Whost "${flag[@]}" game1 >/dev/null
       cp game1.ZAT "$work/seeds/fuzz_player_movie/turn$turn-options$options.zat"
-      # zattool's targets: a first byte that picks the command, then the movie.
-      for pick in 0 1 2 3 4 5 6 7 8; do
-        for target in fuzz_zattool_reports fuzz_zattool_repairs; do
+      # zattool's targets, each with as many picks as it has: a first byte
+      # that picks the command, then the movie.
+      for target in "${targets[@]}"; do
+        for ((pick = 0; pick < picks[$target]; pick++)); do
           { printf "\\$(printf '%03o' "$pick")"; cat game1.ZAT; } > "$work/seeds/$target/turn$turn-options$options-$pick.zat"
         done
       done

@@ -2,6 +2,7 @@
 //
 //   zat-samplegame [--seed N] --turn T <folder>
 //   zat-samplegame --largest PHASE <folder>     (PHASE 0 or 1)
+//   zat-samplegame --help | --version
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,10 +12,35 @@
 
 namespace {
 
+constexpr char USAGE[] =
+    "usage: zat-samplegame [--seed N] --turn T <folder>\n"
+    "       zat-samplegame --largest PHASE <folder>\n";
+
+constexpr char HELP[] =
+    "zat-samplegame: writes the five host files of one turn of a made-up game, for zat to record.\n"
+    "usage: zat-samplegame [--seed N] --turn T <folder>\n"
+    "       zat-samplegame --largest PHASE <folder>\n"
+    "  --seed N         the game to play (1 unless given)\n"
+    "  --turn T         the turn whose files are written, 1 or more\n"
+    "  --largest PHASE  instead, made-up turn 0 or 1, in which everything differs from the other\n"
+    "  --help           shows this help\n"
+    "  --version        shows the version\n";
+
+// --help or --version, wherever it is among the arguments (the first of
+// them counts), as zat and zatplay answer them: the text on standard
+// output, exit code 0, or 1 when it could not be written. -1: neither.
+int AnswerHelpOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const bool help = std::strcmp(argv[i], "--help") == 0;
+        if (!help && std::strcmp(argv[i], "--version") != 0) continue;
+        const bool written = std::fputs(help ? HELP : "zat-samplegame " ZAT_SAMPLEGAME_VERSION "\n", stdout) >= 0;
+        return written && std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    return -1;
+}
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: zat-samplegame [--seed N] --turn T <folder>\n"
-                 "       zat-samplegame --largest PHASE <folder>\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 
@@ -31,6 +57,7 @@ int main(int argc, char** argv) {
     long turn = 0;
     long phase = -1;
     std::string folder;
+    if (const int answered = AnswerHelpOrVersion(argc, argv); answered >= 0) return answered;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;

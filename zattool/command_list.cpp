@@ -1,28 +1,23 @@
 #include "commands.h"
 
+const std::vector<ZattoolCommand>& ZattoolCommands() {
+    static const std::vector<ZattoolCommand> commands = {
+        {AddInfoCommand, FuzzFamily::REPORTS, {{{}}}},
+        {AddCheckCommand, FuzzFamily::REPAIRS, {{{}}}},
+        {AddSalvageCommand, FuzzFamily::REPAIRS, {{{}, false, true}}},
+        {AddRestoreStateCommand, FuzzFamily::REPAIRS, {{{"--force"}}}},
+        {AddDumpCommand, FuzzFamily::REPORTS, {{{}}, {{"--json"}, true}}},
+        {AddEventsCommand, FuzzFamily::REPORTS, {{{}}, {{"--json"}, true}, {{"--turn", "2"}}}},
+        {AddStatsCommand, FuzzFamily::REPORTS, {{{}}, {{"--csv"}}, {{"--json", "--chart", "chart.svg"}, true}}},
+        {AddFrameCommand, FuzzFamily::NONE, {}},
+        {AddExportCommand, FuzzFamily::NONE, {}},
+        {AddPublishCommand, FuzzFamily::NONE, {}},
+        {AddHelpCommand, FuzzFamily::NONE, {}},
+    };
+    return commands;
+}
+
 void AddZattoolCommands(CLI::App& app) {
-    AddInfoCommand(app);
-    AddCheckCommand(app);
-    AddSalvageCommand(app);
-    AddRestoreStateCommand(app);
-    AddDumpCommand(app);
-    AddEventsCommand(app);
-    AddStatsCommand(app);
-    AddFrameCommand(app);
-    AddExportCommand(app);
-    AddPublishCommand(app);
-    AddHelpCommand(app);
+    for (const ZattoolCommand& command : ZattoolCommands()) command.add(app);
     for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) command->group("Commands");
-}
-
-std::string CommandNames(const CLI::App& app) {
-    std::string names;
-    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
-        names += (names.empty() ? "" : ", ") + command->get_name();
-    }
-    return names;
-}
-
-std::string UnknownCommandText(const CLI::App& app, const std::string& name) {
-    return "'" + name + "' is not a zattool command; the commands: " + CommandNames(app);
 }

@@ -2,6 +2,7 @@
 // them.
 #include <iostream>
 
+#include "command_names.h"
 #include "commands.h"
 
 void AddHelpCommand(CLI::App& app) {

@@ -1,12 +1,19 @@
 #include "movie_list.h"
 
+#include <algorithm>
 #include <iostream>
+
+#include <CLI/CLI.hpp>
 
 #include "json_lines.h"
 #include "tool_movie.h"
 
 void ForEachMovie(const std::vector<std::string>& names, bool json,
                   const std::function<bool(const std::string& name)>& report) {
+    // Standard input can be read once: a second - would read nothing.
+    if (std::count(names.begin(), names.end(), "-") > 1) {
+        throw CLI::ValidationError("MOVIE", "- (standard input) is given twice; it can be read once");
+    }
     bool failed = false;
     for (const std::string& name : names) {
         try {

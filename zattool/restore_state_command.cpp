@@ -29,6 +29,7 @@
 #include "state_seal.h"
 #include "tool_input.h"
 #include "tool_movie.h"
+#include "tool_options.h"
 #include "tool_output.h"
 
 namespace {
@@ -198,14 +199,16 @@ void AddRestoreStateCommand(CLI::App& app) {
         ->add_option("--options", request->options,
                      "What zat records from now on, as its /P, /S, /M: letters p (planets), s (ships too), "
                      "m (minefields too), or a (everything, the default)")
-        ->check([](const std::string& letters) {
-            bool all = letters.find_first_of("aA") != std::string::npos;
-            if (letters.empty() || letters.find_first_not_of("aApPsSmM") != std::string::npos ||
-                (all && letters.find_first_not_of("aA") != std::string::npos)) {
-                return "'" + letters + "' is not a, nor any of the letters p, s and m";
-            }
-            return std::string();
-        })
+        ->check(CheckNamed(
+            [](const std::string& letters) {
+                bool all = letters.find_first_of("aA") != std::string::npos;
+                if (letters.empty() || letters.find_first_not_of("aApPsSmM") != std::string::npos ||
+                    (all && letters.find_first_not_of("aA") != std::string::npos)) {
+                    return "'" + letters + "' is not a, nor any of the letters p, s and m";
+                }
+                return std::string();
+            },
+            {"a", "p", "s", "m", "ps", "pm", "sm", "psm"}))
         ->type_name("LETTERS");
     command->add_flag("--force", request->force, "Replaces a state file that is there");
     command

@@ -1,6 +1,7 @@
 #include "tool_app.h"
 
-#include "commands.h"
+#include "command_names.h"
+#include "completion.h"
 
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 void SetUpZattool(CLI::App& app) {
     app.description(
@@ -39,6 +42,52 @@ bool RefusedAsNoCommand(const CLI::App& app, int argc, char** argv) {
     return true;
 }
 
+// The command that the first argument names, or nullptr.
+CLI::App* CommandNamed(CLI::App& app, const std::string& name) {
+    for (CLI::App* command : app.get_subcommands([&](const CLI::App* c) { return c->get_name() == name; })) {
+        return command;
+    }
+    return nullptr;
+}
+
+// Why a word that begins with - is none of the command's options, in the
+// words of what it likely is; empty when it is one. CLI11 would take the
+// word as unknown only after it has missed the movie, or take the value
+// after it as the movie ("MOVIE is required", "not expected: game1.ZAT").
+std::string NotAnOption(CLI::App& command, const std::string& word) {
+    const std::string name = word.substr(0, word.find('='));
+    const std::string what = name + ": not an option of " + command.get_name();
+    if (name == "--version") return what + "; 'zattool --version' shows the version";
+    if (name.rfind("--", 0) != 0 || name.find('.') != std::string::npos) {
+        return what + "; a movie whose name begins with - goes after --: zattool " + command.get_name() + " -- " + word;
+    }
+    std::vector<std::string> alike;
+    for (const CLI::Option* option :
+         command.get_options([](const CLI::Option* o) { return !o->get_group().empty(); })) {
+        for (const std::string& longName : option->get_lnames()) {
+            if (("--" + longName).rfind(name, 0) == 0) alike.push_back("--" + longName);
+        }
+    }
+    return alike.size() == 1 ? what + "; did you mean " + alike.front() + "?" : what;
+}
+
+// The first word before -- that begins with - and is none of the
+// command's options, said as NotAnOption says it; the values of options
+// that take one are passed over (--chart -).
+std::string UnknownOption(CLI::App& command, int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--") break;
+        if (word == "-" || word[0] != '-') continue;
+        const std::string name = word.substr(0, word.rfind("--", 0) == 0 ? word.find('=') : 2);
+        const CLI::Option* option = command.get_option_no_throw(name);
+        if (option == nullptr) return NotAnOption(command, word);
+        if (option->get_items_expected_max() > 0 && word.find('=') == std::string::npos && word.size() == name.size())
+            ++i;
+    }
+    return "";
+}
+
 // "Run 'zattool help frame' for its options."
 std::string HelpHint(const CLI::App& app) {
     for (const CLI::App* command : app.get_subcommands([](const CLI::App* c) { return c->parsed(); })) {
@@ -49,7 +98,19 @@ std::string HelpHint(const CLI::App& app) {
 
 int RunCommand(CLI::App& app, int argc, char** argv) {
     try {
+        if (argc >= 2 && std::strcmp(argv[1], COMPLETE_OPTION) == 0) {
+            WriteCompletion(app, std::vector<std::string>(argv + 2, argv + argc), std::cout);
+            return TOOL_DONE;
+        }
         if (RefusedAsNoCommand(app, argc, argv)) return TOOL_USAGE;
+        if (CLI::App* command = argc >= 2 ? CommandNamed(app, argv[1]) : nullptr) {
+            const std::string unknown = UnknownOption(*command, argc, argv);
+            if (!unknown.empty()) {
+                std::cerr << "zattool: " << unknown << "\nRun 'zattool help " << command->get_name()
+                          << "' for its options.\n";
+                return TOOL_USAGE;
+            }
+        }
         app.parse(argc, argv);
         return TOOL_DONE;
     } catch (const CLI::Success& e) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <sstream>
 
 std::string LowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -32,11 +33,42 @@ CLI::Validator WholeNumber(std::int64_t low, std::int64_t high) {
         "", "WHOLE_NUMBER");
 }
 
+namespace {
+
+// A check's name, which the help does not show (its description would be):
+// "NAMES" and the names, each after a space.
+constexpr char NAMES_PREFIX[] = "NAMES";
+
+}  // namespace
+
+CLI::Validator CheckNamed(const std::function<std::string(const std::string&)>& check,
+                          const std::vector<std::string>& names) {
+    std::string name = NAMES_PREFIX;
+    for (const std::string& each : names) name += " " + each;
+    return CLI::Validator([check](std::string& text) { return check(text); }, "", name);
+}
+
 CLI::Validator OneOfNames(const std::vector<std::string>& names) {
-    return CLI::Validator(
+    return CheckNamed(
         [names](const std::string& text) -> std::string {
             if (std::find(names.begin(), names.end(), LowerCase(text)) != names.end()) return "";
             return "'" + text + "' is none of " + NamesInWords(names);
         },
-        "", "NAMES");
+        names);
+}
+
+std::vector<std::string> ValueNames(CLI::Option& option) {
+    std::vector<std::string> names;
+    for (int i = 0;; ++i) {
+        const CLI::Validator* check = nullptr;
+        try {
+            check = option.get_validator(i);
+        } catch (const CLI::OptionNotFound&) {
+            return names;
+        }
+        std::istringstream words(check->get_name());
+        std::string word;
+        if (!(words >> word) || word != NAMES_PREFIX) continue;
+        while (words >> word) names.push_back(word);
+    }
 }

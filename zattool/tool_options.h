@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ CLI::Validator WholeNumber(std::int64_t low, std::int64_t high);
 
 // One of the names, in any case: "'lines' is none of planets, starbases, ...".
 CLI::Validator OneOfNames(const std::vector<std::string>& names);
+// The check, which takes the names (and maybe more): so named that the
+// tool's completion offers them for the option's value (ValueNames).
+CLI::Validator CheckNamed(const std::function<std::string(const std::string&)>& check,
+                          const std::vector<std::string>& names);
+// The names that the option's check says it takes; none for an option that
+// takes any number or name.
+std::vector<std::string> ValueNames(CLI::Option& option);
 // The name in lower case, as the list holds it.
 std::string LowerCase(std::string text);
 

@@ -5,10 +5,10 @@
 #include <iterator>
 
 const FuzzTarget FUZZ_TARGETS[] = {
-    {"fuzz_player_movie", FuzzPlayerMovie},
-    {"fuzz_recorder_run", FuzzRecorderRun},
-    {"fuzz_zattool_reports", FuzzZattoolReports},
-    {"fuzz_zattool_repairs", FuzzZattoolRepairs},
+    {"fuzz_player_movie", FuzzPlayerMovie, nullptr},
+    {"fuzz_recorder_run", FuzzRecorderRun, nullptr},
+    {"fuzz_zattool_reports", FuzzZattoolReports, ZattoolReportPicks},
+    {"fuzz_zattool_repairs", FuzzZattoolRepairs, ZattoolRepairPicks},
 };
 const std::size_t FUZZ_TARGET_COUNT = std::size(FUZZ_TARGETS);
 

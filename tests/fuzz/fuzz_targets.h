@@ -7,8 +7,8 @@
 // The same functions run under libFuzzer (one program per target, in the
 // fuzz build) and in the replay driver that ctest runs on every input kept
 // in tests/fuzz/crashers/<target>/. A new target is a function here, a line
-// in FUZZ_TARGETS, a line in CMakeLists.txt and its name and seeds in
-// tools/run-fuzz.sh.
+// in FUZZ_TARGETS, a line in CMakeLists.txt and its seeds in
+// tools/run-fuzz.sh, which takes the names from zat-fuzz-replay --list.
 #pragma once
 
 #include <cstddef>
@@ -28,10 +28,15 @@ int FuzzRecorderRun(const std::uint8_t* data, std::size_t size);
 // or a repair (check, salvage, restore-state).
 int FuzzZattoolReports(const std::uint8_t* data, std::size_t size);
 int FuzzZattoolRepairs(const std::uint8_t* data, std::size_t size);
+// How many commands' forms the first byte picks from (a byte picks its
+// remainder), as zattool's table (commands.h) gives them.
+std::size_t ZattoolReportPicks();
+std::size_t ZattoolRepairPicks();
 
 struct FuzzTarget {
     const char* name;
     FuzzTargetFunction function;
+    std::size_t (*picks)();  // the first byte's picks; nullptr: the input has no such byte
 };
 extern const FuzzTarget FUZZ_TARGETS[];
 extern const std::size_t FUZZ_TARGET_COUNT;

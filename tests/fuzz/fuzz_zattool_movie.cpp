@@ -1,8 +1,9 @@
 // A movie through zattool's commands, in-process, as "zattool COMMAND
-// fuzz.zat". Two targets, one per family of commands: the reports (info,
-// dump, events, stats in each of their forms) and the repairs (check,
-// salvage, restore-state). The input's first byte picks the command, so that
-// each input costs one command, not all of them; the rest is the movie.
+// fuzz.zat". Two targets, one per family of commands in the tool's table
+// (commands.h): the reports (info, dump, events, stats in each of their
+// forms) and the repairs (check, salvage, restore-state). The input's first
+// byte picks the command's form, so that each input costs one command, not
+// all of them; the rest is the movie.
 // Besides crashes and sanitizer reports it checks what a host and the
 // players rely on: no command calls a movie a usage error or fails in any
 // other way than the damaged-movie exit code; no command changes the movie;
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -33,29 +35,40 @@ namespace {
 
 constexpr char FUZZ_MOVIE[] = "fuzz.zat";
 constexpr char TOOL_OUTPUT[] = "tool-output.txt";
+constexpr char COPY_MOVIE[] = "salvaged.zat";
 
+// A command's form as the fuzzer runs it, with the command's name first.
 struct ToolCommand {
     std::vector<std::string> arguments;  // after "zattool", before the movie
-    bool jsonLines;                      // its standard output is JSON Lines
+    FuzzRun run;
 };
 
-const ToolCommand REPORTS[] = {
-    {{"info"}, false},
-    {{"dump"}, false},
-    {{"dump", "--json"}, true},
-    {{"events"}, false},
-    {{"events", "--json"}, true},
-    {{"events", "--turn", "2"}, false},
-    {{"stats"}, false},
-    {{"stats", "--csv"}, false},
-    {{"stats", "--json", "--chart", "chart.svg"}, true},
-};
+// The runs of the commands of a family, in the order of the tool's table.
+std::vector<ToolCommand> CommandsOf(FuzzFamily family) {
+    std::vector<ToolCommand> commands;
+    for (const ZattoolCommand& command : ZattoolCommands()) {
+        if (command.fuzzFamily != family) continue;
+        CLI::App app;
+        command.add(app);
+        const std::string name = app.get_subcommands([](const CLI::App*) { return true; }).front()->get_name();
+        for (const FuzzRun& run : command.fuzzRuns) {
+            std::vector<std::string> arguments = {name};
+            arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
+            commands.push_back({arguments, run});
+        }
+    }
+    return commands;
+}
 
-// The repairs besides salvage, which has a check of its own below.
-const ToolCommand REPAIRS[] = {
-    {{"check"}, false},
-    {{"restore-state", "--force"}, false},
-};
+const std::vector<ToolCommand>& Reports() {
+    static const std::vector<ToolCommand> reports = CommandsOf(FuzzFamily::REPORTS);
+    return reports;
+}
+
+const std::vector<ToolCommand>& Repairs() {
+    static const std::vector<ToolCommand> repairs = CommandsOf(FuzzFamily::REPAIRS);
+    return repairs;
+}
 
 struct ToolOutcome {
     int exitCode;
@@ -136,28 +149,44 @@ void RunOne(const ToolCommand& command, const std::string& movie) {
     if (outcome.exitCode != TOOL_DONE && outcome.exitCode != TOOL_FAILED) {
         FuzzFinding(described + " ended with exit code " + std::to_string(outcome.exitCode));
     }
-    if (command.jsonLines) CheckJsonLines(described, outcome.out);
+    if (command.run.jsonLines) CheckJsonLines(described, outcome.out);
     ExpectMovieUnchanged(described, movie);
     // "events --turn 2" asks for a turn that a whole movie of one turn does not have.
-    const bool mayLackTheTurn = command.arguments.size() > 1 && command.arguments[1] == "--turn";
+    const bool mayLackTheTurn =
+        std::find(command.arguments.begin(), command.arguments.end(), "--turn") != command.arguments.end();
     if (outcome.exitCode != TOOL_DONE && !mayLackTheTurn && command.arguments.front() != "check" &&
         CheckFindsWhole(movie)) {
         FuzzFinding(described + " failed on a movie that check finds whole");
     }
 }
 
-void Salvage(const std::string& movie) {
-    ToolOutcome salvage = RunTool({"salvage", FUZZ_MOVIE, "salvaged.zat"});
-    if (salvage.exitCode != TOOL_DONE && salvage.exitCode != TOOL_FAILED) {
-        FuzzFinding("salvage ended with exit code " + std::to_string(salvage.exitCode));
+// A command that writes a copy of the movie (salvage): a whole movie's copy
+// is the movie, and any copy is whole.
+void RunCopying(const ToolCommand& command, const std::string& movie) {
+    std::vector<std::string> arguments = command.arguments;
+    arguments.insert(arguments.end(), {FUZZ_MOVIE, COPY_MOVIE});
+    const std::string described = DescribeCommand(arguments);
+    ToolOutcome copying = RunTool(arguments);
+    if (copying.exitCode != TOOL_DONE && copying.exitCode != TOOL_FAILED) {
+        FuzzFinding(described + " ended with exit code " + std::to_string(copying.exitCode));
     }
-    ExpectMovieUnchanged("salvage", movie);
+    ExpectMovieUnchanged(described, movie);
     const bool whole = CheckFindsWhole(movie);
-    if (whole && salvage.exitCode != TOOL_DONE) FuzzFinding("salvage failed on a movie that check finds whole");
-    if (salvage.exitCode == TOOL_DONE) {
-        if (whole && ReadWholeFile("salvaged.zat") != movie) FuzzFinding("salvage of a whole movie is not a copy");
-        ToolOutcome check = RunTool({"check", "salvaged.zat"});
-        if (check.exitCode != TOOL_DONE) FuzzFinding("check finds the salvaged copy damaged: " + check.out);
+    if (whole && copying.exitCode != TOOL_DONE) FuzzFinding(described + " failed on a movie that check finds whole");
+    if (copying.exitCode == TOOL_DONE) {
+        if (whole && ReadWholeFile(COPY_MOVIE) != movie) FuzzFinding(described + ": a whole movie's copy differs");
+        ToolOutcome check = RunTool({"check", COPY_MOVIE});
+        if (check.exitCode != TOOL_DONE) FuzzFinding(described + ": check finds the copy damaged: " + check.out);
+    }
+}
+
+void RunPicked(const std::vector<ToolCommand>& commands, const std::uint8_t* data, std::size_t size,
+               const std::string& movie) {
+    const ToolCommand& command = commands[size == 0 ? 0 : data[0] % commands.size()];
+    if (command.run.writesCopy) {
+        RunCopying(command, movie);
+    } else {
+        RunOne(command, movie);
     }
 }
 
@@ -168,11 +197,19 @@ std::string MovieOf(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+std::size_t ZattoolReportPicks() {
+    return Reports().size();
+}
+
+std::size_t ZattoolRepairPicks() {
+    return Repairs().size();
+}
+
 int FuzzZattoolReports(const std::uint8_t* data, std::size_t size) {
     FuzzFolderScope folder;
     const std::string movie = MovieOf(data, size);
     WriteWholeFile(FUZZ_MOVIE, movie);
-    RunOne(REPORTS[size == 0 ? 0 : data[0] % std::size(REPORTS)], movie);
+    RunPicked(Reports(), data, size, movie);
     return 0;
 }
 
@@ -180,11 +217,6 @@ int FuzzZattoolRepairs(const std::uint8_t* data, std::size_t size) {
     FuzzFolderScope folder;
     const std::string movie = MovieOf(data, size);
     WriteWholeFile(FUZZ_MOVIE, movie);
-    const std::size_t pick = size == 0 ? 0 : data[0] % (std::size(REPAIRS) + 1);
-    if (pick == std::size(REPAIRS)) {
-        Salvage(movie);
-    } else {
-        RunOne(REPAIRS[pick], movie);
-    }
+    RunPicked(Repairs(), data, size, movie);
     return 0;
 }

@@ -2,6 +2,11 @@
 // target's function once, as libFuzzer would, without libFuzzer. ctest runs
 // it on every input kept in tests/fuzz/crashers/; by hand it reproduces a
 // crash that libFuzzer reported, in any build.
+//
+//   zat-fuzz-replay --list     the targets, one a line: its name, and the
+//                              number of commands its input's first byte
+//                              picks from (0: it has no such byte), for
+//                              tools/run-fuzz.sh
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,6 +16,13 @@
 #include "fuzz_targets.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--list") {
+        for (std::size_t i = 0; i < FUZZ_TARGET_COUNT; ++i) {
+            const FuzzTarget& each = FUZZ_TARGETS[i];
+            std::printf("%s %zu\n", each.name, each.picks != nullptr ? each.picks() : 0);
+        }
+        return 0;
+    }
     FuzzTargetFunction target = argc >= 2 ? FindFuzzTarget(argv[1]) : nullptr;
     if (target == nullptr) {
         std::fprintf(stderr, "usage: zat-fuzz-replay <target> <file>...\ntargets:");

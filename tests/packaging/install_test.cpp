@@ -54,9 +54,9 @@ TEST_F(InstallTest, InstallsTheProgramsTheGuideAndThePages) {
             EXPECT_TRUE(fs::exists(prefix / "share" / "doc" / package / file)) << package << ": " << file;
         }
     }
-    // zattool's completion for bash, once zattool has one.
-    if (fs::exists(fs::path(ZAT_SOURCE_DIR) / "packaging" / "zattool.bash-completion")) {
-        EXPECT_TRUE(fs::exists(prefix / "share" / "bash-completion" / "completions" / "zattool"));
+    // Each program's completion for bash, under the program's name.
+    for (const char* program : {"zat", "zattool", "zatplay"}) {
+        EXPECT_TRUE(fs::exists(prefix / "share" / "bash-completion" / "completions" / program)) << program;
     }
 
     for (const char* page : {"zat", "zatplay", "zattool", "zat-samplegame"}) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# zattool's bash completion, sourced into bash as bash-completion loads it:
-# the commands, a command's options, an option's names, and file names for
-# MOVIE and OUT.
+# zattool's bash completion, sourced into bash as bash-completion loads it,
+# asking the program given: the commands, a command's options, an option's
+# names, and file names for MOVIE and OUT.
 #
-#   bash_completion_test.sh COMPLETION_FILE
+#   bash_completion_test.sh COMPLETION_FILE ZATTOOL
 set -uo pipefail
+zattool=$(realpath "$2")
 # shellcheck disable=SC1090 # the file under test, given by the caller
 source "$1" || exit 1
 work=$(mktemp -d)
@@ -22,7 +23,7 @@ expect() {
     COMP_WORDS=(zattool "$@")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMPREPLY=()
-    _zattool
+    _zattool "$zattool"
     local got
     got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' ')
     if [[ $got != "$expected" ]]; then
@@ -49,5 +50,12 @@ expect "game1.ZAT other.zat saves" publish saves ""
 expect "game1.ZAT other.zat saves" publish saves game1.ZAT ""
 expect "saves" publish --page-dir ""
 expect "--page-dir" publish --p
+expect "--force --help --host --options" restore-state --
+expect "saves" restore-state --host ""
+expect "p pm ps psm" restore-state --options p
+expect "game1.ZAT other.zat saves" salvage --bogus ""
+expect "game1.ZAT other.zat saves" salvage game1.ZAT ""
+expect "game1.ZAT other.zat saves" info -- --json ""
+expect "" frobnicate ""
 [[ $failures -eq 0 ]] && echo "all completions as expected"
 exit "$failures"

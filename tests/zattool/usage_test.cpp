@@ -3,6 +3,8 @@
 // code 1, "zattool: <file>: <what>").
 #include <gtest/gtest.h>
 
+#include "command_names.h"
+#include "commands.h"
 #include "folder_snapshot.h"
 #include "sample_movies.h"
 #include "test_support.h"
@@ -34,7 +36,7 @@ TEST(ZattoolUsageTest, HelpAndVersion) {
 
 TEST(ZattoolUsageTest, WrongUsageIsExitCodeTwo) {
     ScratchFolder folder;
-    const char* wrong[] = {"", "frobnicate game1.ZAT", "info", "check --bogus a.ZAT"};
+    const char* wrong[] = {"", "frobnicate game1.ZAT", "info", "check --bogus a.ZAT", "info - - < /dev/null"};
     for (const char* arguments : wrong) {
         ToolRun run = RunTool(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
@@ -47,8 +49,9 @@ TEST(ZattoolUsageTest, WrongUsageIsExitCodeTwo) {
 // the names an option takes; and the help of the command to run next.
 TEST(ZattoolUsageTest, WrongUsageIsSaidInWords) {
     ScratchFolder folder;
-    const std::string commands =
-        "info, check, salvage, restore-state, dump, events, stats, frame, export, publish, help\n";
+    CLI::App app;
+    AddZattoolCommands(app);
+    const std::string commands = CommandNames(app) + "\n";
     struct Case {
         const char* arguments;
         std::string err;
@@ -80,6 +83,23 @@ TEST(ZattoolUsageTest, WrongUsageIsSaidInWords) {
         {"frame --turn 1 m.zat p.jpg",
          "zattool: OUT: 'p.jpg' must end in .png, or --format must say what to write\n"
          "Run 'zattool help frame' for its options.\n"},
+        // A word that begins with - and is no option: said as what it
+        // likely is, before a movie is missed or a value taken for one.
+        {"check -x.ZAT",
+         "zattool: -x.ZAT: not an option of check; a movie whose name begins with - goes after --: "
+         "zattool check -- -x.ZAT\nRun 'zattool help check' for its options.\n"},
+        {"dump --tur 3 game1.ZAT",
+         "zattool: --tur: not an option of dump; did you mean --turn?\nRun 'zattool help dump' for its options.\n"},
+        {"stats --t 3 game1.ZAT", "zattool: --t: not an option of stats\nRun 'zattool help stats' for its options.\n"},
+        {"info --version",
+         "zattool: --version: not an option of info; 'zattool --version' shows the version\n"
+         "Run 'zattool help info' for its options.\n"},
+        {"stats --chart - --csv=1 --bogus m.zat",
+         "zattool: --bogus: not an option of stats\nRun 'zattool help stats' for its options.\n"},
+        // Standard input can be read once.
+        {"check - - < /dev/null",
+         "zattool: MOVIE: - (standard input) is given twice; it can be read once\n"
+         "Run 'zattool help check' for its options.\n"},
     };
     for (const Case& c : cases) {
         ToolRun run = RunTool(c.arguments);
@@ -104,6 +124,16 @@ TEST(ZattoolUsageTest, OldOptionNamesStillWork) {
     ToolRun help = RunTool("export --help");
     EXPECT_EQ(help.out.find("--steps "), std::string::npos);
     EXPECT_EQ(help.out.find("--scale"), std::string::npos);
+}
+
+// After --, a word that begins with - is a movie's name; once given, a
+// standard input that is a movie is read.
+TEST(ZattoolUsageTest, AMovieWhoseNameBeginsWithADashGoesAfterTheOptions) {
+    ScratchFolder folder;
+    ThreeTurnsAroundTheCentre().Write("-x.ZAT");
+    EXPECT_EQ(RunTool("check -- -x.ZAT").exitCode, 0);
+    ToolRun fromInput = RunTool("check --json - < ./-x.ZAT");
+    EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
 }
 
 TEST(ZattoolUsageTest, AMovieThatCannotBeReadIsExitCodeOne) {
