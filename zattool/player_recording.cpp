@@ -39,10 +39,12 @@ Recording recording;
     throw PlayerStopped{code};
 }
 
-std::string PlayerReport() {
+// What the player said as it stopped; its exit code where it said nothing
+// (a run-time error's report carries its number already).
+std::string PlayerReport(int code) {
     std::string report = recording.console;
     while (!report.empty() && (report.back() == '\n' || report.back() == '\r')) report.pop_back();
-    return report.empty() ? "the player stopped" : report;
+    return report.empty() ? "the player stopped with exit code " + std::to_string(code) : report;
 }
 
 // A display of fewer than 70 frames a second: the retrace that ended the
@@ -76,8 +78,8 @@ bool RunPlayerCode(Step step, std::string& error) {
     try {
         step();
         return true;
-    } catch (const PlayerStopped&) {
-        error = PlayerReport();
+    } catch (const PlayerStopped& stopped) {
+        error = PlayerReport(stopped.code);
     } catch (const HeadlessScriptExhausted&) {
         error = "the player waited for input";
     }
