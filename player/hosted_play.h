@@ -6,8 +6,14 @@
 
 #include <cstdint>
 
+#include "pc_timing.h"
+
+// The player's pace: one pass of its main loop per frame of the VGA's
+// display, which the player waits for.
+constexpr unsigned PLAYER_FRAMES_PER_SECOND = static_cast<unsigned>(VGA_FRAMES_PER_SECOND);
+
 // The steps slider, and the stepper's number of motion steps, as a user
-// leaves them before play (1 to 84).
+// leaves them before play (1 to MAX_MOTION_STEPS).
 void SetHostedMotionSteps(std::uint16_t steps);
 
 // The map view's centre and scale in quarter map units, as the main loop

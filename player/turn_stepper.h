@@ -50,7 +50,10 @@ constexpr std::uint16_t TURN_FIRST = 0;      // rewind to turn 1 and pause
 constexpr std::uint16_t TURN_COUNT = 65534;  // read to the end once, at start-up
 constexpr std::uint16_t TURN_LAST = 65535;   // read to the end
 
+// The steps slider's range is 1 to MAX_MOTION_STEPS; play starts at the
+// default.
 constexpr std::uint16_t DEFAULT_MOTION_STEPS = 42;
+constexpr std::uint16_t MAX_MOTION_STEPS = 84;
 
 extern DosFile movieFile;
 

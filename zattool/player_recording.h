@@ -5,16 +5,18 @@
 // The run is zatplay's: start-up with the revision screen dismissed, the
 // steps slider set, the view set, play started with the pause toggle, and
 // then the main loop, each pass one motion step (or the next turn). Each
-// pass is one frame of a display that shows `framesPerSecond` frames (70,
-// the player's own, or fewer): the player's clock moves on by a frame per
-// pass, so the palette blink keeps its pace of every third clock tick. When the stepper stops play at
-// the movie's end, one more pass shows the screen as it stays then (the
-// pause toggle on, the step button let go).
+// pass is one frame of a display that shows `framesPerSecond` frames
+// (PLAYER_FRAMES_PER_SECOND, the player's own, or fewer): the player's clock
+// moves on by a frame per pass, so the palette blink keeps its pace of every
+// third clock tick. When the stepper stops play at the movie's end, one more
+// pass shows the screen as it stays then (the pause toggle on, the step
+// button let go).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "hosted_play.h"
 #include "screen_picture.h"
 #include "turn_stepper.h"
 
@@ -27,14 +29,10 @@ struct ViewChoice {
     std::uint16_t scale = 0;
 };
 
-constexpr std::uint16_t MAX_MOTION_STEPS = 84;
-// zatplay's own pace: one pass per frame of the 70 Hz display.
-constexpr unsigned PLAYER_FRAMES_PER_SECOND = 70;  // the steps slider's range is 1 to 84
-
 struct RecordingSetup {
     std::string moviePath;  // the host path, at most 255 characters
     ViewChoice view;
-    std::uint16_t motionSteps = 42;
+    std::uint16_t motionSteps = DEFAULT_MOTION_STEPS;
     unsigned framesPerSecond = PLAYER_FRAMES_PER_SECOND;
 };
 
