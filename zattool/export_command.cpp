@@ -14,6 +14,7 @@
 #include "tool_error.h"
 #include "tool_options.h"
 #include "tool_output.h"
+#include "turn_selection.h"
 #include "turn_stepper.h"
 #include "webp_writer.h"
 
@@ -25,8 +26,8 @@ constexpr int GIF_MAX_FRAMES_PER_SECOND = 50;
 constexpr std::uint64_t EXPORT_FINAL_HOLD_US = 1000000;
 
 struct ExportOptions {
-    int from = 1;
-    int to = 0;  // 0: the last turn
+    std::int64_t from = 1;
+    std::int64_t to = 0;  // 0: the last turn
     int steps = DEFAULT_MOTION_STEPS;
     int fps = 0;  // 0: the format's default
     PictureOptions picture;
@@ -121,11 +122,13 @@ void RunExport(const ExportOptions& options) {
                             static_cast<unsigned>(fps));
         const int turns = RecordedMovieTurns();
         NoteUnfinishedBytes(movie, static_cast<std::uint32_t>(turns));
-        const int to = options.to == 0 ? turns : options.to;
+        if (options.to == 0) FailOnTurnsPastPlayer(movie);
+        const std::int64_t to = options.to == 0 ? turns : options.to;
         if (options.from > turns || to > turns) FailOnTurnNotPlayed(movie);
         const PictureSize size = ScaledPictureSize(options.picture.enlarge);
         if (!OutputStart(output, out, size.width, size.height, outputError)) throw ToolFailure(out.name, outputError);
-        const ExportRun run{options.from, to, options.steps, static_cast<unsigned>(fps), options.picture.enlarge};
+        const ExportRun run{static_cast<int>(options.from), static_cast<int>(to), options.steps,
+                            static_cast<unsigned>(fps), options.picture.enlarge};
         written = RecordAnimation(run, output, playerError, outputError);
     }
     if (!written) {
@@ -145,10 +148,10 @@ void AddExportCommand(CLI::App& app) {
         "one pass of the player's main loop: one motion step, or the next turn. The last picture stays for a "
         "second before the animation starts again.");
     command->add_option("--from", options->from, "The first turn shown (default 1)")
-        ->check(WholeNumber(1, 65535))
+        ->check(WholeNumber(1, MOVIE_TURN_MAX))
         ->type_name("N");
     command->add_option("--to", options->to, "The last turn shown (default: the movie's last)")
-        ->check(WholeNumber(1, 65535))
+        ->check(WholeNumber(1, MOVIE_TURN_MAX))
         ->type_name("M");
     const CLI::Validator steps = WholeNumber(1, MAX_MOTION_STEPS);
     command

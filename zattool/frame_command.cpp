@@ -12,11 +12,12 @@
 #include "tool_error.h"
 #include "tool_options.h"
 #include "tool_output.h"
+#include "turn_selection.h"
 #include "turn_stepper.h"
 
 namespace {
 struct FrameOptions {
-    int turn = 0;
+    std::int64_t turn = 0;
     int step = 0;
     CLI::Option* stepOption = nullptr;
     PictureOptions picture;
@@ -63,7 +64,7 @@ void AddFrameCommand(CLI::App& app) {
         "70 a second), as an indexed PNG with the player's palette");
     command->add_option("--turn", options->turn, "The turn, as the player's stepper counts it (1 is the first)")
         ->required()
-        ->check(WholeNumber(1, 65535))
+        ->check(WholeNumber(1, MOVIE_TURN_MAX))
         ->type_name("N");
     options->stepOption =
         command

@@ -168,13 +168,24 @@ std::string PlayerStopped(const ToolMovie& movie, const std::string& report) {
     return "the player stops on it: " + words;
 }
 
+namespace {
+// The movie's whole turns: those the player counted, or where its counter
+// stopped, those the movie holds.
+std::uint32_t WholeMovieTurns(ToolMovie& movie) {
+    const std::uint32_t played = RecordedMovieTurns();
+    if (played < PLAYER_TURNS_COUNTED) return played;
+    TurnsOnlySink sink;
+    return DecodeToolMovie(movie, sink).wholeTurns;
+}
+}  // namespace
+
+void FailOnTurnsPastPlayer(ToolMovie& movie) {
+    if (WholeMovieTurns(movie) > RecordedMovieTurns()) FailOnTurnNotPlayed(movie);
+}
+
 void FailOnTurnNotPlayed(ToolMovie& movie) {
     const std::uint32_t played = RecordedMovieTurns();
-    std::uint32_t turns = played;
-    if (played >= PLAYER_TURNS_COUNTED) {
-        TurnsOnlySink sink;
-        turns = DecodeToolMovie(movie, sink).wholeTurns;
-    }
+    const std::uint32_t turns = WholeMovieTurns(movie);
     std::string what = "the movie has " + std::to_string(turns) + " turns";
     if (turns > played) what += "; the player plays the first " + std::to_string(played);
     throw ToolFailure(movie.name, what);

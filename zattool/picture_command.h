@@ -75,3 +75,7 @@ std::string PlayerStopped(const ToolMovie& movie, const std::string& report);
 // with the movie's turn count; for a movie longer than the player's count
 // reaches, counted by zattool itself, and how far the player plays.
 [[noreturn]] void FailOnTurnNotPlayed(ToolMovie& movie);
+// Fails as FailOnTurnNotPlayed when the movie has more turns than the
+// player plays, so that play to the movie's end does not stop short of it
+// without a word.
+void FailOnTurnsPastPlayer(ToolMovie& movie);

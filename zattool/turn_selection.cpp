@@ -4,7 +4,7 @@
 #include "tool_options.h"
 
 void AddTurnSelection(CLI::App& command, TurnSelection& selection) {
-    const CLI::Validator turnNumber = WholeNumber(1, UINT32_MAX);
+    const CLI::Validator turnNumber = WholeNumber(1, MOVIE_TURN_MAX);
     CLI::Option* turn =
         command.add_option("--turn", selection.turn, "Only this turn (1, the starting state, is the first)")
             ->check(turnNumber)

@@ -8,6 +8,11 @@
 
 #include "tool_movie.h"
 
+// The highest turn number a command takes: a movie's turns are counted in
+// 32 bits. Past the turns the movie holds, or those the player plays, a
+// turn is the command's failure and not a usage error.
+constexpr std::uint32_t MOVIE_TURN_MAX = UINT32_MAX;
+
 struct TurnSelection {
     std::uint32_t turn = 0;  // 0: not given
     std::uint32_t from = 0;  // 0: not given, the first

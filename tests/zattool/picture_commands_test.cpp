@@ -265,6 +265,12 @@ TEST_F(PictureCommandsTest, FailuresNameTheFileExitWithOneAndLeaveNoOutput) {
         {{"export", "--to", "4", TEST_MOVIE, "picture.gif"}, "zattool: test.zat: the movie has 3 turns\n"},
         {{"frame", "--turn", "65535", "long.zat", "picture.png"},
          "zattool: long.zat: the movie has 65540 turns; the player plays the first 65533\n"},
+        {{"frame", "--turn", "70000", "long.zat", "picture.png"},
+         "zattool: long.zat: the movie has 65540 turns; the player plays the first 65533\n"},
+        {{"export", "--from", "65523", "long.zat", "picture.gif"},
+         "zattool: long.zat: the movie has 65540 turns; the player plays the first 65533\n"},
+        {{"export", "--to", "70000", "long.zat", "picture.gif"},
+         "zattool: long.zat: the movie has 65540 turns; the player plays the first 65533\n"},
         {{"frame", "--turn", "1", "--step", "5", TEST_MOVIE, "picture.png"},
          "zattool: test.zat: play shows turn 1 only at step 0\n"},
         {{"frame", "--turn", "1", "empty.zat", "picture.png"}, "zattool: empty.zat: the movie holds no turns\n"},
@@ -286,6 +292,14 @@ TEST_F(PictureCommandsTest, FailuresNameTheFileExitWithOneAndLeaveNoOutput) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name.rfind("picture", 0) != 0) << name << " left behind";
     }
+}
+
+// A movie of as many turns as the player plays is played to its end.
+TEST_F(PictureCommandsTest, ExportToTheLastTurnThePlayerPlays) {
+    WriteWholeFile("full.zat", MovieWriter().Bytes() + std::string(65533, '\0'));
+    ToolRun run = RunTool({"export", "--from", "65532", "full.zat", "picture.gif"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists("picture.gif"));
 }
 
 TEST_F(PictureCommandsTest, TheMovieIsFoundInAnyCase) {
