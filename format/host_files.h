@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "movie_format.h"
+
 // XYPLAN.HST: 500 records of 6 bytes from offset 0.
 constexpr std::size_t HOST_XYPLAN_RECORD = 6;
 constexpr std::size_t HOST_XYPLAN_SIZE = 500 * HOST_XYPLAN_RECORD;  // 3000
@@ -13,8 +15,9 @@ constexpr std::size_t HOST_XYPLAN_X = 0;
 constexpr std::size_t HOST_XYPLAN_Y = 2;
 constexpr std::size_t HOST_XYPLAN_OWNER = 4;
 
-// Race.nm: its first 682 bytes go into the movie unchanged.
-constexpr std::size_t HOST_RACE_SIZE = 682;
+// Race.nm: its first bytes go into the movie unchanged, as many as the
+// movie's race name array holds.
+constexpr std::size_t HOST_RACE_SIZE = RACE_NAME_ARRAY_SIZE;  // 682
 
 // Ship.hst: 2 leading bytes, then 500 records of 107 bytes.
 constexpr std::size_t HOST_SHIP_FIRST = 2;

@@ -6,6 +6,9 @@
 #include "host_files.h"
 #include "movie_format.h"
 
+// Race.nm's bytes, as the run reads them, fill the movie's race names.
+static_assert(HOST_RACE_SIZE == RACE_NAME_ARRAY_SIZE);
+
 void CreateMovie(const std::string& movieName, const std::uint8_t* xyplan, const std::uint8_t* raceNames,
                  std::uint8_t* prologue) {
     ConsoleWriteLine("Creating ZAT Movie control files");
