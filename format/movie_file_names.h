@@ -7,6 +7,11 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+// The movie name when none is given: zat records Zatreel.ZAT and zatplay
+// opens Zatreel.zat, in any case.
+constexpr std::string_view DEFAULT_MOVIE_NAME = "Zatreel";
 
 inline std::string MovieFileName(const std::string& movieName) {
     return movieName + ".ZAT";

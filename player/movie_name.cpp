@@ -1,7 +1,7 @@
 #include "movie_name.h"
 
-std::string movieFileName(DEFAULT_MOVIE_NAME);
-ShortString movieName = DEFAULT_MOVIE_NAME;
+std::string movieFileName(DEFAULT_MOVIE_FILE_NAME);
+ShortString movieName = DEFAULT_MOVIE_FILE_NAME;
 
 void SetMovieName(std::string_view name) {
     movieFileName = name;

@@ -3,12 +3,25 @@
 // and the name label shows it.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "movie_file_names.h"
 #include "short_string.h"
 
-constexpr std::string_view DEFAULT_MOVIE_NAME = "Zatreel.zat";
+// The movie opened when none is given: the recorder's default movie name
+// with the extension written in lower case, as the player has always shown
+// it.
+constexpr std::string_view DEFAULT_MOVIE_EXTENSION = ".zat";
+constexpr std::array<char, DEFAULT_MOVIE_NAME.size() + DEFAULT_MOVIE_EXTENSION.size()> DEFAULT_MOVIE_FILE_CHARS = [] {
+    std::array<char, DEFAULT_MOVIE_NAME.size() + DEFAULT_MOVIE_EXTENSION.size()> chars{};
+    std::size_t at = 0;
+    for (char c : DEFAULT_MOVIE_NAME) chars[at++] = c;
+    for (char c : DEFAULT_MOVIE_EXTENSION) chars[at++] = c;
+    return chars;
+}();
+constexpr std::string_view DEFAULT_MOVIE_FILE_NAME{DEFAULT_MOVIE_FILE_CHARS.data(), DEFAULT_MOVIE_FILE_CHARS.size()};
 
 // The movie's name is opened whole, up to the system's own limit; where it
 // is shown or typed in a fixed space it is held cut to 50 characters.

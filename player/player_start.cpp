@@ -113,7 +113,7 @@ void SetPlayerArguments(int count, const char* const* arguments) {
 }
 
 std::string_view MovieNameFromArguments(int count, const char* const* arguments) {
-    std::string_view name = DEFAULT_MOVIE_NAME;
+    std::string_view name = DEFAULT_MOVIE_FILE_NAME;
     for (int i = 0; i < count; ++i) {
         if (!DosArgumentIsOption(arguments[i])) name = arguments[i];
     }
@@ -177,7 +177,7 @@ void StopPlayer() {
 }
 
 void ResetPlayerStart() {
-    SetMovieName(DEFAULT_MOVIE_NAME);
+    SetMovieName(DEFAULT_MOVIE_FILE_NAME);
     movieRevision = ShortString();
     std::memset(raceNames, 0, sizeof raceNames);
     backBufferChoice = true;

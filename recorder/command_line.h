@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "movie_file_names.h"
 #include "program_help.h"
 #include "recorder_options.h"
 
@@ -10,7 +11,7 @@
 extern const ProgramHelp ZAT_HELP;
 
 struct RecorderSettings {
-    std::string movieName = "Zatreel";
+    std::string movieName{DEFAULT_MOVIE_NAME};
     std::string workDirectory;  // empty: the current folder; else ends in ":", "\" or "/"
     RecorderOptions options;
     bool optionsGiven = false;  // /P, /S or /M: the options replace the stored block

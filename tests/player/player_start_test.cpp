@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "control_panel.h"
 #include "fonts.h"
 #include "headless_backend.h"
+#include "movie_name.h"
 #include "pc_services.h"
 #include "player_fixture.h"
 #include "player_state.h"
@@ -261,3 +265,12 @@ TEST_F(PlayerStartTest, TheRevisionScreenShowsBothRevisions) {
 }
 
 }  // namespace
+
+// The page opens the window player's movie when its address names none: the
+// script writes the name out, so a test holds the two together.
+TEST(DefaultMovieTest, ThePageOpensTheWindowPlayersMovieWhenNoneIsNamed) {
+    std::ifstream file(ZAT_PAGE_SCRIPT, std::ios::binary);
+    ASSERT_TRUE(file) << ZAT_PAGE_SCRIPT;
+    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(script.find("name === '' ? '" + std::string(DEFAULT_MOVIE_FILE_NAME) + "' : name"), std::string::npos);
+}
