@@ -28,6 +28,9 @@ inline std::string StateTempName(const std::string& movieName) {
 inline std::string MovieLockName(const std::string& movieName) {
     return movieName + ".LCK";
 }
+// How long a run that wants the lock waits for the run that holds it: zat
+// for another zat, zattool for zat alike.
+constexpr int MOVIE_LOCK_WAIT_MILLISECONDS = 10000;
 // Why the lock cannot be taken where the file system takes no locks, after
 // the system's words; zat and zattool say it alike. No lock of another kind
 // stands in: a lock file made to be absent cannot tell a crashed holder from

@@ -26,7 +26,7 @@
 
 namespace {
 
-int lockWaitMilliseconds = 10000;
+int lockWaitMilliseconds = MOVIE_LOCK_WAIT_MILLISECONDS;
 
 // Everything one run holds, made fresh for each run: a run in-process
 // (tests, fuzzing) starts from nothing that an earlier one left.

@@ -7,7 +7,7 @@
 #include "tool_error.h"
 
 namespace {
-int lockWaitMilliseconds = 10000;
+int lockWaitMilliseconds = MOVIE_LOCK_WAIT_MILLISECONDS;
 }  // namespace
 
 MovieLock::~MovieLock() {
