@@ -156,16 +156,20 @@ void AddExportCommand(CLI::App& app) {
     const CLI::Validator steps = WholeNumber(1, MAX_MOTION_STEPS);
     command
         ->add_option("--steps-per-turn", options->steps,
-                     "Motion steps per turn, as the player's steps slider sets them, 1 to 84 (default 42)")
+                     "Motion steps per turn, as the player's steps slider sets them, 1 to " +
+                         std::to_string(MAX_MOTION_STEPS) + " (default " + std::to_string(DEFAULT_MOTION_STEPS) + ")")
         ->check(steps)
         ->type_name("S");
     AddOldName(*command, "--steps", options->steps)->check(steps);
     command
         ->add_option("--fps", options->fps,
-                     "Frames a second, 1 to 70: zatplay on a display of that many frames a second, one motion "
-                     "step per frame, the palette blink at its pace of the clock; every frame is shown 1/F "
-                     "second. Default 70, zatplay's own pace; for a GIF at most and by default 50, since GIF "
-                     "delays are whole hundredths of a second and shorter ones play slowly in browsers")
+                     "Frames a second, 1 to " + std::to_string(PLAYER_FRAMES_PER_SECOND) +
+                         ": zatplay on a display of that many frames a second, one motion "
+                         "step per frame, the palette blink at its pace of the clock; every frame is shown 1/F "
+                         "second. Default " +
+                         std::to_string(PLAYER_FRAMES_PER_SECOND) +
+                         ", zatplay's own pace; for a GIF at most and by default 50, since GIF "
+                         "delays are whole hundredths of a second and shorter ones play slowly in browsers")
         ->check(WholeNumber(1, PLAYER_FRAMES_PER_SECOND))
         ->type_name("F");
     AddPictureOptions(*command, options->picture, EXPORT_FORMATS);

@@ -58,10 +58,11 @@ void RunFrame(const FrameOptions& options) {
 
 void AddFrameCommand(CLI::App& app) {
     auto options = std::make_shared<FrameOptions>();
-    CLI::App* command = app.add_subcommand(
-        "frame",
-        "One picture exactly as zatplay shows it while it plays forward at its own pace (42 steps a turn, "
-        "70 a second), as an indexed PNG with the player's palette");
+    CLI::App* command =
+        app.add_subcommand("frame", "One picture exactly as zatplay shows it while it plays forward at its own pace (" +
+                                        std::to_string(DEFAULT_MOTION_STEPS) + " steps a turn, " +
+                                        std::to_string(PLAYER_FRAMES_PER_SECOND) +
+                                        " a second), as an indexed PNG with the player's palette");
     command->add_option("--turn", options->turn, "The turn, as the player's stepper counts it (1 is the first)")
         ->required()
         ->check(WholeNumber(1, MOVIE_TURN_MAX))
@@ -69,9 +70,11 @@ void AddFrameCommand(CLI::App& app) {
     options->stepOption =
         command
             ->add_option("--step", options->step,
-                         "The step of the ships' motion into the turn, 0 (where they start) to 42 (where they "
-                         "arrive); default: the last picture of the turn, the ships arrived (the turn counter "
-                         "then shows the next turn, as in zatplay)")
+                         "The step of the ships' motion into the turn, 0 (where they start) to " +
+                             std::to_string(DEFAULT_MOTION_STEPS) +
+                             " (where they "
+                             "arrive); default: the last picture of the turn, the ships arrived (the turn counter "
+                             "then shows the next turn, as in zatplay)")
             ->check(WholeNumber(0, DEFAULT_MOTION_STEPS))
             ->type_name("S");
     AddPictureOptions(*command, options->picture, FRAME_FORMATS);
