@@ -1,5 +1,7 @@
 #include "committed_length.h"
 
+#include "movie_format.h"
+
 namespace {
 
 bool JournalFits(const RunJournal& journal, std::uint32_t movieSize, const TurnEndsAt& turnEndsAt) {
@@ -32,6 +34,14 @@ CommittedLength Counted(CommittedBasis basis, std::uint32_t length, std::uint32_
 }
 
 }  // namespace
+
+bool TurnFitsMovie(std::uint32_t movieSize, std::uint32_t end, std::uint32_t length) {
+    return end <= movieSize && length <= end && end - length >= MOVIE_PROLOGUE_SIZE;
+}
+
+bool BytesAreTurn(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc) {
+    return Crc32(bytes, count) == crc && (count == 0 || bytes[count - 1] == SECTION_END_OF_TURN);
+}
 
 CommittedLength FindCommittedLength(const StateSeal* seal, const RunJournal* journal, std::uint32_t movieSize,
                                     const TurnEndsAt& turnEndsAt) {

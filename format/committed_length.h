@@ -45,6 +45,13 @@ struct CommittedLength {
 // at byte end (its last byte the end-of-turn byte).
 using TurnEndsAt = std::function<bool(std::uint32_t end, std::uint32_t length, std::uint32_t crc)>;
 
+// Whether a turn of length bytes that ends at end lies in a movie of
+// movieSize bytes, after its prologue.
+bool TurnFitsMovie(std::uint32_t movieSize, std::uint32_t end, std::uint32_t length);
+// Whether the bytes are a turn with that CRC-32: the last one the
+// end-of-turn byte (no bytes: the movie's prologue alone).
+bool BytesAreTurn(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc);
+
 // seal and journal: null when there is none, or none valid.
 CommittedLength FindCommittedLength(const StateSeal* seal, const RunJournal* journal, std::uint32_t movieSize,
                                     const TurnEndsAt& turnEndsAt);

@@ -35,6 +35,16 @@ int HostFilesFingerprinted(const RecorderOptions& options,
     return count;
 }
 
+StateSeal SealAfterTurn(std::uint32_t movieLength, const std::uint8_t* lastTurn, std::size_t lastTurnLength,
+                        std::uint32_t hostFiles) {
+    StateSeal seal;
+    seal.movieLength = movieLength;
+    seal.lastTurnLength = static_cast<std::uint32_t>(lastTurnLength);
+    seal.lastTurnCrc = Crc32(lastTurn, lastTurnLength);
+    seal.hostFiles = hostFiles;
+    return seal;
+}
+
 void StoreStateSeal(std::uint8_t* out, StateSeal seal, const std::uint8_t* state, std::size_t stateLength) {
     seal.stateCrc = Crc32(state, stateLength);
     std::memcpy(out, SEAL_MAGIC, sizeof SEAL_MAGIC);

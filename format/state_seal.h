@@ -47,6 +47,12 @@ constexpr std::uint32_t HOST_FILES_UNKNOWN = 0;
 std::uint32_t HostFilesFingerprint(std::uint32_t fingerprint, const std::uint8_t* bytes, std::size_t count,
                                    std::int64_t writtenAt);
 
+// The seal of a state file saved with a movie of movieLength bytes that
+// ends with the turn given (its bytes), recorded from the host files of
+// that fingerprint.
+StateSeal SealAfterTurn(std::uint32_t movieLength, const std::uint8_t* lastTurn, std::size_t lastTurnLength,
+                        std::uint32_t hostFiles);
+
 // Writes the seal for a state whose bytes before the seal are given.
 void StoreStateSeal(std::uint8_t* out, StateSeal seal, const std::uint8_t* state, std::size_t stateLength);
 

@@ -45,11 +45,11 @@ MovieCheck SealDoesNotFit(DosFile& movie, std::uint32_t size) {
 // Whether the movie holds a turn of those bytes that ends at end.
 bool MovieHoldsTurnEndingAt(DosFile& movie, std::uint32_t size, std::uint32_t end, std::uint32_t length,
                             std::uint32_t crc) {
-    if (end > size || length > end || end < MOVIE_PROLOGUE_SIZE || end - length < MOVIE_PROLOGUE_SIZE) return false;
+    if (!TurnFitsMovie(size, end, length)) return false;
     std::vector<std::uint8_t> last(length);
     DosSeek(movie, end - length);
     DosRead(movie, last.data(), last.size());
-    return Crc32(last.data(), last.size()) == crc && (last.empty() || last.back() == SECTION_END_OF_TURN);
+    return BytesAreTurn(last.data(), last.size(), crc);
 }
 
 MovieCheck WholeUpTo(const CommittedLength& committed) {

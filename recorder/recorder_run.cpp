@@ -359,13 +359,9 @@ void WriteWholeFile(RecorderRun& run, DurableFile& file, const std::string& temp
 // fingerprint, whose movie is movieLength bytes long and ends with lastTurn.
 void WriteNewState(RecorderRun& run, std::uint32_t movieLength, const std::uint8_t* lastTurn,
                    std::size_t lastTurnLength, std::uint32_t hostFiles) {
-    StateSeal seal;
-    seal.hostFiles = hostFiles;
-    seal.movieLength = movieLength;
-    seal.lastTurnLength = static_cast<std::uint32_t>(lastTurnLength);
-    seal.lastTurnCrc = Crc32(lastTurn, lastTurnLength);
     std::uint8_t sealBytes[SEAL_SIZE];
-    StoreStateSeal(sealBytes, seal, run.state.data(), run.stateLength);
+    StoreStateSeal(sealBytes, SealAfterTurn(movieLength, lastTurn, lastTurnLength, hostFiles), run.state.data(),
+                   run.stateLength);
     WriteWholeFile(run, run.newStateFile, StateTempName(run.settings.movieName), StateName(run),
                    DurablePlacing::REPLACE, run.state.data(), run.stateLength, sealBytes, SEAL_SIZE);
 }

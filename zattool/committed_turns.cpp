@@ -44,12 +44,12 @@ bool ReadBeside(const std::string& name, std::size_t limit, std::vector<std::uin
 
 bool MovieHoldsTurn(ToolMovie& movie, std::uint32_t fileSize, std::uint32_t end, std::uint32_t length,
                     std::uint32_t crc) {
-    if (end > fileSize || length > end || end - length < MOVIE_PROLOGUE_SIZE) return false;
+    if (!TurnFitsMovie(fileSize, end, length)) return false;
     std::vector<std::uint8_t> bytes(length);
     std::size_t got = 0;
     if (!ReadFileAt(fileno(movie.file.get()), bytes.data(), length, end - length, got)) CannotRead(movie.name, errno);
     if (got < length) return false;
-    return Crc32(bytes.data(), bytes.size()) == crc && (bytes.empty() || bytes.back() == SECTION_END_OF_TURN);
+    return BytesAreTurn(bytes.data(), bytes.size(), crc);
 }
 
 }  // namespace

@@ -163,13 +163,10 @@ void RunRestoreState(const RestoreRequest& request) {
     static std::uint8_t state[STATE_FILE_SIZE];
     BuildState(options, objects, state);
     const std::vector<std::uint8_t> lastTurn = MovieBytes(movie, ends[0], ends[1]);
-    StateSeal seal;
-    seal.movieLength = ends[1];
-    seal.lastTurnLength = ends[1] - ends[0];
-    seal.lastTurnCrc = Crc32(lastTurn.data(), lastTurn.size());
-    seal.hostFiles = request.host.empty() ? HOST_FILES_UNKNOWN : HostFolderFingerprint(request.host, options);
+    const std::uint32_t hostFiles =
+        request.host.empty() ? HOST_FILES_UNKNOWN : HostFolderFingerprint(request.host, options);
     std::uint8_t sealBytes[SEAL_SIZE];
-    StoreStateSeal(sealBytes, seal, state, sizeof state);
+    StoreStateSeal(sealBytes, SealAfterTurn(ends[1], lastTurn.data(), lastTurn.size(), hostFiles), state, sizeof state);
     WriteToolOutput(out, state, sizeof state);
     WriteToolOutput(out, sealBytes, sizeof sealBytes);
     FinishToolOutput(out);
