@@ -7,6 +7,7 @@
 #include "page_control.h"
 #include "pc_scan_codes.h"
 #include "picture_save.h"
+#include "player_state.h"
 #include "screen.h"
 #include "turn_stepper.h"
 
@@ -34,7 +35,6 @@ const std::uint8_t PANEL_ICON_FRAMES[PANEL_ICON_COUNT * 5] = {
     0x00, 0x48, 0x00, 0x78, 0x84,  // 17 frowning face
 };
 
-constexpr std::uint16_t HELD_BUTTON = CF_SINK | CF_HOTKEY | CF_LEFT;                // repeats while held
 constexpr std::uint16_t PRESSED_BUTTON = CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT;  // once per press
 
 constexpr std::uint16_t PAUSE_TOGGLE_ON = 0x104;  // on, face colour 4
@@ -48,7 +48,7 @@ BitmapSet* Icons() {
 // A button in front of the list, cloned from the list's first control.
 Control* AddButton(std::uint8_t hotkey, std::int16_t x, std::int16_t y, std::uint16_t flags) {
     Control* c = nullptr;
-    AddControl(c, activeList, hotkey, x, y);
+    AddControl(c, Toolkit().activeList, hotkey, x, y);
     c->kind = CK_BUTTON;
     c->flags = flags;
     c->data = Icons();
@@ -57,195 +57,141 @@ Control* AddButton(std::uint8_t hotkey, std::int16_t x, std::int16_t y, std::uin
 
 Control* AddMapArea(std::uint8_t hotkey, std::uint16_t flags) {
     Control* c = nullptr;
-    AddControl(c, activeList, hotkey, 0, 0);
+    AddControl(c, Toolkit().activeList, hotkey, 0, 0);
     c->kind = CK_AREA;
     c->flags = flags;
     c->data = nullptr;
-    c->target = &mapHit;
+    c->target = &Panel().mapHit;
     c->extent = MAP_LAST_COLUMN;
     c->limit = MAP_LAST_ROW;
     return c;
 }
 
 void Pan(std::int16_t& coordinate, std::int32_t pixels) {
-    coordinate = static_cast<std::int16_t>(coordinate + ViewScale * pixels);
+    coordinate = static_cast<std::int16_t>(coordinate + View().ViewScale * pixels);
 }
 
 void ZoomIn() {
-    if (ViewScale > 1) ViewScale = static_cast<std::uint16_t>(static_cast<std::uint16_t>(ViewScale * 15) >> 4);
+    if (View().ViewScale > 1)
+        View().ViewScale = static_cast<std::uint16_t>(static_cast<std::uint16_t>(View().ViewScale * 15) >> 4);
 }
 
 void ZoomOut() {
-    if (ViewScale < MAX_ZOOM_OUT_SCALE) {
-        ViewScale = static_cast<std::uint16_t>(static_cast<std::uint16_t>(ViewScale * 16) / 15 + 1);
+    if (View().ViewScale < MAX_ZOOM_OUT_SCALE) {
+        View().ViewScale = static_cast<std::uint16_t>(static_cast<std::uint16_t>(View().ViewScale * 16) / 15 + 1);
     }
 }
 
 // Reverse play's own 'R', the idle default: true while it must still wait.
 bool ReverseStepWaits() {
-    if (reversePassesLeft >= motionSteps) reversePassesLeft = motionSteps > 0 ? motionSteps - 1 : 0;
-    if (reversePassesLeft == 0) return false;
-    --reversePassesLeft;
+    if (Panel().reversePassesLeft >= Stepper().motionSteps)
+        Panel().reversePassesLeft = Stepper().motionSteps > 0 ? Stepper().motionSteps - 1 : 0;
+    if (Panel().reversePassesLeft == 0) return false;
+    --Panel().reversePassesLeft;
     return true;
 }
-
-const Control INITIAL_STEPS_SLIDER = {
-    .next = &turnUpButton,
-    .target = &motionSteps,
-    .hotkey = KEY_STEPS,
-    .value = DEFAULT_MOTION_STEPS,
-    .extent = 42,  // one pixel of track for two steps
-    .limit = MAX_MOTION_STEPS,
-    .x = 269,
-    .y = 170,
-    .flags = CF_LEFT,
-    .kind = CK_HSLIDER,
-};
-const Control INITIAL_TURN_UP_BUTTON = {
-    .next = &turnDownButton,
-    .data = Icons(),
-    .target = &turnSlider,
-    .hotkey = KEY_TURN,
-    .value = 8,  // arrow up
-    .x = 305,
-    .y = 117,
-    .flags = CF_LINKED | CF_STEP_DOWN | HELD_BUTTON,
-    .kind = CK_BUTTON,
-};
-const Control INITIAL_TURN_DOWN_BUTTON = {
-    .next = &turnSlider,
-    .data = Icons(),
-    .target = &turnSlider,
-    .hotkey = KEY_TURN,
-    .value = 13,  // arrow down
-    .x = 305,
-    .y = 157,
-    .flags = CF_LINKED | CF_STEP_UP | HELD_BUTTON,
-    .kind = CK_BUTTON,
-};
-const Control INITIAL_TURN_SLIDER = {
-    .target = &targetTurn,
-    .hotkey = KEY_TURN,
-    .value = 0,
-    .extent = 25,
-    .limit = 255,  // set at start-up to the number of turns + 1
-    .x = 306,
-    .y = 127,
-    .flags = CF_LEFT,
-    .kind = CK_VSLIDER,
-};
 
 }  // namespace
 
 const BitmapSet panelIcons = {1, 5, PANEL_ICON_FRAMES};
 
-AreaHit mapHit;
-std::uint8_t paused = 1;
-std::uint8_t playDirection = 'F';
-std::uint16_t reversePassesLeft = 0;
-
-Control stepsSlider = INITIAL_STEPS_SLIDER;
-Control turnUpButton = INITIAL_TURN_UP_BUTTON;
-Control turnDownButton = INITIAL_TURN_DOWN_BUTTON;
-Control turnSlider = INITIAL_TURN_SLIDER;
-
-Control* nameLabel = nullptr;
-Control* pauseToggle = nullptr;
-Control* mapDragArea = nullptr;
-Control* mapClickArea = nullptr;
-Control* mapWheelArea = nullptr;
+void AimPanel(ControlPanelState& panel, TurnStepperState& stepper) {
+    panel.stepsSlider.target = &stepper.motionSteps;
+    panel.turnSlider.target = &stepper.targetTurn;
+}
 
 void BuildPanel() {
-    activeList = &stepsSlider;
-    mapWheelArea = AddMapArea(KEY_MAP_WHEEL, CF_NOFILL | CF_NOFRAME | CF_WHEEL);
-    mapWheelArea->target = nullptr;  // the zoom needs no place on the map
-    mapClickArea = AddMapArea(KEY_MAP_CLICK, CF_NOFILL | CF_NOFRAME | CF_CLICK | CF_LEFT);
-    mapDragArea = AddMapArea(KEY_MAP_DRAG, CF_NOFILL | CF_NOFRAME | CF_RIGHT);
+    Toolkit().activeList = &Panel().stepsSlider;
+    Panel().mapWheelArea = AddMapArea(KEY_MAP_WHEEL, CF_NOFILL | CF_NOFRAME | CF_WHEEL);
+    Panel().mapWheelArea->target = nullptr;  // the zoom needs no place on the map
+    Panel().mapClickArea = AddMapArea(KEY_MAP_CLICK, CF_NOFILL | CF_NOFRAME | CF_CLICK | CF_LEFT);
+    Panel().mapDragArea = AddMapArea(KEY_MAP_DRAG, CF_NOFILL | CF_NOFRAME | CF_RIGHT);
 
     Control* c = AddButton('8', 280, 137, HELD_BUTTON);
     c->value = 8;  // the following clones count on from here
-    AddControl(c, activeList, '6', 291, 147);
-    AddControl(c, activeList, '5', 280, 147);
+    AddControl(c, Toolkit().activeList, '6', 291, 147);
+    AddControl(c, Toolkit().activeList, '5', 280, 147);
     c->flags = PRESSED_BUTTON;
-    AddControl(c, activeList, '4', 269, 147);
+    AddControl(c, Toolkit().activeList, '4', 269, 147);
     c->flags = HELD_BUTTON;
-    AddControl(c, activeList, '+', 269, 157);
-    AddControl(c, activeList, '2', 280, 157);
-    AddControl(c, activeList, '-', 291, 157);
-    AddControl(c, activeList, 'B', 269, 117);
+    AddControl(c, Toolkit().activeList, '+', 269, 157);
+    AddControl(c, Toolkit().activeList, '2', 280, 157);
+    AddControl(c, Toolkit().activeList, '-', 291, 157);
+    AddControl(c, Toolkit().activeList, 'B', 269, 117);
     c->value = 0;
     c->flags = PRESSED_BUTTON;
-    AddControl(c, activeList, 'L', 280, 117);
-    AddControl(c, activeList, 'E', 291, 117);
-    AddControl(c, activeList, 'P', 291, 127);
+    AddControl(c, Toolkit().activeList, 'L', 280, 117);
+    AddControl(c, Toolkit().activeList, 'E', 291, 117);
+    AddControl(c, Toolkit().activeList, 'P', 291, 127);
 
-    AddControl(pauseToggle, activeList, 'S', 280, 127);
-    pauseToggle->kind = CK_TOGGLE;
-    pauseToggle->extent = PAUSE_TOGGLE_ON;
-    pauseToggle->target = &paused;
+    AddControl(Panel().pauseToggle, Toolkit().activeList, 'S', 280, 127);
+    Panel().pauseToggle->kind = CK_TOGGLE;
+    Panel().pauseToggle->extent = PAUSE_TOGGLE_ON;
+    Panel().pauseToggle->target = &Panel().paused;
 
-    AddControl(c, activeList, 'O', 269, 127);
+    AddControl(c, Toolkit().activeList, 'O', 269, 127);
     c->kind = CK_BUTTON;
-    AddControl(c, activeList, 'R', 269, 137);
+    AddControl(c, Toolkit().activeList, 'R', 269, 137);
     c->flags = HELD_BUTTON;
-    AddControl(c, activeList, 'F', 291, 137);
+    AddControl(c, Toolkit().activeList, 'F', 291, 137);
 
-    AddControl(nameLabel, activeList, 'L', 15, 7);
-    nameLabel->kind = CK_LABEL;
-    nameLabel->value = 0;
-    nameLabel->extent = static_cast<std::uint16_t>(230 / controlFont.advance);
-    nameLabel->limit = MOVIE_NAME_CAPACITY;
-    nameLabel->flags = CF_HIDDEN | CF_HOTKEY | CF_CLICK | CF_LEFT;
-    nameLabel->data = &movieName;
+    AddControl(Panel().nameLabel, Toolkit().activeList, 'L', 15, 7);
+    Panel().nameLabel->kind = CK_LABEL;
+    Panel().nameLabel->value = 0;
+    Panel().nameLabel->extent = static_cast<std::uint16_t>(230 / Toolkit().controlFont.advance);
+    Panel().nameLabel->limit = MOVIE_NAME_CAPACITY;
+    Panel().nameLabel->flags = CF_HIDDEN | CF_HOTKEY | CF_CLICK | CF_LEFT;
+    Panel().nameLabel->data = &MovieNames().movieName;
 }
 
 bool HandlePlayerKey(std::uint8_t code) {
     switch (code) {
         case 'F':
         case 'f':
-            StepTo(static_cast<std::uint16_t>(targetTurn + 1));
-            playDirection = 'F';
+            StepTo(static_cast<std::uint16_t>(Stepper().targetTurn + 1));
+            Panel().playDirection = 'F';
             break;
         case 'R':
         case 'r':
-            StepTo(static_cast<std::uint16_t>(targetTurn - 1));
-            playDirection = 'R';
-            reversePassesLeft = motionSteps > 0 ? static_cast<std::uint16_t>(motionSteps - 1) : 0;
+            StepTo(static_cast<std::uint16_t>(Stepper().targetTurn - 1));
+            Panel().playDirection = 'R';
+            Panel().reversePassesLeft =
+                Stepper().motionSteps > 0 ? static_cast<std::uint16_t>(Stepper().motionSteps - 1) : 0;
             break;
         case 'P':
-        case 'p': playDirection = 'F'; break;
+        case 'p': Panel().playDirection = 'F'; break;
         case 'O':
-        case 'o': playDirection = 'R'; break;
+        case 'o': Panel().playDirection = 'R'; break;
         case 'B':
         case 'b': StepTo(TURN_FIRST); break;
         case 'E':
         case 'e': StepTo(TURN_LAST); break;
         case 'L':
         case 'l':
-            DrawControlInColour(activeList, 0);
-            activeList->flags ^= CF_HIDDEN;
+            DrawControlInColour(Toolkit().activeList, 0);
+            Toolkit().activeList->flags ^= CF_HIDDEN;
             break;
-        case '8': Pan(ViewY, 8); break;
-        case '2': Pan(ViewY, -8); break;
-        case '4': Pan(ViewX, -8); break;
-        case '6': Pan(ViewX, 8); break;
-        case '5': ViewX = ViewY = CENTRE_VIEW; break;
+        case '8': Pan(View().ViewY, 8); break;
+        case '2': Pan(View().ViewY, -8); break;
+        case '4': Pan(View().ViewX, -8); break;
+        case '6': Pan(View().ViewX, 8); break;
+        case '5': View().ViewX = View().ViewY = CENTRE_VIEW; break;
         case '+': ZoomIn(); break;
         case '-': ZoomOut(); break;
         case KEY_MAP_WHEEL:
-            if (wheelTurn < 0) ZoomIn();  // a notch away from the user
-            if (wheelTurn > 0) ZoomOut();
+            if (Toolkit().wheelTurn < 0) ZoomIn();  // a notch away from the user
+            if (Toolkit().wheelTurn > 0) ZoomOut();
             break;
         case KEY_MAP_DRAG:
-            Pan(ViewX, static_cast<std::int16_t>(mapHit.relativeX - MAP_CENTRE_COLUMN) / 10);
-            Pan(ViewY, static_cast<std::int16_t>(MAP_CENTRE_ROW - mapHit.relativeY) / 10);
+            Pan(View().ViewX, static_cast<std::int16_t>(Panel().mapHit.relativeX - MAP_CENTRE_COLUMN) / 10);
+            Pan(View().ViewY, static_cast<std::int16_t>(MAP_CENTRE_ROW - Panel().mapHit.relativeY) / 10);
             break;
         case KEY_MAP_CLICK:
-            Pan(ViewX, static_cast<std::int16_t>(mapHit.relativeX - MAP_CENTRE_COLUMN));
-            Pan(ViewY, static_cast<std::int16_t>(MAP_CENTRE_ROW - mapHit.relativeY));
+            Pan(View().ViewX, static_cast<std::int16_t>(Panel().mapHit.relativeX - MAP_CENTRE_COLUMN));
+            Pan(View().ViewY, static_cast<std::int16_t>(MAP_CENTRE_ROW - Panel().mapHit.relativeY));
             break;
         case KEY_TURN:
-            if (targetTurn != turnsRead) StepTo(targetTurn);
+            if (Stepper().targetTurn != Stepper().turnsRead) StepTo(Stepper().targetTurn);
             break;
         case SCAN_F12: SaveShownPicture(); break;
         case KEY_ESCAPE: return true;
@@ -255,49 +201,33 @@ bool HandlePlayerKey(std::uint8_t code) {
 }
 
 void StartMainLoop() {
-    ViewX = static_cast<std::int16_t>(ViewX * 4);
-    ViewY = static_cast<std::int16_t>(ViewY * 4);
-    ViewScale = static_cast<std::uint16_t>(ViewScale * 4);
-    currentControl = activeList;
+    View().ViewX = static_cast<std::int16_t>(View().ViewX * 4);
+    View().ViewY = static_cast<std::int16_t>(View().ViewY * 4);
+    View().ViewScale = static_cast<std::uint16_t>(View().ViewScale * 4);
+    Toolkit().currentControl = Toolkit().activeList;
 }
 
 bool RunPlayerPass() {
     if (ApplyPageRequests()) return true;
-    if (motionReady) InterpolateShips(motionStep);
-    if (useBackBuffer) {
-        DrawMapView(ViewX, ViewY, ViewScale);
+    if (Stepper().motionReady) InterpolateShips(Stepper().motionStep);
+    if (Toolkit().useBackBuffer) {
+        DrawMapView(View().ViewX, View().ViewY, View().ViewScale);
     } else {
         MouseHide();
-        DrawMapView(ViewX, ViewY, ViewScale);
+        DrawMapView(View().ViewX, View().ViewY, View().ViewScale);
         MouseShow();
     }
-    std::uint8_t defaultKey = paused != 0 ? 0 : playDirection;
+    std::uint8_t defaultKey = Panel().paused != 0 ? 0 : Panel().playDirection;
     CyclePalette();
     ShowPageView();
-    std::uint8_t code = RunEventLoop(defaultKey, activeList);
-    if (code == KEY_STEPS && motionSteps == 0) motionSteps = 1;
-    if (defaultKey != 'R') reversePassesLeft = 0;  // reverse play, once it starts, steps back at once
-    if (code == 'R' && defaultKeyReturned && ReverseStepWaits()) return false;
+    std::uint8_t code = RunEventLoop(defaultKey, Toolkit().activeList);
+    if (code == KEY_STEPS && Stepper().motionSteps == 0) Stepper().motionSteps = 1;
+    if (defaultKey != 'R') Panel().reversePassesLeft = 0;  // reverse play, once it starts, steps back at once
+    if (code == 'R' && Toolkit().defaultKeyReturned && ReverseStepWaits()) return false;
     return HandlePlayerKey(code);
 }
 
 void RunPlayer() {
     StartMainLoop();
     while (!RunPlayerPass()) {}
-}
-
-void ResetControlPanel() {
-    mapHit = AreaHit();
-    paused = 1;
-    playDirection = 'F';
-    reversePassesLeft = 0;
-    stepsSlider = INITIAL_STEPS_SLIDER;
-    turnUpButton = INITIAL_TURN_UP_BUTTON;
-    turnDownButton = INITIAL_TURN_DOWN_BUTTON;
-    turnSlider = INITIAL_TURN_SLIDER;
-    nameLabel = nullptr;
-    pauseToggle = nullptr;
-    mapDragArea = nullptr;
-    mapClickArea = nullptr;
-    mapWheelArea = nullptr;
 }

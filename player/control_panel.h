@@ -7,6 +7,7 @@
 
 #include "controls.h"
 #include "fonts.h"
+#include "turn_stepper.h"
 
 // Codes of the controls that are worked with the mouse.
 constexpr std::uint8_t KEY_MAP_WHEEL = 250;  // the wheel turned over the map: zoom
@@ -18,24 +19,73 @@ constexpr std::uint8_t KEY_TURN = 254;       // turn slider or its buttons chang
 constexpr int PANEL_ICON_COUNT = 18;
 extern const BitmapSet panelIcons;
 
-extern AreaHit mapHit;
-extern std::uint8_t paused;         // nonzero: play is paused; the pause toggle's target
-extern std::uint8_t playDirection;  // the play key, 'F' or 'R'
-// Reverse play goes one turn back every motionSteps passes, as forward play
-// takes a turn: the passes still to wait before the next step back.
-extern std::uint16_t reversePassesLeft;
+constexpr std::uint16_t HELD_BUTTON = CF_SINK | CF_HOTKEY | CF_LEFT;  // repeats while held
 
-// The controls kept as initialised data, in list order at the tail of the panel.
-extern Control stepsSlider;
-extern Control turnUpButton;
-extern Control turnDownButton;
-extern Control turnSlider;
-// The controls that BuildPanel creates and the player refers to by name.
-extern Control* nameLabel;
-extern Control* pauseToggle;
-extern Control* mapDragArea;
-extern Control* mapClickArea;
-extern Control* mapWheelArea;
+// The panel of the run: play's state and the panel's controls.
+struct ControlPanelState {
+    AreaHit mapHit;
+    std::uint8_t paused = 1;           // nonzero: play is paused; the pause toggle's target
+    std::uint8_t playDirection = 'F';  // the play key, 'F' or 'R'
+    // Reverse play goes one turn back every motionSteps passes, as forward
+    // play takes a turn: the passes still to wait before the next step back.
+    std::uint16_t reversePassesLeft = 0;
+
+    // The controls kept as initialised data, in list order at the tail of
+    // the panel. The sliders' targets are the stepper's: AimPanel sets them.
+    Control stepsSlider = {
+        .next = &turnUpButton,
+        .hotkey = KEY_STEPS,
+        .value = DEFAULT_MOTION_STEPS,
+        .extent = 42,  // one pixel of track for two steps
+        .limit = MAX_MOTION_STEPS,
+        .x = 269,
+        .y = 170,
+        .flags = CF_LEFT,
+        .kind = CK_HSLIDER,
+    };
+    Control turnUpButton = {
+        .next = &turnDownButton,
+        .data = const_cast<BitmapSet*>(&panelIcons),
+        .target = &turnSlider,
+        .hotkey = KEY_TURN,
+        .value = 8,  // arrow up
+        .x = 305,
+        .y = 117,
+        .flags = CF_LINKED | CF_STEP_DOWN | HELD_BUTTON,
+        .kind = CK_BUTTON,
+    };
+    Control turnDownButton = {
+        .next = &turnSlider,
+        .data = const_cast<BitmapSet*>(&panelIcons),
+        .target = &turnSlider,
+        .hotkey = KEY_TURN,
+        .value = 13,  // arrow down
+        .x = 305,
+        .y = 157,
+        .flags = CF_LINKED | CF_STEP_UP | HELD_BUTTON,
+        .kind = CK_BUTTON,
+    };
+    Control turnSlider = {
+        .hotkey = KEY_TURN,
+        .value = 0,
+        .extent = 25,
+        .limit = 255,  // set at start-up to the number of turns + 1
+        .x = 306,
+        .y = 127,
+        .flags = CF_LEFT,
+        .kind = CK_VSLIDER,
+    };
+
+    // The controls that BuildPanel creates and the player refers to by name.
+    Control* nameLabel = nullptr;
+    Control* pauseToggle = nullptr;
+    Control* mapDragArea = nullptr;
+    Control* mapClickArea = nullptr;
+    Control* mapWheelArea = nullptr;
+};
+// The steps slider sets the stepper's motion steps, the turn slider its
+// target turn.
+void AimPanel(ControlPanelState& panel, TurnStepperState& stepper);
 
 void BuildPanel();
 // The main loop: StartMainLoop turns the view into quarter units and lets
@@ -47,6 +97,3 @@ void StartMainLoop();
 bool RunPlayerPass();
 // One code of the key table: acts on it and returns true for Esc.
 bool HandlePlayerKey(std::uint8_t code);
-
-// Back to the values at program start: panel not built, play paused forward.
-void ResetControlPanel();

@@ -1,8 +1,10 @@
 // zatplay: plays a ZAT movie in a window, or in the browser's page.
+#include <memory>
 #include <string>
 
 #include "control_panel.h"
 #include "player_start.h"
+#include "player_state.h"
 #include "program_exit.h"
 #ifdef __EMSCRIPTEN__
 #include "page_control.h"
@@ -18,6 +20,9 @@ int main(int argc, char** argv) {
     int count = argc > 0 ? argc - 1 : 0;
     const char* const* arguments = argv + (argc > 0 ? 1 : 0);
     std::string title(MovieNameFromArguments(count, arguments));
+    // The one run of the process; kept off the stack, which the page's is
+    // small for its tables.
+    auto run = std::make_unique<PlayerRun>();
 #ifdef __EMSCRIPTEN__
     UseWebBackend(title.c_str());
     SetPageHooks(

@@ -3,13 +3,10 @@
 #include "controls.h"
 #include "pc_services.h"
 #include "player_start.h"
+#include "player_state.h"
 #include "screen.h"
 #include "start_dialog.h"
 #include "turn_stepper.h"
-
-std::int16_t ViewX = INITIAL_VIEW_X;
-std::int16_t ViewY = INITIAL_VIEW_Y;
-std::uint16_t ViewScale = INITIAL_VIEW_SCALE;
 
 const PaletteColour basePalette[PLAYER_COLOURS] = {
     {0, 0, 0},    {0, 0, 42}, {0, 36, 0}, {24, 24, 24}, {36, 0, 0}, {36, 0, 36}, {36, 27, 0}, {16, 24, 56},
@@ -66,7 +63,7 @@ inline bool PixelOf(const Transform& t, std::uint16_t x, std::uint16_t y, std::i
 
 void DrawMinefields(const Transform& t) {
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
-        const MapMinefield& field = minefields[i];
+        const MapMinefield& field = Stepper().minefields[i];
         if ((field.ownerWeb & OWNER_NIBBLE) == 0) continue;
         std::int16_t sx;
         std::int16_t sy;
@@ -83,7 +80,7 @@ void DrawMinefields(const Transform& t) {
 void DrawPlanets(const Transform& t, std::uint16_t viewScale, std::int16_t labelGap) {
     const auto discRadius = static_cast<std::int16_t>(2 / viewScale + 1);
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
-        const MapPlanet& planet = shownPlanets[i];
+        const MapPlanet& planet = Stepper().shownPlanets[i];
         std::int16_t sx;
         std::int16_t sy;
         if (!PixelOf(t, planet.x, planet.y, 5, 250, sx, sy)) continue;
@@ -108,7 +105,7 @@ void DrawShips(const Transform& t, std::uint16_t viewScale, std::int16_t labelGa
     if (viewScale < 10) ++frame;
     if (viewScale < 4) ++frame;
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
-        const MapShip& ship = ships[i];
+        const MapShip& ship = Stepper().ships[i];
         if ((ship.ownerEngines & OWNER_NIBBLE) == 0) continue;
         std::int16_t sx;
         std::int16_t sy;
@@ -125,7 +122,8 @@ void DrawShips(const Transform& t, std::uint16_t viewScale, std::int16_t labelGa
 
 void DrawTurnCounter() {
     FillBox(293, 189, 317, 194, COLOUR_PANEL_FACE);
-    auto shown = static_cast<std::uint16_t>(targetTurn + (motionStep == motionSteps ? 1 : 0));
+    auto shown =
+        static_cast<std::uint16_t>(Stepper().targetTurn + (Stepper().motionStep == Stepper().motionSteps ? 1 : 0));
     DrawShadowText(IntToText(shown), 293, 189, COLOUR_CYAN, COLOUR_DARK_EDGE);
 }
 
@@ -136,10 +134,6 @@ void PanelBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
 }  // namespace
 
 const BitmapSet shipMarkers = {1, 7, SHIP_MARKER_FRAMES};
-
-ViewState lastView;
-std::uint8_t blinkPhase = 16;
-std::uint16_t lastBlinkTick = 0;
 
 ScreenPoint MapToScreen(std::uint16_t x, std::uint16_t y, std::int16_t viewX, std::int16_t viewY,
                         std::uint16_t viewScale) {
@@ -155,13 +149,13 @@ void LoadPalette() {
 
 void CyclePalette() {
     auto now = static_cast<std::uint16_t>(BiosTickCount());
-    if (static_cast<std::uint16_t>(now - lastBlinkTick) <= 2) return;
-    lastBlinkTick = static_cast<std::uint16_t>(BiosTickCount());
+    if (static_cast<std::uint16_t>(now - View().lastBlinkTick) <= 2) return;
+    View().lastBlinkTick = static_cast<std::uint16_t>(BiosTickCount());
     for (int i = 16; i < PLAYER_COLOURS; ++i) {
-        const PaletteColour& colour = basePalette[i - blinkPhase];
+        const PaletteColour& colour = basePalette[i - View().blinkPhase];
         SetPaletteEntry(static_cast<std::uint8_t>(i), colour.red, colour.green, colour.blue);
     }
-    blinkPhase ^= 16;
+    View().blinkPhase ^= 16;
 }
 
 void DrawSidePanel() {
@@ -170,7 +164,7 @@ void DrawSidePanel() {
     PanelBox(263, 22, 54, 82);
     PanelBox(263, 112, 54, 66);
     for (int i = 1; i <= RACE_COUNT; ++i) {
-        const std::uint8_t* label = raceNames + RACE_LABELS_OFFSET + RACE_LABEL_SIZE * (i - 1);
+        const std::uint8_t* label = Startup().raceNames + RACE_LABELS_OFFSET + RACE_LABEL_SIZE * (i - 1);
         DrawShadowText(BytesToText(label, 7), 275, static_cast<std::int16_t>(7 * i + 19), COLOUR_CYAN,
                        COLOUR_DARK_EDGE);
         FilledCircle(269, static_cast<std::int16_t>(7 * i + 22), 2, COLOUR_DARK_EDGE);
@@ -181,10 +175,10 @@ void DrawSidePanel() {
 }
 
 void DrawMapView(std::int16_t viewX, std::int16_t viewY, std::uint16_t viewScale) {
-    if (viewX != lastView.viewX || viewY != lastView.viewY || viewScale != lastView.viewScale ||
-        motionStep != lastView.motionStep || targetTurn != lastView.targetTurn) {
+    if (viewX != View().lastView.viewX || viewY != View().lastView.viewY || viewScale != View().lastView.viewScale ||
+        Stepper().motionStep != View().lastView.motionStep || Stepper().targetTurn != View().lastView.targetTurn) {
         FillBox(0, 0, MAP_LAST_COLUMN, MAP_LAST_ROW, COLOUR_BACKGROUND);
-        lastView = {viewX, viewY, viewScale, motionStep, targetTurn};
+        View().lastView = {viewX, viewY, viewScale, Stepper().motionStep, Stepper().targetTurn};
     }
     auto labelGap = static_cast<std::int16_t>(5 / viewScale + 1);
     DrawTurnCounter();
@@ -192,14 +186,5 @@ void DrawMapView(std::int16_t viewX, std::int16_t viewY, std::uint16_t viewScale
     DrawMinefields(t);
     DrawPlanets(t, viewScale, labelGap);
     DrawShips(t, viewScale, labelGap);
-    DrawControl(activeList, false);
-}
-
-void ResetMapView() {
-    ViewX = INITIAL_VIEW_X;
-    ViewY = INITIAL_VIEW_Y;
-    ViewScale = INITIAL_VIEW_SCALE;
-    lastView = {};
-    blinkPhase = 16;
-    lastBlinkTick = 0;
+    DrawControl(Toolkit().activeList, false);
 }

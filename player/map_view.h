@@ -10,9 +10,6 @@
 
 // The view: centre and scale in quarter map units. The initial values are
 // in whole map units; the main loop turns them into quarter units once.
-extern std::int16_t ViewX;
-extern std::int16_t ViewY;
-extern std::uint16_t ViewScale;
 constexpr std::int16_t INITIAL_VIEW_X = 2000;
 constexpr std::int16_t INITIAL_VIEW_Y = 2000;
 constexpr std::uint16_t INITIAL_VIEW_SCALE = 10;
@@ -53,9 +50,18 @@ struct ViewState {
     std::uint16_t motionStep = 0;
     std::uint16_t targetTurn = 0;  // the turn shown: another turn must not be painted over this one
 };
-extern ViewState lastView;           // the view and turn for which the map area was last cleared
-extern std::uint8_t blinkPhase;      // 0 or 16: the half of basePalette written next into 16..31
-extern std::uint16_t lastBlinkTick;  // tick count at the last palette change
+
+// The view of the run: centre and scale in quarter map units (at first in
+// whole map units, until the main loop turns them into quarter units once),
+// what the map area was last cleared for, and the palette's blink.
+struct MapViewState {
+    std::int16_t ViewX = INITIAL_VIEW_X;
+    std::int16_t ViewY = INITIAL_VIEW_Y;
+    std::uint16_t ViewScale = INITIAL_VIEW_SCALE;
+    ViewState lastView;               // the view and turn for which the map area was last cleared
+    std::uint8_t blinkPhase = 16;     // 0 or 16: the half of basePalette written next into 16..31
+    std::uint16_t lastBlinkTick = 0;  // tick count at the last palette change
+};
 
 // Where an object at (x, y) (quarter units) falls on the screen.
 struct ScreenPoint {
@@ -69,6 +75,3 @@ void LoadPalette();
 void CyclePalette();
 void DrawSidePanel();
 void DrawMapView(std::int16_t viewX, std::int16_t viewY, std::uint16_t viewScale);
-
-// Back to the values at program start.
-void ResetMapView();

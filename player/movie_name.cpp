@@ -1,9 +1,7 @@
 #include "movie_name.h"
-
-std::string movieFileName(DEFAULT_MOVIE_FILE_NAME);
-ShortString movieName = DEFAULT_MOVIE_FILE_NAME;
+#include "player_state.h"
 
 void SetMovieName(std::string_view name) {
-    movieFileName = name;
-    movieName = name.substr(0, MOVIE_NAME_CAPACITY);
+    MovieNames().movieFileName = name;
+    MovieNames().movieName = name.substr(0, MOVIE_NAME_CAPACITY);
 }

@@ -26,8 +26,12 @@ constexpr std::string_view DEFAULT_MOVIE_FILE_NAME{DEFAULT_MOVIE_FILE_CHARS.data
 // The movie's name is opened whole, up to the system's own limit; where it
 // is shown or typed in a fixed space it is held cut to 50 characters.
 constexpr int MOVIE_NAME_CAPACITY = 50;
-extern std::string movieFileName;  // the whole name as the user gives it: opened, and the window's title
-extern ShortString movieName;      // its first 50 characters: the name label's and the start dialog's
+struct MovieNameState {
+    std::string movieFileName{
+        DEFAULT_MOVIE_FILE_NAME};  // the whole name as the user gives it: opened, and the window's title
+    ShortString movieName =
+        DEFAULT_MOVIE_FILE_NAME;  // its first 50 characters: the name label's and the start dialog's
+};
 
 // Both names, from the whole one.
 void SetMovieName(std::string_view name);

@@ -3,30 +3,17 @@
 #include "control_panel.h"
 #include "controls.h"
 #include "input.h"
+#include "player_state.h"
 #include "turn_stepper.h"
 
 namespace {
 
-struct PageRequests {
-    bool jump = false;
-    std::uint16_t jumpTurn = 0;
-    bool play = false;
-    bool playing = false;
-    bool end = false;
-};
-
-PageHooks hooks;
-PageRequests waiting;
-PageView shown;
-bool viewShown = false;
-bool pictureChanged = false;  // by a request carried out in this pass
-
 void WakeMainLoop() {
-    if (hooks.typeKey != nullptr) hooks.typeKey(KEY_PAGE_REQUEST);
+    if (Page().hooks.typeKey != nullptr) Page().hooks.typeKey(KEY_PAGE_REQUEST);
 }
 
 void SetPaused(bool pause) {
-    if ((paused != 0) != pause) ActivateControl(pauseToggle, 0, 0);
+    if ((Panel().paused != 0) != pause) ActivateControl(Panel().pauseToggle, 0, 0);
 }
 
 // The slider's jump, then the stepper's arrival at the turn it stands at:
@@ -37,8 +24,8 @@ void JumpTo(std::uint16_t turn) {
     if (turn < 1) turn = 1;
     if (turn > turns) turn = turns;
     if (turn == 0) return;  // a movie without turns
-    if (turn != turnsRead) {
-        StepTo(turnsRead);  // a motion under way ends first: the next call reads, not steps
+    if (turn != Stepper().turnsRead) {
+        StepTo(Stepper().turnsRead);  // a motion under way ends first: the next call reads, not steps
         StepTo(turn);
     }
     StepTo(turn);
@@ -47,35 +34,35 @@ void JumpTo(std::uint16_t turn) {
 }  // namespace
 
 void SetPageHooks(const PageHooks& given) {
-    hooks = given;
+    Page().hooks = given;
 }
 
 void RequestPageJump(std::uint16_t turn) {
-    waiting.jump = true;
-    waiting.jumpTurn = turn;
-    waiting.play = false;  // a jump pauses
+    Page().waiting.jump = true;
+    Page().waiting.jumpTurn = turn;
+    Page().waiting.play = false;  // a jump pauses
     WakeMainLoop();
 }
 
 void RequestPagePlay(bool playing) {
-    waiting.play = true;
-    waiting.playing = playing;
+    Page().waiting.play = true;
+    Page().waiting.playing = playing;
     WakeMainLoop();
 }
 
 void RequestPageEnd() {
-    waiting.end = true;
+    Page().waiting.end = true;
     WakeMainLoop();
 }
 
 bool ApplyPageRequests() {
-    PageRequests now = waiting;
-    waiting = PageRequests();
+    PageRequests now = Page().waiting;
+    Page().waiting = PageRequests();
     if (now.end) return true;
-    pictureChanged = now.jump || now.play;
+    Page().pictureChanged = now.jump || now.play;
     if (now.jump) JumpTo(now.jumpTurn);
     if (now.play) {
-        if (now.playing) playDirection = 'F';
+        if (now.playing) Panel().playDirection = 'F';
         SetPaused(!now.playing);
     }
     return false;
@@ -84,31 +71,24 @@ bool ApplyPageRequests() {
 PageView CurrentPageView() {
     PageView view;
     // Start-up leaves the slider's limit one above the number of turns.
-    view.turns = static_cast<std::uint16_t>(turnSlider.limit > 0 ? turnSlider.limit - 1 : 0);
-    view.turn = targetTurn > view.turns ? view.turns : targetTurn;
-    view.paused = paused != 0;
+    view.turns = static_cast<std::uint16_t>(Panel().turnSlider.limit > 0 ? Panel().turnSlider.limit - 1 : 0);
+    view.turn = Stepper().targetTurn > view.turns ? view.turns : Stepper().targetTurn;
+    view.paused = Panel().paused != 0;
     return view;
 }
 
 void ShowPageView() {
-    if (pictureChanged) {
+    if (Page().pictureChanged) {
         // The map went into the back buffer; without input that hits a
         // control nothing else would put it on the screen.
         MouseHide();
         MouseShow();
-        pictureChanged = false;
+        Page().pictureChanged = false;
     }
-    if (hooks.showView == nullptr) return;
+    if (Page().hooks.showView == nullptr) return;
     PageView view = CurrentPageView();
-    if (viewShown && view == shown) return;
-    shown = view;
-    viewShown = true;
-    hooks.showView(view);
-}
-
-void ResetPageControl() {
-    waiting = PageRequests();
-    shown = PageView();
-    viewShown = false;
-    pictureChanged = false;
+    if (Page().viewShown && view == Page().shown) return;
+    Page().shown = view;
+    Page().viewShown = true;
+    Page().hooks.showView(view);
 }

@@ -28,6 +28,24 @@ struct PageHooks {
 };
 void SetPageHooks(const PageHooks& hooks);
 
+struct PageRequests {
+    bool jump = false;
+    std::uint16_t jumpTurn = 0;
+    bool play = false;
+    bool playing = false;
+    bool end = false;
+};
+
+// The page's side of the run: its hooks, the requests waiting for the next
+// pass, and what the page was last told.
+struct PageControlState {
+    PageHooks hooks;
+    PageRequests waiting;
+    PageView shown;
+    bool viewShown = false;
+    bool pictureChanged = false;  // by a request carried out in this pass
+};
+
 // The turn, paused, with the ships arrived at their places of that turn and
 // its planets shown, as the turn slider's jump leaves them once its motion
 // is over. 0 and turns beyond the last are the first and the last turn.
@@ -43,5 +61,3 @@ bool ApplyPageRequests();
 // page when what it shows has changed.
 void ShowPageView();
 PageView CurrentPageView();
-
-void ResetPageControl();

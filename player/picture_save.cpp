@@ -3,6 +3,7 @@
 #include "console.h"
 #include "dos_file.h"
 #include "movie_name.h"
+#include "player_state.h"
 #include "screen_picture.h"
 #include "turn_stepper.h"
 
@@ -17,7 +18,7 @@ std::string PictureNameForTurn(std::string_view movie, std::uint16_t turn) {
 void SaveShownPicture() {
     static ScreenPicture picture;  // 65 kB: kept off the stack
     CaptureShownPicture(picture);
-    const std::string name = PictureNameForTurn(movieName.view(), targetTurn);
+    const std::string name = PictureNameForTurn(MovieNames().movieName.view(), Stepper().targetTurn);
     std::string error;
     if (WritePicturePng(DosHostPath(name), picture, 0, error)) {
         ConsoleWriteLine("Picture saved as " + name);

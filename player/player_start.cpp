@@ -12,6 +12,7 @@
 #include "movie_name.h"
 #include "pc_scan_codes.h"
 #include "pc_services.h"
+#include "player_state.h"
 #include "program_exit.h"
 #include "screen.h"
 #include "start_dialog.h"
@@ -20,13 +21,8 @@
 
 namespace {
 
-ShortString revisionPromptText = "Hit <CR>";
-
-int argumentCount = 0;
-const char* const* argumentList = nullptr;
-
 void StopToolkitBeforeReport() {
-    if (toolkitStarted) ToolkitStop();
+    if (Toolkit().toolkitStarted) ToolkitStop();
 }
 
 // An absolute path whose folder is not there names no movie that the start
@@ -38,15 +34,15 @@ void StopOnMissingFolder(std::string_view argument) {
 }
 
 void HandleArguments() {
-    for (int i = 0; i < argumentCount; ++i) {
-        std::string_view argument = argumentList[i];
+    for (int i = 0; i < Startup().argumentCount; ++i) {
+        std::string_view argument = Startup().argumentList[i];
         if (!DosArgumentIsOption(argument)) {
             StopOnMissingFolder(argument);
             SetMovieName(argument);
         } else if (argument.size() > 1 && argument[1] == '?') {
             StartDialog(JoinText("Option: ", argument));
         } else if (argument.size() > 1 && (argument[1] == 'F' || argument[1] == 'f')) {
-            backBufferChoice = false;
+            Startup().backBufferChoice = false;
         } else {
             StartDialog(JoinText("Bad Option: ", argument));
         }
@@ -54,20 +50,20 @@ void HandleArguments() {
 }
 
 void LoadPrologue(std::uint8_t (&coordinates)[MAP_COORDINATES_SIZE]) {
-    DosOpen(movieFile, movieFileName, DosAccess::READ_ONLY);
+    DosOpen(Stepper().movieFile, MovieNames().movieFileName, DosAccess::READ_ONLY);
     std::uint8_t header[MOVIE_HEADER_SIZE];
-    DosRead(movieFile, header, sizeof header);
-    movieRevision = ShortString(std::string_view(reinterpret_cast<const char*>(header), sizeof header));
-    DosRead(movieFile, coordinates, sizeof coordinates);
-    DosRead(movieFile, raceNames, sizeof raceNames);
+    DosRead(Stepper().movieFile, header, sizeof header);
+    Startup().movieRevision = ShortString(std::string_view(reinterpret_cast<const char*>(header), sizeof header));
+    DosRead(Stepper().movieFile, coordinates, sizeof coordinates);
+    DosRead(Stepper().movieFile, Startup().raceNames, sizeof Startup().raceNames);
 }
 
 void ShowRevisionScreen() {
     MouseHide();
-    ShowRevisionPanel(JoinText("ZAT Movie Revision: ", movieRevision));
+    ShowRevisionPanel(JoinText("ZAT Movie Revision: ", Startup().movieRevision));
     MouseShow();
-    currentControl = &revisionPrompt;
-    RunEventLoop(0, &revisionPrompt);
+    Toolkit().currentControl = &Startup().revisionPrompt;
+    RunEventLoop(0, &Startup().revisionPrompt);
 }
 
 }  // namespace
@@ -93,23 +89,9 @@ const ProgramHelp ZATPLAY_HELP = {
     "failed, with the system's error number.\n",
 };
 
-ShortString movieRevision;
-std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];
-bool backBufferChoice = true;
-
-Control revisionPrompt = {
-    .data = &revisionPromptText,
-    .hotkey = KEY_ENTER,
-    .extent = 15,
-    .x = 110,
-    .y = 150,
-    .flags = CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT,
-    .kind = CK_LABEL,
-};
-
 void SetPlayerArguments(int count, const char* const* arguments) {
-    argumentCount = count;
-    argumentList = arguments;
+    Startup().argumentCount = count;
+    Startup().argumentList = arguments;
 }
 
 std::string_view MovieNameFromArguments(int count, const char* const* arguments) {
@@ -126,61 +108,53 @@ bool FileExists(const std::string& name) {
 
 void UsePlayerLook() {
     SelectSmallFont();
-    controlFont = currentFont;
-    controlColours[0] = 7;
-    controlColours[1] = 8;
-    controlColours[2] = 9;
-    controlColours[3] = 11;
-    bevelDepth = 1;
+    Toolkit().controlFont = Toolkit().currentFont;
+    Toolkit().controlColours[0] = 7;
+    Toolkit().controlColours[1] = 8;
+    Toolkit().controlColours[2] = 9;
+    Toolkit().controlColours[3] = 11;
+    Toolkit().bevelDepth = 1;
 }
 
 void StartPlayer() {
     SetRuntimeErrorCleanup(StopToolkitBeforeReport);
     UsePlayerLook();
 
-    backBufferChoice = true;
+    Startup().backBufferChoice = true;
     HandleArguments();
-    while (!FileExists(movieFileName)) StartDialog(JoinText("Unable to find ", ShortString(movieFileName)));
-    PlatformSetWindowTitle(movieFileName.c_str());  // the name may come from the dialog
+    while (!FileExists(MovieNames().movieFileName))
+        StartDialog(JoinText("Unable to find ", ShortString(MovieNames().movieFileName)));
+    PlatformSetWindowTitle(MovieNames().movieFileName.c_str());  // the name may come from the dialog
 
     std::uint8_t coordinates[MAP_COORDINATES_SIZE];
     LoadPrologue(coordinates);
 
-    if (toolkitStarted) ToolkitStop();
-    ToolkitStart(0, 0, backBufferChoice, true);
+    if (Toolkit().toolkitStarted) ToolkitStop();
+    ToolkitStart(0, 0, Startup().backBufferChoice, true);
     LoadPalette();
-    controlFont = currentFont;
+    Toolkit().controlFont = Toolkit().currentFont;
     BuildPanel();
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
         const std::uint8_t* entry = coordinates + 4 * (i - 1);
-        planets[i].x = static_cast<std::uint16_t>(LoadWord(entry) << 2);
-        planets[i].y = static_cast<std::uint16_t>(LoadWord(entry + 2) << 2);
+        Stepper().planets[i].x = static_cast<std::uint16_t>(LoadWord(entry) << 2);
+        Stepper().planets[i].y = static_cast<std::uint16_t>(LoadWord(entry + 2) << 2);
     }
 
     ShowRevisionScreen();
 
-    turnsRead = 1;
+    Stepper().turnsRead = 1;
     StepTo(TURN_COUNT);
-    turnSlider.limit = turnsRead;
+    Panel().turnSlider.limit = Stepper().turnsRead;
     StepTo(TURN_FIRST);
 
     MouseHide();
     FillBox(0, 0, 319, 199, 0);
     DrawSidePanel();
-    DrawControlList(activeList);
+    DrawControlList(Toolkit().activeList);
     MouseShow();
 }
 
 void StopPlayer() {
     ToolkitStop();
-    DosClose(movieFile);
-}
-
-void ResetPlayerStart() {
-    SetMovieName(DEFAULT_MOVIE_FILE_NAME);
-    movieRevision = ShortString();
-    std::memset(raceNames, 0, sizeof raceNames);
-    backBufferChoice = true;
-    argumentCount = 0;
-    argumentList = nullptr;
+    DosClose(Stepper().movieFile);
 }

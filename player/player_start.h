@@ -10,16 +10,33 @@
 #include "controls.h"
 #include "movie_format.h"
 #include "movie_name.h"  // the arguments set it
+#include "pc_scan_codes.h"
 #include "program_help.h"
 #include "short_string.h"
 
 // What zatplay --help and --version print.
 extern const ProgramHelp ZATPLAY_HELP;
 
-extern ShortString movieRevision;  // the movie's 10 header bytes, zero bytes included
-extern std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE];
-extern bool backBufferChoice;   // off with option /F
-extern Control revisionPrompt;  // the revision screen's one control
+// The start of the run: the program's arguments (kept, not copied) and
+// what the start-up takes from them and from the movie's prologue.
+struct PlayerStartState {
+    int argumentCount = 0;
+    const char* const* argumentList = nullptr;
+    ShortString movieRevision;  // the movie's 10 header bytes, zero bytes included
+    std::uint8_t raceNames[RACE_NAME_ARRAY_SIZE] = {};
+    bool backBufferChoice = true;  // off with option /F
+    ShortString revisionPromptText = "Hit <CR>";
+    Control revisionPrompt = {
+        // the revision screen's one control
+        .data = &revisionPromptText,
+        .hotkey = KEY_ENTER,
+        .extent = 15,
+        .x = 110,
+        .y = 150,
+        .flags = CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT,
+        .kind = CK_LABEL,
+    };
+};
 
 // The program's arguments, without the program's name; kept, not copied.
 void SetPlayerArguments(int count, const char* const* arguments);
@@ -34,6 +51,3 @@ void UsePlayerLook();
 bool FileExists(const std::string& name);
 void StartPlayer();
 void StopPlayer();
-
-// Back to the values at program start.
-void ResetPlayerStart();

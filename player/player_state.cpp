@@ -1,40 +1,24 @@
 #include "player_state.h"
 
-#include "control_panel.h"
 #include "dos_file.h"
-#include "map_view.h"
-#include "page_control.h"
-#include "player_start.h"
 #include "program_exit.h"
-#include "start_dialog.h"
 #include "toolkit_start.h"
-#include "turn_stepper.h"
 
-namespace {
-// Every player variable back at its value at program start, the movie file
-// closed when it is open. A run that goes cannot stop on a failed close
-// of the movie it only read: the file is let go all the same.
-void ResetPlayerState() {
-    DosTryClose(movieFile);
-    movieFile.name.clear();
-    SetRuntimeErrorCleanup(nullptr);
-    ResetTurnStepper();
-    ResetMapView();
-    ResetControlPanel();
-    ResetPlayerStart();
-    ResetPageControl();
-    SetStartDialogUnattended(false);
-}
-}  // namespace
+PlayerRun* playerRunInUse = nullptr;
 
-PlayerRun::PlayerRun() : heap(MakeHeap()) {
-    ResetToolkit();
-    ResetPlayerState();
-    heapBefore = UseHeap(&heap);
+PlayerRun::PlayerRun()
+    : heap(MakeHeap()), runBefore(playerRunInUse), toolkitBefore(UseToolkit(&toolkit)), heapBefore(UseHeap(&heap)) {
+    playerRunInUse = this;
+    AimPanel(panel, stepper);
 }
 
+// A run that goes cannot stop on a failed close of the movie it only read:
+// the file is let go all the same.
 PlayerRun::~PlayerRun() {
-    ResetToolkit();
-    ResetPlayerState();
+    if (toolkit.toolkitStarted) ToolkitStop();
+    DosTryClose(stepper.movieFile);
+    SetRuntimeErrorCleanup(nullptr);
     UseHeap(heapBefore);
+    UseToolkit(toolkitBefore);
+    playerRunInUse = runBefore;
 }

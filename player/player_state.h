@@ -1,13 +1,23 @@
-// All of the player's program-wide state at once.
+// All of the player's state at once: the run's records, one a module.
 #pragma once
 
+#include "control_panel.h"
 #include "heap.h"
+#include "map_view.h"
+#include "movie_name.h"
+#include "page_control.h"
+#include "player_start.h"
+#include "start_dialog.h"
+#include "toolkit_state.h"
+#include "turn_stepper.h"
 
-// One run of the player in a process that runs it many times (zattool's
-// pictures, one movie each; the tests, one a test): from its making on, the player and the toolkit
-// are as at program start and take their heap memory from the run's own
-// heap; when it goes, the movie is closed, the toolkit stopped, and the
-// heap, with all that the player took from it, goes back whole.
+// One run of the player, as a program makes it for each movie it plays
+// (zatplay once; zattool's pictures, one a movie; the tests, one a test).
+// From its making on, the player and the toolkit work on its records,
+// fresh as at program start, and take their heap memory from its own heap;
+// when it goes, the movie is closed, the toolkit stopped, and the records
+// and the heap, with all that the player took from it, go back whole. The
+// run, the toolkit and the heap in use before are in use again then.
 struct PlayerRun {
     PlayerRun();
     ~PlayerRun();
@@ -15,5 +25,40 @@ struct PlayerRun {
     PlayerRun& operator=(const PlayerRun&) = delete;
 
     Heap heap;
-    Heap* heapBefore = nullptr;  // in use again once the run goes
+    ToolkitState toolkit;
+    TurnStepperState stepper;
+    MapViewState view;
+    ControlPanelState panel;
+    MovieNameState names;
+    PlayerStartState startup;
+    StartDialogState dialogs;
+    PageControlState page;
+
+    PlayerRun* runBefore = nullptr;
+    ToolkitState* toolkitBefore = nullptr;
+    Heap* heapBefore = nullptr;
 };
+
+// The run in use: the player's code reaches its records through these.
+extern PlayerRun* playerRunInUse;
+inline TurnStepperState& Stepper() {
+    return playerRunInUse->stepper;
+}
+inline MapViewState& View() {
+    return playerRunInUse->view;
+}
+inline ControlPanelState& Panel() {
+    return playerRunInUse->panel;
+}
+inline MovieNameState& MovieNames() {
+    return playerRunInUse->names;
+}
+inline PlayerStartState& Startup() {
+    return playerRunInUse->startup;
+}
+inline StartDialogState& Dialogs() {
+    return playerRunInUse->dialogs;
+}
+inline PageControlState& Page() {
+    return playerRunInUse->page;
+}

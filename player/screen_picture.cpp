@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "map_view.h"
+#include "player_state.h"
 #include "png_writer.h"
 
 void ShownPalette(std::uint8_t (&palette)[VGA_PALETTE_ENTRIES * 3]) {
     VgaDefaultPalette(palette);
     // CyclePalette writes basePalette[i - blinkPhase] and then flips
     // blinkPhase, so the half last written is the other one.
-    const int lastPhase = blinkPhase ^ 16;
+    const int lastPhase = View().blinkPhase ^ 16;
     for (int i = 0; i < PLAYER_COLOURS; ++i) {
         const PaletteColour& c = basePalette[i < 16 ? i : i - lastPhase];
         palette[3 * i + 0] = c.red;
@@ -20,7 +21,7 @@ void ShownPalette(std::uint8_t (&palette)[VGA_PALETTE_ENTRIES * 3]) {
 }
 
 void CaptureShownPicture(ScreenPicture& picture) {
-    std::memcpy(picture.pixels, screenSurface, SCREEN_BYTES);
+    std::memcpy(picture.pixels, Toolkit().screenSurface, SCREEN_BYTES);
     ShownPalette(picture.palette);
 }
 

@@ -10,6 +10,7 @@
 #include "input.h"
 #include "movie_name.h"
 #include "pc_scan_codes.h"
+#include "player_state.h"
 #include "program_exit.h"
 #include "screen.h"
 #include "toolkit_start.h"
@@ -17,9 +18,6 @@
 const ShortString playerRevision = "ZAT 2.1B";
 
 namespace {
-
-ShortString helpExitText = "Hit <CR> or click me to exit";
-bool dialogUnattended = false;
 
 struct DialogLine {
     std::int16_t y;
@@ -57,24 +55,14 @@ Control* BuildDialogControls(ControlList& list) {
     AddControl(c, list, KEY_DIALOG_FILE_FIELD, 40, 104);
     c->kind = CK_TEXTFIELD;
     c->flags = CF_HIDDEN | DIALOG_BUTTON_FLAGS;
-    c->data = &movieName;
+    c->data = &MovieNames().movieName;
     c->value = 0;
-    c->extent = static_cast<std::uint16_t>(240 / controlFont.advance);
+    c->extent = static_cast<std::uint16_t>(240 / Toolkit().controlFont.advance);
     c->limit = MOVIE_NAME_CAPACITY + 1;
     return c;
 }
 
 }  // namespace
-
-Control helpExitLabel = {
-    .data = &helpExitText,
-    .hotkey = KEY_ENTER,
-    .extent = 30,
-    .x = 70,
-    .y = 130,
-    .flags = CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT,
-    .kind = CK_LABEL,
-};
 
 ShortString JoinText(const ShortString& first, const ShortString& second) {
     ShortString joined = first;
@@ -97,14 +85,14 @@ void ShowHelpScreen() {
     MouseHide();
     ShowRevisionPanel("See ZAT210.DOC for more help!");
     MouseShow();
-    currentControl = &helpExitLabel;
-    RunEventLoop(0, &helpExitLabel);
+    Toolkit().currentControl = &Dialogs().helpExitLabel;
+    RunEventLoop(0, &Dialogs().helpExitLabel);
 }
 
 void StartDialog(const ShortString& title) {
-    if (dialogUnattended) StopProgram(title.view(), EXIT_HALT);
+    if (Dialogs().dialogUnattended) StopProgram(title.view(), EXIT_HALT);
     HeapMark mark = HeapMarkNow();
-    if (!toolkitStarted) ToolkitStart(2, 2, false, true);
+    if (!Toolkit().toolkitStarted) ToolkitStart(2, 2, false, true);
     ControlList list = nullptr;
     Control* fileNameField = BuildDialogControls(list);
 
@@ -114,7 +102,7 @@ void StartDialog(const ShortString& title) {
     DrawControlList(list);
     MouseShow();
 
-    const ShortString nameBefore = movieName;
+    const ShortString nameBefore = MovieNames().movieName;
     std::uint8_t pending = 0;
     for (bool done = false; !done;) {
         std::uint8_t code = RunEventLoop(pending, list);
@@ -125,7 +113,7 @@ void StartDialog(const ShortString& title) {
             case KEY_DIALOG_FILE_FIELD:
                 // A name typed in the field replaces the whole name; one left
                 // as it was (or restored by Esc) keeps what the field could not show.
-                if (movieName.view() != nameBefore.view()) SetMovieName(movieName.view());
+                if (MovieNames().movieName.view() != nameBefore.view()) SetMovieName(MovieNames().movieName.view());
                 done = true;
                 break;
             case KEY_DIALOG_NEW_NAME:
@@ -144,5 +132,5 @@ void StartDialog(const ShortString& title) {
 }
 
 void SetStartDialogUnattended(bool unattended) {
-    dialogUnattended = unattended;
+    Dialogs().dialogUnattended = unattended;
 }

@@ -3,10 +3,27 @@
 #pragma once
 
 #include "controls.h"
+#include "pc_scan_codes.h"
 #include "short_string.h"
 
 extern const ShortString playerRevision;  // "ZAT 2.1B"
-extern Control helpExitLabel;             // the help screen's one control
+
+// The dialogs of the run.
+struct StartDialogState {
+    // A run with no one at the keys: SetStartDialogUnattended tells.
+    bool dialogUnattended = false;
+    ShortString helpExitText = "Hit <CR> or click me to exit";
+    Control helpExitLabel = {
+        // the help screen's one control
+        .data = &helpExitText,
+        .hotkey = KEY_ENTER,
+        .extent = 30,
+        .x = 70,
+        .y = 130,
+        .flags = CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEFT,
+        .kind = CK_LABEL,
+    };
+};
 
 // The start dialog's choices.
 constexpr std::uint8_t KEY_DIALOG_YES = 'Y';

@@ -8,78 +8,60 @@
 #include "control_panel.h"
 #include "controls.h"
 #include "movie_decoder.h"
+#include "player_state.h"
 #include "program_exit.h"
-
-DosFile movieFile;
-
-MapPlanet planets[TABLE_ENTRIES];
-MapPlanet shownPlanets[TABLE_ENTRIES];
-MapShip ships[TABLE_ENTRIES];
-MapMinefield minefields[TABLE_ENTRIES];
-MapPoint moveFrom[TABLE_ENTRIES];
-MapPoint moveTo[TABLE_ENTRIES];
-
-std::uint16_t turnsRead = 0;
-std::uint16_t targetTurn = 0;
-std::uint16_t motionStep = 0;
-std::uint16_t motionSteps = DEFAULT_MOTION_STEPS;
-bool motionReady = false;
 
 namespace {
 
 [[noreturn]] void MovieReadFailed() {
-    RuntimeError(RUNTIME_READ_ERROR, "read " + movieFile.name);
+    RuntimeError(RUNTIME_READ_ERROR, "read " + Stepper().movieFile.name);
 }
 
 inline std::uint16_t Quarter(std::uint16_t mapValue) {
     return static_cast<std::uint16_t>(mapValue << 2);
 }
 
-template <typename Entry>
-void ClearTable(Entry (&table)[TABLE_ENTRIES]) {
-    std::fill(std::begin(table), std::end(table), Entry{});
-}
-
 void ShowPlanets() {
-    std::memcpy(shownPlanets, planets, sizeof planets);
+    std::memcpy(Stepper().shownPlanets, Stepper().planets, sizeof Stepper().planets);
 }
 
 void RedrawTurnSlider() {
-    turnSlider.value = targetTurn;
-    DrawControl(&turnSlider, false);
+    Panel().turnSlider.value = Stepper().targetTurn;
+    DrawControl(&Panel().turnSlider, false);
 }
 
 void PausePlay() {
-    if (paused == 0) ActivateControl(pauseToggle, 0, 0);
+    if (Panel().paused == 0) ActivateControl(Panel().pauseToggle, 0, 0);
 }
 
 void Rewind() {
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
-        planets[i].state = 0;
-        ships[i].ownerEngines = 0;
-        ships[i].status = 1;
-        minefields[i].ownerWeb = 0;
+        Stepper().planets[i].state = 0;
+        Stepper().ships[i].ownerEngines = 0;
+        Stepper().ships[i].status = 1;
+        Stepper().minefields[i].ownerWeb = 0;
     }
-    std::string name = movieFile.name;
-    DosClose(movieFile);
-    DosOpen(movieFile, name, DosAccess::READ_ONLY);
-    DosSeek(movieFile, MOVIE_PROLOGUE_SIZE);
-    turnsRead = 0;
-    motionReady = false;
+    std::string name = Stepper().movieFile.name;
+    DosClose(Stepper().movieFile);
+    DosOpen(Stepper().movieFile, name, DosAccess::READ_ONLY);
+    DosSeek(Stepper().movieFile, MOVIE_PROLOGUE_SIZE);
+    Stepper().turnsRead = 0;
+    Stepper().motionReady = false;
 }
 
 void RefreshMotion() {
-    std::memcpy(moveFrom, moveTo, sizeof moveTo);
+    std::memcpy(Stepper().moveFrom, Stepper().moveTo, sizeof Stepper().moveTo);
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
-        moveTo[i].x = ships[i].x;
-        moveTo[i].y = ships[i].y;
+        Stepper().moveTo[i].x = Stepper().ships[i].x;
+        Stepper().moveTo[i].y = Stepper().ships[i].y;
     }
 }
 
 void EndOfTurn() {
-    ++turnsRead;
-    if (turnsRead > 1) motionReady = true;
-    if (motionReady && (static_cast<std::uint16_t>(targetTurn - turnsRead) < 2 || targetTurn >= TURN_COUNT)) {
+    ++Stepper().turnsRead;
+    if (Stepper().turnsRead > 1) Stepper().motionReady = true;
+    if (Stepper().motionReady && (static_cast<std::uint16_t>(Stepper().targetTurn - Stepper().turnsRead) < 2 ||
+                                  Stepper().targetTurn >= TURN_COUNT)) {
         RefreshMotion();
     }
 }
@@ -93,7 +75,7 @@ inline bool FarMove(std::uint16_t oldValue, std::uint16_t newValue) {
 // The stepper's sink for the movie decoder: every record into the tables,
 // positions in quarter units, and the counting of turns up to the target.
 struct StepperSink {
-    void Planet(unsigned number, std::uint8_t state) { planets[number].state = state; }
+    void Planet(unsigned number, std::uint8_t state) { Stepper().planets[number].state = state; }
 
     // The new position, the far-move mark, and for a ship that appeared,
     // vanished or changed hands (hull or owner recorded) the end of its
@@ -101,7 +83,7 @@ struct StepperSink {
     // position is kept in locals: reading it back right after its two
     // halves were stored would stall the processor on every record.
     [[gnu::always_inline]] void Ship(unsigned number, unsigned mask, const ShipSlot& fields) {
-        MapShip& ship = ships[number];
+        MapShip& ship = Stepper().ships[number];
         if (mask & SHIP_HULL) ship.hull = fields.hull;
         if (mask & SHIP_OWNER_ENGINES) ship.ownerEngines = fields.ownerEngines;
         if (mask & SHIP_BEAMS) ship.beams = fields.beams;
@@ -116,19 +98,19 @@ struct StepperSink {
             ship.y = y;
         }
         if (mask & (SHIP_HULL | SHIP_OWNER_ENGINES)) {
-            moveTo[number].x = x;
-            moveTo[number].y = y;
+            Stepper().moveTo[number].x = x;
+            Stepper().moveTo[number].y = y;
         }
     }
 
     void Minefield(unsigned number, const MinefieldSlot& field) {
-        minefields[number] = {Quarter(field.x), Quarter(field.y), field.radius, field.ownerWeb};
+        Stepper().minefields[number] = {Quarter(field.x), Quarter(field.y), field.radius, field.ownerWeb};
     }
-    void MinefieldResize(unsigned number, std::uint16_t radius) { minefields[number].radius = radius; }
+    void MinefieldResize(unsigned number, std::uint16_t radius) { Stepper().minefields[number].radius = radius; }
 
     bool EndOfTurn() {
         ::EndOfTurn();
-        return turnsRead != targetTurn;
+        return Stepper().turnsRead != Stepper().targetTurn;
     }
 };
 
@@ -137,15 +119,15 @@ struct StepperSink {
 // most of its cost. The file's position is brought up to date before the
 // next read-ahead and when decoding ends.
 void SyncMoviePosition(MovieDecoder& d) {
-    DosSkip(movieFile, static_cast<std::size_t>(d.next - d.pieceStart));
+    DosSkip(Stepper().movieFile, static_cast<std::size_t>(d.next - d.pieceStart));
     d.pieceStart = d.next;
-    d.pieceOffset = movieFile.position;
+    d.pieceOffset = Stepper().movieFile.position;
 }
 
 bool NextMoviePiece(MovieDecoder& d) {
     SyncMoviePosition(d);
     const std::uint8_t* bytes = nullptr;
-    std::size_t count = DosBuffered(movieFile, bytes);
+    std::size_t count = DosBuffered(Stepper().movieFile, bytes);
     d.pieceStart = d.next = bytes;
     d.end = bytes + count;
     return count > 0;
@@ -155,14 +137,14 @@ bool NextMoviePiece(MovieDecoder& d) {
 // that ends inside a section is a read error.
 void ReadToTarget() {
     MovieDecoder decoder;
-    StartMovieDecoderAt(decoder, movieFile.position, MOVIE_PLAYER_RULES, NextMoviePiece, nullptr);
+    StartMovieDecoderAt(decoder, Stepper().movieFile.position, MOVIE_PLAYER_RULES, NextMoviePiece, nullptr);
     StepperSink sink;
     MovieDecodeResult result = DecodeMovie(decoder, sink);
     SyncMoviePosition(decoder);
     if (result == MOVIE_DECODE_DAMAGED) MovieReadFailed();
     if (result == MOVIE_DECODE_ENDED) {
-        targetTurn = turnsRead;
-        motionStep = motionSteps;
+        Stepper().targetTurn = Stepper().turnsRead;
+        Stepper().motionStep = Stepper().motionSteps;
         PausePlay();
     }
 }
@@ -171,7 +153,7 @@ void ReadToTarget() {
 
 std::uint16_t ReadMovieByte() {
     std::uint8_t byte;
-    if (!DosReadByte(movieFile, byte)) MovieReadFailed();
+    if (!DosReadByte(Stepper().movieFile, byte)) MovieReadFailed();
     return byte;
 }
 
@@ -182,30 +164,30 @@ std::uint16_t ReadMovieWord() {
 }
 
 void StepTo(std::uint16_t turn) {
-    auto ahead = static_cast<std::uint16_t>(turn - turnsRead);
-    bool near = turn >= turnsRead && ahead <= 1;
+    auto ahead = static_cast<std::uint16_t>(turn - Stepper().turnsRead);
+    bool near = turn >= Stepper().turnsRead && ahead <= 1;
 
     // One more step of the motion under way; nothing is read.
-    if (motionReady && ahead == 1 && motionStep < motionSteps) {
-        ++motionStep;
-        if (motionStep == motionSteps) ShowPlanets();
+    if (Stepper().motionReady && ahead == 1 && Stepper().motionStep < Stepper().motionSteps) {
+        ++Stepper().motionStep;
+        if (Stepper().motionStep == Stepper().motionSteps) ShowPlanets();
         return;
     }
 
     // The reader already stands at the end of this turn: arrive without
     // reading, with the motion finished and its planets shown.
-    if (turn != TURN_FIRST && turn == turnsRead) {
-        targetTurn = turn;
-        motionStep = motionSteps;
+    if (turn != TURN_FIRST && turn == Stepper().turnsRead) {
+        Stepper().targetTurn = turn;
+        Stepper().motionStep = Stepper().motionSteps;
         ShowPlanets();
         RedrawTurnSlider();
         return;
     }
 
-    motionStep = 0;
-    if (turn == TURN_FIRST) turnsRead = 2;
-    targetTurn = turn == TURN_FIRST ? 1 : turn;
-    if (targetTurn < turnsRead) Rewind();
+    Stepper().motionStep = 0;
+    if (turn == TURN_FIRST) Stepper().turnsRead = 2;
+    Stepper().targetTurn = turn == TURN_FIRST ? 1 : turn;
+    if (Stepper().targetTurn < Stepper().turnsRead) Rewind();
     ReadToTarget();
     if (turn == TURN_FIRST) PausePlay();
     if (!near) ShowPlanets();
@@ -217,38 +199,24 @@ void StepToMotionEnd(std::uint16_t turn) {
     // ships stand where they arrive, which is where the records that move
     // them along one axis only start from; and a turn one ahead of the
     // reader is then read, not taken for the motion's next step.
-    if (motionReady) InterpolateShips(motionSteps);
-    motionStep = motionSteps;
+    if (Stepper().motionReady) InterpolateShips(Stepper().motionSteps);
+    Stepper().motionStep = Stepper().motionSteps;
     StepTo(turn);
     // A turn read as the next one leaves the planets of the turn before
     // shown, and a jump starts the motion at its first step.
-    motionStep = motionSteps;
+    Stepper().motionStep = Stepper().motionSteps;
     ShowPlanets();
 }
 
 void InterpolateShips(std::uint16_t step) {
-    if (step > motionSteps) step = motionSteps;
-    const std::int32_t steps = motionSteps;
+    if (step > Stepper().motionSteps) step = Stepper().motionSteps;
+    const std::int32_t steps = Stepper().motionSteps;
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
-        std::int32_t fromX = moveFrom[i].x;
-        std::int32_t fromY = moveFrom[i].y;
-        std::int32_t dx = (static_cast<std::int32_t>(moveTo[i].x) - fromX) * step / steps;
-        std::int32_t dy = (static_cast<std::int32_t>(moveTo[i].y) - fromY) * step / steps;
-        ships[i].x = static_cast<std::uint16_t>(fromX + dx);
-        ships[i].y = static_cast<std::uint16_t>(fromY + dy);
+        std::int32_t fromX = Stepper().moveFrom[i].x;
+        std::int32_t fromY = Stepper().moveFrom[i].y;
+        std::int32_t dx = (static_cast<std::int32_t>(Stepper().moveTo[i].x) - fromX) * step / steps;
+        std::int32_t dy = (static_cast<std::int32_t>(Stepper().moveTo[i].y) - fromY) * step / steps;
+        Stepper().ships[i].x = static_cast<std::uint16_t>(fromX + dx);
+        Stepper().ships[i].y = static_cast<std::uint16_t>(fromY + dy);
     }
-}
-
-void ResetTurnStepper() {
-    ClearTable(planets);
-    ClearTable(shownPlanets);
-    ClearTable(ships);
-    ClearTable(minefields);
-    ClearTable(moveFrom);
-    ClearTable(moveTo);
-    turnsRead = 0;
-    targetTurn = 0;
-    motionStep = 0;
-    motionSteps = DEFAULT_MOTION_STEPS;
-    motionReady = false;
 }

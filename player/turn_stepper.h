@@ -55,20 +55,24 @@ constexpr std::uint16_t TURN_LAST = 65535;   // read to the end
 constexpr std::uint16_t DEFAULT_MOTION_STEPS = 42;
 constexpr std::uint16_t MAX_MOTION_STEPS = 84;
 
-extern DosFile movieFile;
+// The movie as the run reads it: the file, the map's tables of the turn
+// read last, and the motion between the last two turns.
+struct TurnStepperState {
+    DosFile movieFile;
 
-extern MapPlanet planets[TABLE_ENTRIES];
-extern MapPlanet shownPlanets[TABLE_ENTRIES];
-extern MapShip ships[TABLE_ENTRIES];
-extern MapMinefield minefields[TABLE_ENTRIES];
-extern MapPoint moveFrom[TABLE_ENTRIES];
-extern MapPoint moveTo[TABLE_ENTRIES];
+    MapPlanet planets[TABLE_ENTRIES];
+    MapPlanet shownPlanets[TABLE_ENTRIES];
+    MapShip ships[TABLE_ENTRIES];
+    MapMinefield minefields[TABLE_ENTRIES];
+    MapPoint moveFrom[TABLE_ENTRIES];
+    MapPoint moveTo[TABLE_ENTRIES];
 
-extern std::uint16_t turnsRead;
-extern std::uint16_t targetTurn;
-extern std::uint16_t motionStep;
-extern std::uint16_t motionSteps;
-extern bool motionReady;
+    std::uint16_t turnsRead = 0;
+    std::uint16_t targetTurn = 0;
+    std::uint16_t motionStep = 0;
+    std::uint16_t motionSteps = DEFAULT_MOTION_STEPS;
+    bool motionReady = false;
+};
 
 void StepTo(std::uint16_t turn);
 // Where play stands once the turn's ships have arrived, reached as the turn
@@ -84,6 +88,3 @@ void InterpolateShips(std::uint16_t step);
 // through the movie decoder, straight out of the file's read-ahead.
 std::uint16_t ReadMovieByte();
 std::uint16_t ReadMovieWord();
-
-// Back to the values at program start (the movie file is left alone).
-void ResetTurnStepper();

@@ -8,6 +8,7 @@
 #include "input.h"
 #include "line_editor.h"
 #include "screen.h"
+#include "toolkit_state.h"
 
 namespace {
 constexpr std::uint16_t TOGGLE_ON = 0x0100;
@@ -87,11 +88,11 @@ void ControlAction(Control* c, std::int16_t px, std::int16_t py) {
 }
 
 void ActivateControl(Control* c, std::int16_t px, std::int16_t py) {
-    if (!useBackBuffer) MouseHide();
-    if (currentControl != nullptr) DrawControl(currentControl, false);
+    if (!Toolkit().useBackBuffer) MouseHide();
+    if (Toolkit().currentControl != nullptr) DrawControl(Toolkit().currentControl, false);
     ControlAction(c, px, py);
-    currentControl = c;
-    if (!useBackBuffer) MouseShow();
+    Toolkit().currentControl = c;
+    if (!Toolkit().useBackBuffer) MouseShow();
 }
 
 void AddControl(Control*& created, ControlList& list, std::uint16_t hotkey, std::int16_t x, std::int16_t y) {

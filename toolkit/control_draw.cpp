@@ -6,6 +6,7 @@
 #include "fonts.h"
 #include "input.h"
 #include "screen.h"
+#include "toolkit_state.h"
 
 namespace {
 struct Look {
@@ -19,17 +20,17 @@ struct Look {
 
 Look LookOf(const Control& c, bool highlighted) {
     Look look{};
-    look.face =
-        (c.kind == CK_TOGGLE && c.extent > 0xFF) ? static_cast<std::uint8_t>(c.extent & 0xFF) : controlColours[2];
-    look.content = (c.flags & CF_DISABLED) ? controlColours[1] : controlColours[3];
+    look.face = (c.kind == CK_TOGGLE && c.extent > 0xFF) ? static_cast<std::uint8_t>(c.extent & 0xFF)
+                                                         : Toolkit().controlColours[2];
+    look.content = (c.flags & CF_DISABLED) ? Toolkit().controlColours[1] : Toolkit().controlColours[3];
     if ((c.flags & CF_SINK) && highlighted) {
-        look.topLeft = controlColours[1];
-        look.bottomRight = controlColours[0];
+        look.topLeft = Toolkit().controlColours[1];
+        look.bottomRight = Toolkit().controlColours[0];
         look.offset = 1;
         look.highlighted = true;
     } else {
-        look.topLeft = controlColours[0];
-        look.bottomRight = controlColours[1];
+        look.topLeft = Toolkit().controlColours[0];
+        look.bottomRight = Toolkit().controlColours[1];
         look.offset = 0;
         look.highlighted = false;
     }
@@ -54,14 +55,14 @@ const ShortString& CaptionOf(const Control& c) {
 
 void DrawCaption(const Control& c, const ControlExtent& size, const Look& look) {
     const ShortString& text = CaptionOf(c);
-    const std::uint16_t cw = controlFont.advance;
+    const std::uint16_t cw = Toolkit().controlFont.advance;
     const std::uint16_t n = std::min<std::uint16_t>(text.length, c.extent);
     const auto tx = static_cast<std::int16_t>(c.x + static_cast<std::uint16_t>(size.w - n * cw + 1) / 2);
     if (c.kind == CK_TEXTFIELD && c.value != 0) {
         // The cursor cell while the field is being edited.
         FillBox(static_cast<std::int16_t>(tx + (c.value - 1) * cw), c.y,
-                static_cast<std::int16_t>(tx + c.value * cw - 1), static_cast<std::int16_t>(c.y + controlFont.height),
-                look.bottomRight);
+                static_cast<std::int16_t>(tx + c.value * cw - 1),
+                static_cast<std::int16_t>(c.y + Toolkit().controlFont.height), look.bottomRight);
     }
     DrawText(ShortString(text.view().substr(0, n)), tx, static_cast<std::int16_t>(c.y + look.offset), look.content);
 }
@@ -104,28 +105,28 @@ void DrawContent(Control& c, const ControlExtent& size, const Look& look) {
 }  // namespace
 
 ControlExtent ControlSize(const Control& c) {
-    const std::uint16_t cw = controlFont.advance;
-    const std::uint16_t ch = controlFont.height;
+    const std::uint16_t cw = Toolkit().controlFont.advance;
+    const std::uint16_t ch = Toolkit().controlFont.height;
     switch (c.kind) {
         case CK_BUTTON:
         case CK_TOGGLE: return {cw, ch};
         case CK_TEXTFIELD:
         case CK_LABEL: return {static_cast<std::uint16_t>(static_cast<std::uint32_t>(c.extent) * cw - 1), ch};
-        case CK_HSLIDER: return {c.extent, sliderThickness};
-        case CK_VSLIDER: return {sliderThickness, c.extent};
+        case CK_HSLIDER: return {c.extent, Toolkit().sliderThickness};
+        case CK_VSLIDER: return {Toolkit().sliderThickness, c.extent};
         case CK_AREA: return {c.extent, c.limit};
         default: return {0, 0};
     }
 }
 
 void DrawControl(Control* c, bool highlighted) {
-    if (!useBackBuffer) MouseHide();
+    if (!Toolkit().useBackBuffer) MouseHide();
     {
         ControlFontScope font;
         if (c != nullptr && !(c->flags & CF_HIDDEN) && !SliderIsEmpty(*c)) {
             const ControlExtent size = ControlSize(*c);
             const Look look = LookOf(*c, highlighted);
-            int depth = bevelDepth;
+            int depth = Toolkit().bevelDepth;
             if (c->flags & CF_THICK) ++depth;
             if (c->flags & CF_THIN) --depth;
             if (!(c->flags & CF_NOFRAME)) {
@@ -138,17 +139,17 @@ void DrawControl(Control* c, bool highlighted) {
             DrawContent(*c, size, look);
         }
     }
-    if (!useBackBuffer) MouseShow();
+    if (!Toolkit().useBackBuffer) MouseShow();
 }
 
 void DrawControlList(ControlList list) {
-    for (Control* c = list; c != nullptr; c = c->next) DrawControl(c, c == currentControl);
+    for (Control* c = list; c != nullptr; c = c->next) DrawControl(c, c == Toolkit().currentControl);
 }
 
 void DrawControlInColour(Control* c, std::uint8_t colour) {
     std::uint8_t kept[4];
-    std::copy(controlColours, controlColours + 4, kept);
-    std::fill(controlColours, controlColours + 4, colour);
+    std::copy(Toolkit().controlColours, Toolkit().controlColours + 4, kept);
+    std::fill(Toolkit().controlColours, Toolkit().controlColours + 4, colour);
     DrawControl(c, true);
-    std::copy(kept, kept + 4, controlColours);
+    std::copy(kept, kept + 4, Toolkit().controlColours);
 }

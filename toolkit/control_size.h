@@ -6,12 +6,13 @@
 
 #include "controls.h"
 #include "fonts.h"
+#include "toolkit_state.h"
 
 // Makes controlFont current for its lifetime and then the kept font again.
 class ControlFontScope {
 public:
-    ControlFontScope() : kept_(currentFont) { currentFont = controlFont; }
-    ~ControlFontScope() { currentFont = kept_; }
+    ControlFontScope() : kept_(Toolkit().currentFont) { Toolkit().currentFont = Toolkit().controlFont; }
+    ~ControlFontScope() { Toolkit().currentFont = kept_; }
     ControlFontScope(const ControlFontScope&) = delete;
     ControlFontScope& operator=(const ControlFontScope&) = delete;
 

@@ -78,12 +78,6 @@ struct ControlExtent {
     std::uint16_t h;
 };
 
-extern std::uint8_t controlColours[4];  // light edge, dark edge, face, content
-extern std::uint16_t bevelDepth;
-extern std::uint16_t sliderThickness;
-extern Control* currentControl;
-extern ControlList activeList;
-
 ControlExtent ControlSize(const Control& c);
 void DrawControl(Control* c, bool highlighted);
 void DrawControlList(ControlList list);

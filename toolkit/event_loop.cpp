@@ -6,16 +6,7 @@
 #include "input.h"
 #include "pc_services.h"
 #include "screen.h"
-
-std::uint16_t idleTicks = 0;
-std::uint16_t pollTicks = 0;
-std::uint16_t lastIdleTick = 0;
-std::uint16_t lastPollTick = 0;
-std::uint16_t holdStartTick = 0;
-bool buttonsHeld = false;
-std::int16_t wheelNotches = 0;
-std::int8_t wheelTurn = 0;
-bool defaultKeyReturned = false;
+#include "toolkit_state.h"
 
 namespace {
 constexpr std::int16_t WHEEL_NOTCHES_KEPT = 127;  // as many as the driver counts between two looks
@@ -32,23 +23,23 @@ std::uint16_t TicksSince(std::uint16_t tick) {
 
 // Redraws the highlighted control plain; the caller hides the pointer.
 void LetGoOfCurrent() {
-    DrawControl(currentControl, false);
-    currentControl = nullptr;
+    DrawControl(Toolkit().currentControl, false);
+    Toolkit().currentControl = nullptr;
 }
 
 // The wheel's notches since the last look join those still waiting.
 void KeepWheelNotches(std::int8_t notches) {
-    int waiting = wheelNotches + notches;
+    int waiting = Toolkit().wheelNotches + notches;
     if (waiting > WHEEL_NOTCHES_KEPT) waiting = WHEEL_NOTCHES_KEPT;
     if (waiting < -WHEEL_NOTCHES_KEPT) waiting = -WHEEL_NOTCHES_KEPT;
-    wheelNotches = static_cast<std::int16_t>(waiting);
+    Toolkit().wheelNotches = static_cast<std::int16_t>(waiting);
 }
 
 // One waiting notch, taken: -1, 1, or 0 when none waits.
 std::int8_t TakeWheelNotch() {
-    if (wheelNotches == 0) return 0;
-    const std::int8_t notch = wheelNotches > 0 ? 1 : -1;
-    wheelNotches = static_cast<std::int16_t>(wheelNotches - notch);
+    if (Toolkit().wheelNotches == 0) return 0;
+    const std::int8_t notch = Toolkit().wheelNotches > 0 ? 1 : -1;
+    Toolkit().wheelNotches = static_cast<std::int16_t>(Toolkit().wheelNotches - notch);
     return notch;
 }
 
@@ -58,7 +49,7 @@ bool RepeatWaits(const Control& hit, std::uint16_t input, std::uint8_t key, bool
     if (input & (INPUT_PRESS | INPUT_WHEEL)) return false;
     if (hit.kind != CK_BUTTON && hit.kind != CK_TOGGLE) return false;
     if ((input & INPUT_KEY) && KeyHitsControl(hit, key)) return false;
-    return !holdJustSeen && TicksSince(holdStartTick) < REPEAT_DELAY_TICKS;
+    return !holdJustSeen && TicksSince(Toolkit().holdStartTick) < REPEAT_DELAY_TICKS;
 }
 }  // namespace
 
@@ -68,26 +59,26 @@ std::uint8_t RunEventLoop(std::uint8_t defaultKey, ControlList list) {
     std::uint8_t key = 0;
     while (key == 0) {
         std::uint16_t input = 0;
-        const std::uint16_t pollTickBefore = lastPollTick;
+        const std::uint16_t pollTickBefore = Toolkit().lastPollTick;
         bool looked = false;
         bool holdJustSeen = false;
         std::int8_t notch = 0;
         bool idleFired = false;
 
-        if (TicksSince(lastPollTick) >= pollTicks) {
+        if (TicksSince(Toolkit().lastPollTick) >= Toolkit().pollTicks) {
             looked = true;
-            lastPollTick = Ticks();
+            Toolkit().lastPollTick = Ticks();
             std::uint16_t buttons = 0, mouseX = 0, mouseY = 0;
             if (NextMouseEvent(buttons, mouseX, mouseY)) {
                 input = static_cast<std::uint16_t>(buttons | INPUT_PRESS);
-                holdStartTick = lastPollTick;
-                buttonsHeld = true;
+                Toolkit().holdStartTick = Toolkit().lastPollTick;
+                Toolkit().buttonsHeld = true;
             } else {
                 const std::uint16_t state = MouseState(mouseX, mouseY);
                 input = MouseStateButtons(state);
-                holdJustSeen = input != 0 && !buttonsHeld;  // a hold whose press the queue did not bring
-                if (holdJustSeen) holdStartTick = lastPollTick;
-                buttonsHeld = input != 0;
+                holdJustSeen = input != 0 && !Toolkit().buttonsHeld;  // a hold whose press the queue did not bring
+                if (holdJustSeen) Toolkit().holdStartTick = Toolkit().lastPollTick;
+                Toolkit().buttonsHeld = input != 0;
                 KeepWheelNotches(MouseStateWheel(state));
                 notch = TakeWheelNotch();
                 if (notch != 0) input = INPUT_WHEEL;  // a notch comes alone; held buttons wait a look
@@ -101,9 +92,10 @@ std::uint8_t RunEventLoop(std::uint8_t defaultKey, ControlList list) {
             input |= INPUT_KEY;
         }
 
-        if (TicksSince(lastIdleTick) >= idleTicks && !(input & (INPUT_PRESS | INPUT_KEY | INPUT_WHEEL)) &&
-            (input == 0 || pollTickBefore > lastIdleTick)) {
-            lastIdleTick = Ticks();
+        if (TicksSince(Toolkit().lastIdleTick) >= Toolkit().idleTicks &&
+            !(input & (INPUT_PRESS | INPUT_KEY | INPUT_WHEEL)) &&
+            (input == 0 || pollTickBefore > Toolkit().lastIdleTick)) {
+            Toolkit().lastIdleTick = Ticks();
             key = defaultKey;
             input |= INPUT_KEY;
             idleFired = true;
@@ -121,36 +113,36 @@ std::uint8_t RunEventLoop(std::uint8_t defaultKey, ControlList list) {
                 code = HitTest(list, input, key, x, y, hit);
             }
             hitByKey = hit != nullptr && (input & INPUT_KEY) && KeyHitsControl(*hit, key);
-            if (code != 0 || currentControl != nullptr) {
+            if (code != 0 || Toolkit().currentControl != nullptr) {
                 WaitRetrace();
                 MouseHide();
-                DrawControl(currentControl, false);
+                DrawControl(Toolkit().currentControl, false);
                 if (code != 0) {
                     ControlAction(hit, x, y);
                     DrawControl(hit, true);
-                    currentControl = hit;
+                    Toolkit().currentControl = hit;
                     key = static_cast<std::uint8_t>(code);
                 } else {
-                    currentControl = nullptr;
+                    Toolkit().currentControl = nullptr;
                 }
                 MouseShow();
             }
-        } else if (looked && currentControl != nullptr) {
+        } else if (looked && Toolkit().currentControl != nullptr) {
             WaitRetrace();
             MouseHide();
             LetGoOfCurrent();
             MouseShow();
         }
-        wheelTurn = notch;
-        defaultKeyReturned = idleFired && (hit == nullptr || hitByKey);
+        Toolkit().wheelTurn = notch;
+        Toolkit().defaultKeyReturned = idleFired && (hit == nullptr || hitByKey);
     }
     return key;
 }
 
 void NoteLoopLookedNow() {
-    lastPollTick = Ticks();
+    Toolkit().lastPollTick = Ticks();
 }
 
 void NoteLoopIdleNow() {
-    lastIdleTick = Ticks();
+    Toolkit().lastIdleTick = Ticks();
 }

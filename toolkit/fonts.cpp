@@ -6,11 +6,10 @@
 #include "font_tables.h"
 #include "pixel_runs.h"
 #include "screen.h"
+#include "toolkit_state.h"
 
-FontDesc smallFont{nullptr, 1, 6, SMALL_FONT_HEIGHT};
-constinit FontDesc romFont{eightByEightGlyphs.data(), 1, 8, 8};
-constinit FontDesc currentFont{eightByEightGlyphs.data(), 1, 8, 8};
-constinit FontDesc controlFont{eightByEightGlyphs.data(), 1, 8, 8};
+constinit const FontDesc smallFont{smallFontGlyphs, 1, 6, SMALL_FONT_HEIGHT};
+constinit const FontDesc romFont{eightByEightGlyphs.data(), 1, 8, 8};
 
 namespace {
 constexpr std::uint8_t CENTRED_TEXT_SHADOW = 8;
@@ -19,7 +18,7 @@ constexpr int SMALL_FONT_CASE_FOLD = 32;
 
 void DrawGlyphRow(std::uint8_t bits, int x, int y, std::uint8_t colour) {
     if (bits == 0 || static_cast<unsigned>(y) >= static_cast<unsigned>(SCREEN_HEIGHT)) return;
-    std::uint8_t* row = drawSurface + y * SCREEN_WIDTH;
+    std::uint8_t* row = Toolkit().drawSurface + y * SCREEN_WIDTH;
     const bool whole = x >= 0 && x <= SCREEN_WIDTH - 8;
     // Only the set bits are visited, leftmost first.
     for (unsigned rest = bits; rest != 0;) {
@@ -47,7 +46,7 @@ void DrawBitmapFrame(const BitmapSet& set, std::uint16_t n, std::int16_t x, std:
 }
 
 void DrawText(const ShortString& s, std::int16_t x, std::int16_t y, std::int16_t colour) {
-    const bool small = currentFont.glyphs == smallFont.glyphs;
+    const bool small = Toolkit().currentFont.glyphs == smallFont.glyphs;
     int pen = x;
     for (int i = 0; i < s.length; ++i) {
         int index = static_cast<std::uint8_t>(s.text[i]);
@@ -60,10 +59,10 @@ void DrawText(const ShortString& s, std::int16_t x, std::int16_t y, std::int16_t
             drawn = index >= 0 && index <= SMALL_FONT_GLYPHS - 1;
         }
         if (drawn) {
-            DrawGlyph(currentFont.glyphs, static_cast<std::uint16_t>(index), static_cast<std::int16_t>(pen), y, colour,
-                      currentFont.rowBytes, currentFont.height);
+            DrawGlyph(Toolkit().currentFont.glyphs, static_cast<std::uint16_t>(index), static_cast<std::int16_t>(pen),
+                      y, colour, Toolkit().currentFont.rowBytes, Toolkit().currentFont.height);
         }
-        pen = static_cast<std::int16_t>(pen + currentFont.advance);
+        pen = static_cast<std::int16_t>(pen + Toolkit().currentFont.advance);
     }
 }
 
@@ -73,7 +72,7 @@ void DrawShadowText(const ShortString& s, std::int16_t x, std::int16_t y, std::i
 }
 
 void DrawCentredText(const ShortString& s, std::int16_t y, std::int16_t colour) {
-    const int advance = currentFont.advance;
+    const int advance = Toolkit().currentFont.advance;
     int n = s.length;
     const int fitting = SCREEN_WIDTH / advance;
     if (n > fitting) n = fitting;
@@ -83,12 +82,11 @@ void DrawCentredText(const ShortString& s, std::int16_t y, std::int16_t colour) 
 }
 
 void SelectSmallFont() {
-    smallFont.glyphs = smallFontGlyphs;
-    currentFont = smallFont;
+    Toolkit().currentFont = smallFont;
 }
 
 void SelectRomFont() {
-    currentFont = romFont;
+    Toolkit().currentFont = romFont;
 }
 
 ShortString IntToText(std::int32_t v) {

@@ -19,10 +19,8 @@ struct BitmapSet {
     const std::uint8_t* frames;  // frame n starts at byte n * rowBytes * height
 };
 
-extern FontDesc smallFont;
-extern FontDesc romFont;
-extern FontDesc currentFont;
-extern FontDesc controlFont;
+extern const FontDesc smallFont;
+extern const FontDesc romFont;
 
 void DrawGlyph(const std::uint8_t* table, std::uint16_t c, std::int16_t x, std::int16_t y, std::int16_t colour,
                std::uint16_t rowBytes, std::uint16_t height);

@@ -10,19 +10,9 @@
 
 #include "pc_services.h"
 #include "screen.h"
-
-std::uint16_t ringHead = 0;
-std::uint16_t ringTail = 0;
-std::uint8_t pendingScanCode = 0;
+#include "toolkit_state.h"
 
 namespace {
-std::uint16_t ringButtons[EVENT_RING_SLOTS];
-std::uint16_t ringX[EVENT_RING_SLOTS];
-std::uint16_t ringY[EVENT_RING_SLOTS];
-
-MouseDriverHandler previousHandler = nullptr;
-std::uint16_t previousMask = 0;
-
 std::uint16_t NextSlot(std::uint16_t slot) {
     return slot >= EVENT_RING_SLOTS - 1 ? 0 : static_cast<std::uint16_t>(slot + 1);
 }
@@ -46,51 +36,51 @@ std::uint16_t MouseState(std::uint16_t& x, std::uint16_t& y) {
 }
 
 void MouseHandler(std::uint16_t /*condition*/, std::uint16_t buttons, std::uint16_t x, std::uint16_t y) {
-    const std::uint16_t slot = NextSlot(ringHead);
-    if (slot == ringTail) {
+    const std::uint16_t slot = NextSlot(Toolkit().ringHead);
+    if (slot == Toolkit().ringTail) {
         // Full: the oldest waiting press makes room; the newest is kept.
         std::uint16_t lostButtons, lostX, lostY;
         NextMouseEvent(lostButtons, lostX, lostY);
     }
-    ringHead = slot;
-    ringButtons[slot] = buttons;
-    ringX[slot] = x;
-    ringY[slot] = y;
+    Toolkit().ringHead = slot;
+    Toolkit().ringButtons[slot] = buttons;
+    Toolkit().ringX[slot] = x;
+    Toolkit().ringY[slot] = y;
 }
 
 void InstallMouseHandler(MouseHandlerRoutine handler, std::uint16_t eventMask) {
-    previousHandler = handler;
-    previousMask = eventMask;
-    MouseDriverSwapHandler(previousHandler, previousMask);
+    Toolkit().previousHandler = handler;
+    Toolkit().previousMask = eventMask;
+    MouseDriverSwapHandler(Toolkit().previousHandler, Toolkit().previousMask);
 }
 
 void RestoreMouseHandler() {
-    MouseDriverHandler handler = previousHandler;
-    std::uint16_t mask = previousMask;
+    MouseDriverHandler handler = Toolkit().previousHandler;
+    std::uint16_t mask = Toolkit().previousMask;
     MouseDriverSwapHandler(handler, mask);
 }
 
 bool NextMouseEvent(std::uint16_t& buttons, std::uint16_t& x, std::uint16_t& y) {
-    if (ringHead == ringTail) return false;
-    ringTail = NextSlot(ringTail);
-    buttons = ringButtons[ringTail];
-    x = ringX[ringTail];
-    y = ringY[ringTail];
+    if (Toolkit().ringHead == Toolkit().ringTail) return false;
+    Toolkit().ringTail = NextSlot(Toolkit().ringTail);
+    buttons = Toolkit().ringButtons[Toolkit().ringTail];
+    x = Toolkit().ringX[Toolkit().ringTail];
+    y = Toolkit().ringY[Toolkit().ringTail];
     return true;
 }
 
 std::uint8_t ReadKey() {
-    if (pendingScanCode != 0) {
-        const std::uint8_t scanCode = pendingScanCode;
-        pendingScanCode = 0;
+    if (Toolkit().pendingScanCode != 0) {
+        const std::uint8_t scanCode = Toolkit().pendingScanCode;
+        Toolkit().pendingScanCode = 0;
         return scanCode;
     }
     const std::uint16_t key = BiosReadKey();
     const auto character = static_cast<std::uint8_t>(key & 0xFF);
-    if (character == 0) pendingScanCode = static_cast<std::uint8_t>(key >> 8);
+    if (character == 0) Toolkit().pendingScanCode = static_cast<std::uint8_t>(key >> 8);
     return character;
 }
 
 bool KeyPressed() {
-    return pendingScanCode != 0 || BiosKeyWaiting();
+    return Toolkit().pendingScanCode != 0 || BiosKeyWaiting();
 }

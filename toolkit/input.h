@@ -14,10 +14,6 @@ struct MouseEvent {
 constexpr int EVENT_RING_SLOTS = 10;
 constexpr std::uint16_t POINTER_EVENT_MASK = 0x000A;  // left and right presses
 
-extern std::uint16_t ringHead;
-extern std::uint16_t ringTail;
-extern std::uint8_t pendingScanCode;
-
 std::uint16_t MouseReset();
 void MouseShow();
 void MouseHide();

@@ -7,11 +7,12 @@
 #include <cstring>
 
 #include "screen.h"
+#include "toolkit_state.h"
 
 inline void StorePixel(int x, int y, std::uint8_t colour) {
     if (static_cast<unsigned>(x) < static_cast<unsigned>(SCREEN_WIDTH) &&
         static_cast<unsigned>(y) < static_cast<unsigned>(SCREEN_HEIGHT)) {
-        drawSurface[y * SCREEN_WIDTH + x] = colour;
+        Toolkit().drawSurface[y * SCREEN_WIDTH + x] = colour;
     }
 }
 
@@ -22,7 +23,7 @@ inline void StoreRun(int first, int last, int y, std::uint8_t colour) {
     if (first < 0) first = 0;
     if (last > SCREEN_WIDTH - 1) last = SCREEN_WIDTH - 1;
     if (first > last) return;
-    std::memset(drawSurface + y * SCREEN_WIDTH + first, colour, static_cast<std::size_t>(last - first + 1));
+    std::memset(Toolkit().drawSurface + y * SCREEN_WIDTH + first, colour, static_cast<std::size_t>(last - first + 1));
 }
 
 // Rows first .. last of column x, both included.
@@ -30,7 +31,8 @@ inline void StoreColumn(int x, int first, int last, std::uint8_t colour) {
     if (static_cast<unsigned>(x) >= static_cast<unsigned>(SCREEN_WIDTH)) return;
     if (first < 0) first = 0;
     if (last > SCREEN_HEIGHT - 1) last = SCREEN_HEIGHT - 1;
-    for (std::uint8_t* p = drawSurface + first * SCREEN_WIDTH + x; first <= last; ++first, p += SCREEN_WIDTH) {
+    for (std::uint8_t* p = Toolkit().drawSurface + first * SCREEN_WIDTH + x; first <= last;
+         ++first, p += SCREEN_WIDTH) {
         *p = colour;
     }
 }

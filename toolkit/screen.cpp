@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pc_services.h"
+#include "toolkit_state.h"
 
 namespace {
 // The platform's screen memory is only known once a backend is chosen, so the
@@ -12,10 +13,10 @@ namespace {
 // names the visible picture follows it; a back buffer stays.
 void BindScreenSurface() {
     std::uint8_t* screen = VgaMemory();
-    if (drawSurface == nullptr || drawSurface == screenSurface) {
-        drawSurface = screen;
+    if (Toolkit().drawSurface == nullptr || Toolkit().drawSurface == Toolkit().screenSurface) {
+        Toolkit().drawSurface = screen;
     }
-    screenSurface = screen;
+    Toolkit().screenSurface = screen;
 }
 }  // namespace
 
@@ -39,11 +40,12 @@ void SetPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, s
 }
 
 void Present() {
-    if (useBackBuffer && drawSurface != screenSurface && screenSurface != nullptr) {
-        std::memcpy(screenSurface, drawSurface, SCREEN_BYTES);
+    if (Toolkit().useBackBuffer && Toolkit().drawSurface != Toolkit().screenSurface &&
+        Toolkit().screenSurface != nullptr) {
+        std::memcpy(Toolkit().screenSurface, Toolkit().drawSurface, SCREEN_BYTES);
     }
 }
 
 void ClearSurface(std::int16_t colour) {
-    std::memset(drawSurface, static_cast<std::uint8_t>(colour), SCREEN_BYTES);
+    std::memset(Toolkit().drawSurface, static_cast<std::uint8_t>(colour), SCREEN_BYTES);
 }

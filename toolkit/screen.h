@@ -9,10 +9,6 @@ constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
 constexpr int SCREEN_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT;
 
-extern std::uint8_t* screenSurface;  // the visible picture (the platform's VGA memory)
-extern std::uint8_t* drawSurface;    // what the primitives write: the screen or the back buffer
-extern bool useBackBuffer;
-
 void WaitRetrace();
 void SetGraphicsMode();
 void SetTextMode();

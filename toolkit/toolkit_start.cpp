@@ -12,8 +12,7 @@
 #include "input.h"
 #include "program_exit.h"
 #include "screen.h"
-
-std::uint8_t toolkitStarted = 0;
+#include "toolkit_state.h"
 
 namespace {
 // The back buffer is taken from the heap as the three blocks the program has
@@ -37,49 +36,22 @@ void ToolkitStart(std::uint16_t idle, std::uint16_t poll, bool backBuffer, bool 
         ConsoleWriteLine("Mouse not installed");
         ExitProgram(EXIT_HALT);
     }
-    useBackBuffer = backBuffer;
+    Toolkit().useBackBuffer = backBuffer;
     InstallMouseHandler(MouseHandler, POINTER_EVENT_MASK);
     SetGraphicsMode();
-    toolkitStarted = 1;
-    idleTicks = idle;
-    pollTicks = poll;
+    Toolkit().toolkitStarted = 1;
+    Toolkit().idleTicks = idle;
+    Toolkit().pollTicks = poll;
     // Without a back buffer the primitives draw on the screen, also after an
     // earlier start with one (whose buffer nothing would present any more).
-    drawSurface = backBuffer ? TakeBackBuffer() : screenSurface;
+    Toolkit().drawSurface = backBuffer ? TakeBackBuffer() : Toolkit().screenSurface;
     ClearSurface(0);
-    DrawControlList(activeList);
+    DrawControlList(Toolkit().activeList);
     if (showPointer) MouseShow();
 }
 
 void ToolkitStop() {
     SetTextMode();
     RestoreMouseHandler();
-    toolkitStarted = 0;
-}
-
-void ResetToolkit() {
-    if (toolkitStarted) ToolkitStop();
-    screenSurface = nullptr;
-    drawSurface = nullptr;
-    useBackBuffer = false;
-    ringHead = 0;
-    ringTail = 0;
-    pendingScanCode = 0;
-    const std::uint8_t colours[4] = {7, 8, 1, 14};
-    std::copy(std::begin(colours), std::end(colours), controlColours);
-    bevelDepth = 2;
-    sliderThickness = 4;
-    currentControl = nullptr;
-    activeList = nullptr;
-    currentFont = romFont;
-    controlFont = romFont;
-    idleTicks = 0;
-    pollTicks = 0;
-    lastIdleTick = 0;
-    lastPollTick = 0;
-    holdStartTick = 0;
-    buttonsHeld = false;
-    wheelNotches = 0;
-    wheelTurn = 0;
-    defaultKeyReturned = false;
+    Toolkit().toolkitStarted = 0;
 }

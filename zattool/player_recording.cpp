@@ -179,7 +179,6 @@ void StopRecording() {
     std::string ignored;
     RunPlayerCode([] { StopPlayer(); }, ignored);
     recording.player.reset();
-    SetStartDialogUnattended(false);
     SetExitHook(nullptr);
     SetConsoleCapture(nullptr);
 }

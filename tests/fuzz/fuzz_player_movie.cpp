@@ -58,7 +58,7 @@ int FuzzPlayerMovie(const std::uint8_t* data, std::size_t size) {
     } catch (const HeadlessScriptExhausted&) {
         FuzzFinding("the player waited for input after Esc");
     }
-    if (run.exitCode == -1 && ViewScale >= 7) FuzzFinding("the keys did not reach the closest zoom");
+    if (run.exitCode == -1 && View().ViewScale >= 7) FuzzFinding("the keys did not reach the closest zoom");
     // Esc ends the main loop; a movie that ends inside a record is run-time
     // error 100. Nothing else may come of a movie's bytes.
     if (run.exitCode != -1 && run.exitCode != RUNTIME_READ_ERROR) {

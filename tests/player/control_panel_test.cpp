@@ -10,6 +10,7 @@
 #include "pc_scan_codes.h"
 #include "player_fixture.h"
 #include "player_start.h"
+#include "player_state.h"
 #include "sample_movies.h"
 #include "screen.h"
 #include "screen_image.h"
@@ -24,13 +25,13 @@ protected:
     // Start-up as far as the first turn, without the revision screen's wait.
     void OpenSample() {
         OpenMovie(ThreeTurnsAroundTheCentre());
-        turnsRead = 1;
+        Stepper().turnsRead = 1;
         StepTo(TURN_COUNT);
-        turnSlider.limit = turnsRead;
+        Panel().turnSlider.limit = Stepper().turnsRead;
         StepTo(TURN_FIRST);
-        ViewX = CENTRE;
-        ViewY = CENTRE;
-        ViewScale = 40;
+        View().ViewX = CENTRE;
+        View().ViewY = CENTRE;
+        View().ViewScale = 40;
     }
     static constexpr std::int16_t CENTRE = 8000;
 };
@@ -71,7 +72,7 @@ TEST_F(ControlPanelTest, ThePanelListHoldsEveryControlInHitOrder) {
         {KEY_TURN, CK_BUTTON, 305, 157, 13, CF_LINKED | CF_STEP_UP | HELD},
         {KEY_TURN, CK_VSLIDER, 306, 127, 1, CF_LEFT},  // at the first turn
     };
-    Control* c = activeList;
+    Control* c = Toolkit().activeList;
     for (const Expected& e : expected) {
         ASSERT_NE(c, nullptr);
         SCOPED_TRACE(testing::Message() << "control with hotkey " << e.hotkey << " at (" << e.x << ", " << e.y << ")");
@@ -90,27 +91,27 @@ TEST_F(ControlPanelTest, ThePanelListHoldsEveryControlInHitOrder) {
     }
     EXPECT_EQ(c, nullptr);
     // What the controls point at.
-    EXPECT_EQ(nameLabel, activeList);
-    EXPECT_EQ(nameLabel->extent, 38);
-    EXPECT_EQ(nameLabel->limit, 50);
-    EXPECT_EQ(nameLabel->data, &movieName);
-    EXPECT_EQ(pauseToggle->extent, 0x104);
-    EXPECT_EQ(pauseToggle->target, &paused);
-    EXPECT_EQ(mapDragArea->target, &mapHit);
-    EXPECT_EQ(mapClickArea->target, &mapHit);
-    EXPECT_EQ(mapClickArea->extent, 260);
-    EXPECT_EQ(mapClickArea->limit, 199);
-    EXPECT_EQ(mapWheelArea->target, nullptr);
-    EXPECT_EQ(mapWheelArea->extent, 260);
-    EXPECT_EQ(mapWheelArea->limit, 199);
-    EXPECT_EQ(stepsSlider.target, &motionSteps);
-    EXPECT_EQ(stepsSlider.extent, 42);
-    EXPECT_EQ(stepsSlider.limit, 84);
-    EXPECT_EQ(turnUpButton.target, &turnSlider);
-    EXPECT_EQ(turnDownButton.target, &turnSlider);
-    EXPECT_EQ(turnSlider.target, &targetTurn);
-    EXPECT_EQ(turnSlider.extent, 25);
-    EXPECT_EQ(turnSlider.limit, 4);
+    EXPECT_EQ(Panel().nameLabel, Toolkit().activeList);
+    EXPECT_EQ(Panel().nameLabel->extent, 38);
+    EXPECT_EQ(Panel().nameLabel->limit, 50);
+    EXPECT_EQ(Panel().nameLabel->data, &MovieNames().movieName);
+    EXPECT_EQ(Panel().pauseToggle->extent, 0x104);
+    EXPECT_EQ(Panel().pauseToggle->target, &Panel().paused);
+    EXPECT_EQ(Panel().mapDragArea->target, &Panel().mapHit);
+    EXPECT_EQ(Panel().mapClickArea->target, &Panel().mapHit);
+    EXPECT_EQ(Panel().mapClickArea->extent, 260);
+    EXPECT_EQ(Panel().mapClickArea->limit, 199);
+    EXPECT_EQ(Panel().mapWheelArea->target, nullptr);
+    EXPECT_EQ(Panel().mapWheelArea->extent, 260);
+    EXPECT_EQ(Panel().mapWheelArea->limit, 199);
+    EXPECT_EQ(Panel().stepsSlider.target, &Stepper().motionSteps);
+    EXPECT_EQ(Panel().stepsSlider.extent, 42);
+    EXPECT_EQ(Panel().stepsSlider.limit, 84);
+    EXPECT_EQ(Panel().turnUpButton.target, &Panel().turnSlider);
+    EXPECT_EQ(Panel().turnDownButton.target, &Panel().turnSlider);
+    EXPECT_EQ(Panel().turnSlider.target, &Stepper().targetTurn);
+    EXPECT_EQ(Panel().turnSlider.extent, 25);
+    EXPECT_EQ(Panel().turnSlider.limit, 4);
 }
 
 TEST_F(ControlPanelTest, ViewKeysPanZoomAndCentre) {
@@ -147,31 +148,31 @@ TEST_F(ControlPanelTest, ViewKeysPanZoomAndCentre) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << int(c.code) << " from (" << c.viewX << ", " << c.viewY
                                         << ") scale " << c.scale << " hit (" << c.rx << ", " << c.ry << ")");
-        ViewX = c.viewX;
-        ViewY = c.viewY;
-        ViewScale = c.scale;
-        mapHit.relativeX = c.rx;
-        mapHit.relativeY = c.ry;
+        View().ViewX = c.viewX;
+        View().ViewY = c.viewY;
+        View().ViewScale = c.scale;
+        Panel().mapHit.relativeX = c.rx;
+        Panel().mapHit.relativeY = c.ry;
         EXPECT_FALSE(HandlePlayerKey(c.code));
-        EXPECT_EQ(ViewX, c.expectX);
-        EXPECT_EQ(ViewY, c.expectY);
-        EXPECT_EQ(ViewScale, c.expectScale);
+        EXPECT_EQ(View().ViewX, c.expectX);
+        EXPECT_EQ(View().ViewY, c.expectY);
+        EXPECT_EQ(View().ViewScale, c.expectScale);
     }
 }
 
 TEST_F(ControlPanelTest, ZoomSequencesStayBetweenOneAnd191) {
     OpenSample();
     std::vector<std::uint16_t> in;
-    for (ViewScale = 40; in.empty() || in.back() != ViewScale;) {
-        in.push_back(ViewScale);
+    for (View().ViewScale = 40; in.empty() || in.back() != View().ViewScale;) {
+        in.push_back(View().ViewScale);
         HandlePlayerKey('+');
     }
     const std::vector<std::uint16_t> firstIn = {40, 37, 34, 31, 29};
     EXPECT_EQ(std::vector<std::uint16_t>(in.begin(), in.begin() + 5), firstIn);
     EXPECT_EQ(in.back(), 1);
     std::vector<std::uint16_t> out;
-    for (ViewScale = 40; out.empty() || out.back() != ViewScale;) {
-        out.push_back(ViewScale);
+    for (View().ViewScale = 40; out.empty() || out.back() != View().ViewScale;) {
+        out.push_back(View().ViewScale);
         HandlePlayerKey('-');
     }
     const std::vector<std::uint16_t> firstOut = {40, 43, 46, 50};
@@ -180,11 +181,11 @@ TEST_F(ControlPanelTest, ZoomSequencesStayBetweenOneAnd191) {
     EXPECT_EQ(std::vector<std::uint16_t>(out.end() - 3, out.end()), lastOut);
     for (std::uint16_t start = 1; start <= 191; ++start) {
         for (std::uint8_t key : {'+', '-'}) {
-            ViewScale = start;
+            View().ViewScale = start;
             for (int i = 0; i < 100; ++i) {
                 HandlePlayerKey(key);
-                ASSERT_GE(ViewScale, 1);
-                ASSERT_LE(ViewScale, 191);
+                ASSERT_GE(View().ViewScale, 1);
+                ASSERT_LE(View().ViewScale, 191);
             }
         }
     }
@@ -209,37 +210,37 @@ TEST_F(ControlPanelTest, TurnKeysStepJumpAndChooseTheDirection) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " at turn " << c.fromTurn);
         StepTo(TURN_FIRST);
         if (c.fromTurn > 1) StepTo(c.fromTurn);
-        motionStep = motionSteps;
-        playDirection = c.direction;
+        Stepper().motionStep = Stepper().motionSteps;
+        Panel().playDirection = c.direction;
         EXPECT_FALSE(HandlePlayerKey(c.code));
-        EXPECT_EQ(targetTurn, c.expectTurn);
-        EXPECT_EQ(playDirection, c.expectDirection);
+        EXPECT_EQ(Stepper().targetTurn, c.expectTurn);
+        EXPECT_EQ(Panel().playDirection, c.expectDirection);
     }
     // The turn slider's code steps only when the target moved.
     StepTo(TURN_FIRST);
-    targetTurn = 3;
+    Stepper().targetTurn = 3;
     HandlePlayerKey(KEY_TURN);
-    EXPECT_EQ(turnsRead, 3);
+    EXPECT_EQ(Stepper().turnsRead, 3);
     EXPECT_TRUE(HandlePlayerKey(KEY_ESCAPE));
 }
 
 TEST_F(ControlPanelTest, TheNameLabelIsShownAndWipedByL) {
     OpenSample();
-    lastView = {};
-    DrawMapView(ViewX, ViewY, ViewScale);
-    std::vector<std::uint8_t> before(drawSurface, drawSurface + SCREEN_BYTES);
+    View().lastView = {};
+    DrawMapView(View().ViewX, View().ViewY, View().ViewScale);
+    std::vector<std::uint8_t> before(Toolkit().drawSurface, Toolkit().drawSurface + SCREEN_BYTES);
     HandlePlayerKey('L');
-    EXPECT_EQ(nameLabel->flags & CF_HIDDEN, 0);
-    DrawMapView(ViewX, ViewY, ViewScale);
+    EXPECT_EQ(Panel().nameLabel->flags & CF_HIDDEN, 0);
+    DrawMapView(View().ViewX, View().ViewY, View().ViewScale);
     // The label (38 characters of the small font from column 15) lies over the map.
     int changed = 0;
     for (int y = 6; y <= 13; ++y) {
-        for (int x = 14; x <= 15 + 38 * 6; ++x) changed += drawSurface[y * 320 + x] != before[y * 320 + x];
+        for (int x = 14; x <= 15 + 38 * 6; ++x) changed += Toolkit().drawSurface[y * 320 + x] != before[y * 320 + x];
     }
     EXPECT_GT(changed, 100);
     EXPECT_EQ(DrawnPixel(15, 7), 9) << "the label's face";
     HandlePlayerKey('l');
-    EXPECT_NE(nameLabel->flags & CF_HIDDEN, 0);
+    EXPECT_NE(Panel().nameLabel->flags & CF_HIDDEN, 0);
     EXPECT_EQ(DrawnPixel(15, 7), 0) << "wiped off in colour 0";
 }
 
@@ -267,9 +268,9 @@ protected:
 TEST_F(PlayerRunTest, TheFirstPictureMatchesItsGoldenImage) {
     HeadlessKey(AFTER_REVISION_MS, 27);
     Run();
-    EXPECT_EQ(targetTurn, 1);
-    EXPECT_EQ(paused, 1);
-    EXPECT_EQ(ViewScale, 40);
+    EXPECT_EQ(Stepper().targetTurn, 1);
+    EXPECT_EQ(Panel().paused, 1);
+    EXPECT_EQ(View().ViewScale, 40);
     EXPECT_TRUE(ScreenMatchesGolden("first_turn"));
 }
 
@@ -296,9 +297,9 @@ TEST_F(PlayerRunTest, ExtendedKeysActAsTheCharactersOfTheirScanCodes) {
         HeadlessExtendedKey(AFTER_REVISION_MS + 100, c.scanCode);
         HeadlessKey(AFTER_REVISION_MS + 20000, 27);
         Run();
-        EXPECT_EQ(turnsRead, c.expectTurn);
-        EXPECT_EQ(playDirection, c.expectDirection);
-        EXPECT_EQ(paused, c.expectPaused);
+        EXPECT_EQ(Stepper().turnsRead, c.expectTurn);
+        EXPECT_EQ(Panel().playDirection, c.expectDirection);
+        EXPECT_EQ(Panel().paused, c.expectPaused);
     }
 }
 
@@ -306,19 +307,19 @@ TEST_F(PlayerRunTest, PlayForwardGlidesThroughEveryMotionStepToTheEnd) {
     HeadlessKey(AFTER_REVISION_MS, 'S');
     HeadlessKey(AFTER_REVISION_MS + 60000, 27);
     Run();
-    EXPECT_EQ(targetTurn, 3);
-    EXPECT_EQ(motionStep, motionSteps);
-    EXPECT_EQ(paused, 1);
-    EXPECT_EQ(ships[1].x, 4 * (1000 + 180 + 120)) << "the ships end at their last recorded places";
+    EXPECT_EQ(Stepper().targetTurn, 3);
+    EXPECT_EQ(Stepper().motionStep, Stepper().motionSteps);
+    EXPECT_EQ(Panel().paused, 1);
+    EXPECT_EQ(Stepper().ships[1].x, 4 * (1000 + 180 + 120)) << "the ships end at their last recorded places";
 }
 
 TEST_F(PlayerRunTest, ReversePlayJumpsBackToTheFirstTurnAndPauses) {
     HeadlessType(AFTER_REVISION_MS, "eoS");
     HeadlessKey(AFTER_REVISION_MS + 60000, 27);
     Run();
-    EXPECT_EQ(targetTurn, 1);
-    EXPECT_EQ(paused, 1);
-    EXPECT_EQ(playDirection, 'R');
+    EXPECT_EQ(Stepper().targetTurn, 1);
+    EXPECT_EQ(Panel().paused, 1);
+    EXPECT_EQ(Panel().playDirection, 'R');
 }
 
 TEST_F(PlayerRunTest, MouseWorksTheButtonsSlidersAndMapAreas) {
@@ -328,10 +329,10 @@ TEST_F(PlayerRunTest, MouseWorksTheButtonsSlidersAndMapAreas) {
     Click(AFTER_REVISION_MS + 400, 269, 171);
     HeadlessKey(AFTER_REVISION_MS + 1000, 27);
     Run();
-    EXPECT_EQ(targetTurn, 3);
-    EXPECT_EQ(ViewX, 8000 + 10 * 40);
-    EXPECT_EQ(ViewY, 8000 + 10 * 40);
-    EXPECT_EQ(motionSteps, 1);
+    EXPECT_EQ(Stepper().targetTurn, 3);
+    EXPECT_EQ(View().ViewX, 8000 + 10 * 40);
+    EXPECT_EQ(View().ViewY, 8000 + 10 * 40);
+    EXPECT_EQ(Stepper().motionSteps, 1);
 }
 
 TEST_F(PlayerRunTest, HeldTurnButtonsStepTheTurnSliderAndTheStepperFollows) {
@@ -358,10 +359,10 @@ TEST_F(PlayerRunTest, HeldTurnButtonsStepTheTurnSliderAndTheStepperFollows) {
         }
         HeadlessKey(at, 27);
         Run();
-        EXPECT_EQ(turnsRead, c.turn);
-        EXPECT_EQ(targetTurn, c.turn);
-        EXPECT_EQ(turnSlider.value, c.turn);
-        EXPECT_EQ(motionStep, c.motionStep);
+        EXPECT_EQ(Stepper().turnsRead, c.turn);
+        EXPECT_EQ(Stepper().targetTurn, c.turn);
+        EXPECT_EQ(Panel().turnSlider.value, c.turn);
+        EXPECT_EQ(Stepper().motionStep, c.motionStep);
     }
 }
 
@@ -380,8 +381,8 @@ TEST_F(PlayerRunTest, APanelButtonActsOnceForAClickAndRepeatsOnlyWhenHeld) {
         HeadlessMouseRelease(AFTER_REVISION_MS + 1 + c.heldMs, 0);
         HeadlessKey(AFTER_REVISION_MS + 1500, 27);
         Run();
-        const int actions = (ViewX - 8000) / 320;
-        EXPECT_EQ((ViewX - 8000) % 320, 0);
+        const int actions = (View().ViewX - 8000) / 320;
+        EXPECT_EQ((View().ViewX - 8000) % 320, 0);
         EXPECT_GE(actions, c.minActions);
         EXPECT_LE(actions, c.maxActions);
     }
@@ -408,7 +409,7 @@ TEST_F(PlayerRunTest, QuickClicksOnTheTurnButtonsStepOneTurn) {
         HeadlessMouseRelease(AFTER_REVISION_MS + 181, 0);
         HeadlessKey(AFTER_REVISION_MS + 1000, 27);
         Run();
-        EXPECT_EQ(targetTurn, c.expectTurn);
+        EXPECT_EQ(Stepper().targetTurn, c.expectTurn);
     }
 }
 
@@ -444,10 +445,10 @@ TEST_F(PlayerRunTest, ReversePlayStepsBackOnceEveryMotionStepsPasses) {
         if (c.handR) HeadlessKey(start + 100, 'r');
         HeadlessKey(start + c.escMs, 27);
         Run();
-        EXPECT_EQ(motionSteps, c.tenSteps ? 10 : 42);
-        EXPECT_EQ(paused, 0);
-        EXPECT_GE(targetTurn, c.minTurn);
-        EXPECT_LE(targetTurn, c.maxTurn);
+        EXPECT_EQ(Stepper().motionSteps, c.tenSteps ? 10 : 42);
+        EXPECT_EQ(Panel().paused, 0);
+        EXPECT_GE(Stepper().targetTurn, c.minTurn);
+        EXPECT_LE(Stepper().targetTurn, c.maxTurn);
     }
 }
 
@@ -470,7 +471,7 @@ TEST_F(PlayerRunTest, StepsBackLeaveNoGhostsOfLaterTurns) {
         HeadlessType(AFTER_REVISION_MS, c.keys);
         HeadlessKey(AFTER_REVISION_MS + 500, 27);
         Run();
-        EXPECT_EQ(targetTurn, c.turn);
+        EXPECT_EQ(Stepper().targetTurn, c.turn);
         int raceSeven = 0;
         for (int y = 0; y <= 199; ++y) {
             for (int x = 0; x <= 260; ++x) raceSeven += ScreenPixel(x, y) == 4;
@@ -487,17 +488,17 @@ TEST_F(PlayerRunTest, TheWheelZoomsOneStepANotchOverTheMapOnly) {
     HeadlessMouseWheel(AFTER_REVISION_MS + 210, -3);  // over the side panel: nothing
     HeadlessKey(AFTER_REVISION_MS + 500, 27);
     Run();
-    EXPECT_EQ(ViewScale, 37);
-    EXPECT_EQ(ViewX, 8000);
-    EXPECT_EQ(ViewY, 8000);
+    EXPECT_EQ(View().ViewScale, 37);
+    EXPECT_EQ(View().ViewX, 8000);
+    EXPECT_EQ(View().ViewY, 8000);
 }
 
 TEST_F(PlayerRunTest, EscEndsThePlayEvenWhilePlaying) {
     HeadlessKey(AFTER_REVISION_MS, 'S');
     HeadlessKey(AFTER_REVISION_MS + 50, 27);
     Run();
-    EXPECT_EQ(paused, 0);
-    EXPECT_LT(targetTurn, 3);
+    EXPECT_EQ(Panel().paused, 0);
+    EXPECT_LT(Stepper().targetTurn, 3);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "headless_backend.h"
 #include "pc_services.h"
 #include "player_fixture.h"
+#include "player_state.h"
 #include "screen.h"
 #include "turn_stepper.h"
 
@@ -24,9 +25,9 @@ protected:
     }
 
     static void ClearObjects() {
-        std::fill(std::begin(shownPlanets), std::end(shownPlanets), MapPlanet{});
-        std::fill(std::begin(ships), std::end(ships), MapShip{});
-        std::fill(std::begin(minefields), std::end(minefields), MapMinefield{});
+        std::fill(std::begin(Stepper().shownPlanets), std::end(Stepper().shownPlanets), MapPlanet{});
+        std::fill(std::begin(Stepper().ships), std::end(Stepper().ships), MapShip{});
+        std::fill(std::begin(Stepper().minefields), std::end(Stepper().minefields), MapMinefield{});
     }
     // The position (quarter units) that falls on a pixel of the map when the
     // view is centred on CENTRE at the scale.
@@ -37,21 +38,21 @@ protected:
         return static_cast<std::uint16_t>(CENTRE + 100 * scale - row * scale);
     }
     static void PlacePlanet(int i, int column, int row, std::uint16_t scale, std::uint16_t state) {
-        shownPlanets[i] = {XAt(column, scale), YAt(row, scale), state};
+        Stepper().shownPlanets[i] = {XAt(column, scale), YAt(row, scale), state};
     }
     static void PlaceShip(int i, int column, int row, std::uint16_t scale, std::uint8_t owner) {
-        ships[i] = {};
-        ships[i].ownerEngines = owner;
-        ships[i].x = XAt(column, scale);
-        ships[i].y = YAt(row, scale);
+        Stepper().ships[i] = {};
+        Stepper().ships[i].ownerEngines = owner;
+        Stepper().ships[i].x = XAt(column, scale);
+        Stepper().ships[i].y = YAt(row, scale);
     }
     static void PlaceMinefield(int i, int column, int row, std::uint16_t scale, std::uint16_t radius,
                                std::uint8_t ownerWeb) {
-        minefields[i] = {XAt(column, scale), YAt(row, scale), radius, ownerWeb};
+        Stepper().minefields[i] = {XAt(column, scale), YAt(row, scale), radius, ownerWeb};
     }
     // A fresh picture: the map area is cleared whatever was drawn before.
     static void Draw(std::uint16_t scale) {
-        lastView = {};
+        View().lastView = {};
         DrawMapView(CENTRE, CENTRE, scale);
     }
     static int CountInMap(std::uint8_t colour) {
@@ -257,7 +258,7 @@ TEST_F(MapViewTest, OwnersGiveTheColours) {
 TEST_F(MapViewTest, TheMapIsClearedOnlyWhenTheViewTheMotionStepOrTheTurnChanges) {
     ClearObjects();
     Draw(40);
-    drawSurface[50 * 320 + 50] = 77;
+    Toolkit().drawSurface[50 * 320 + 50] = 77;
     DrawMapView(CENTRE, CENTRE, 40);
     EXPECT_EQ(DrawnPixel(50, 50), 77);
     struct Change {
@@ -270,12 +271,12 @@ TEST_F(MapViewTest, TheMapIsClearedOnlyWhenTheViewTheMotionStepOrTheTurnChanges)
                               {"turn back", CENTRE, CENTRE, 40, 0, 0}, {"turn on", CENTRE, CENTRE, 40, 0, 2}};
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
-        motionStep = 0;
-        targetTurn = 1;
+        Stepper().motionStep = 0;
+        Stepper().targetTurn = 1;
         DrawMapView(CENTRE, CENTRE, 40);
-        drawSurface[50 * 320 + 50] = 77;
-        motionStep = c.step;
-        targetTurn = c.turn;
+        Toolkit().drawSurface[50 * 320 + 50] = 77;
+        Stepper().motionStep = c.step;
+        Stepper().targetTurn = c.turn;
         DrawMapView(c.viewX, c.viewY, c.scale);
         EXPECT_EQ(DrawnPixel(50, 50), 0);
     }
@@ -283,8 +284,8 @@ TEST_F(MapViewTest, TheMapIsClearedOnlyWhenTheViewTheMotionStepOrTheTurnChanges)
 
 TEST_F(MapViewTest, TheTurnCounterCountsTheFinishedMotionAsTheNextTurn) {
     auto counter = [](std::uint16_t target, std::uint16_t step) {
-        targetTurn = target;
-        motionStep = step;
+        Stepper().targetTurn = target;
+        Stepper().motionStep = step;
         Draw(40);
         std::string pixels;
         for (int y = 186; y <= 196; ++y) {
@@ -292,7 +293,7 @@ TEST_F(MapViewTest, TheTurnCounterCountsTheFinishedMotionAsTheNextTurn) {
         }
         return pixels;
     };
-    motionSteps = 42;
+    Stepper().motionSteps = 42;
     EXPECT_EQ(counter(7, 42), counter(8, 0));
     EXPECT_EQ(counter(7, 41), counter(7, 0));
     EXPECT_NE(counter(7, 41), counter(8, 0));
@@ -323,7 +324,7 @@ TEST_F(MapViewTest, WebColoursBlinkAtMostEveryThreeTicks) {
     HeadlessAdvance(3 * TICK_MS);
     CyclePalette();
     expectHalf(0);  // the bright half first
-    EXPECT_EQ(blinkPhase, 0);
+    EXPECT_EQ(View().blinkPhase, 0);
     HeadlessAdvance(TICK_MS);
     CyclePalette();
     HeadlessAdvance(TICK_MS);
@@ -334,12 +335,12 @@ TEST_F(MapViewTest, WebColoursBlinkAtMostEveryThreeTicks) {
     expectHalf(16);
     // The tick count is compared modulo 65536.
     auto now = static_cast<std::uint16_t>(BiosTickCount());
-    lastBlinkTick = static_cast<std::uint16_t>(now + 65535);
+    View().lastBlinkTick = static_cast<std::uint16_t>(now + 65535);
     CyclePalette();
-    EXPECT_EQ(blinkPhase, 16) << "one tick ago, across the wrap";
-    lastBlinkTick = static_cast<std::uint16_t>(now - 3);
+    EXPECT_EQ(View().blinkPhase, 16) << "one tick ago, across the wrap";
+    View().lastBlinkTick = static_cast<std::uint16_t>(now - 3);
     CyclePalette();
-    EXPECT_EQ(blinkPhase, 0);
+    EXPECT_EQ(View().blinkPhase, 0);
 }
 
 }  // namespace

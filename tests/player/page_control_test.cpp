@@ -53,9 +53,9 @@ protected:
     // As start-up leaves the movie: counted, at the first turn, paused.
     void Start(const MovieWriter& movie) {
         OpenMovie(movie);
-        turnsRead = 1;
+        Stepper().turnsRead = 1;
         StepTo(TURN_COUNT);
-        turnSlider.limit = turnsRead;
+        Panel().turnSlider.limit = Stepper().turnsRead;
         StepTo(TURN_FIRST);
     }
 };
@@ -80,7 +80,7 @@ TEST_F(PageControlTest, AJumpArrivesPausedWithTheShipsAndPlanetsOfTheTurn) {
          [] {
              StepTo(2);
              StepTo(3);  // the motion into turn 3 begins
-             ActivateControl(pauseToggle, 0, 0);
+             ActivateControl(Panel().pauseToggle, 0, 0);
              StepTo(4);  // one step of it
          },
          4, 4, Q(226)},
@@ -91,14 +91,14 @@ TEST_F(PageControlTest, AJumpArrivesPausedWithTheShipsAndPlanetsOfTheTurn) {
         c.before();
         RequestPageJump(c.asked);
         EXPECT_FALSE(ApplyPageRequests());
-        EXPECT_EQ(targetTurn, c.turn);
-        EXPECT_EQ(turnsRead, c.turn);
-        EXPECT_EQ(paused, 1);
-        EXPECT_EQ(motionStep, motionSteps);
-        if (motionReady) InterpolateShips(motionStep);
-        EXPECT_EQ(ships[1].x, c.shipX);
-        EXPECT_EQ(std::memcmp(shownPlanets, planets, sizeof planets), 0);
-        EXPECT_EQ(shownPlanets[3].state, c.turn >= 2 ? 4 : 0);
+        EXPECT_EQ(Stepper().targetTurn, c.turn);
+        EXPECT_EQ(Stepper().turnsRead, c.turn);
+        EXPECT_EQ(Panel().paused, 1);
+        EXPECT_EQ(Stepper().motionStep, Stepper().motionSteps);
+        if (Stepper().motionReady) InterpolateShips(Stepper().motionStep);
+        EXPECT_EQ(Stepper().ships[1].x, c.shipX);
+        EXPECT_EQ(std::memcmp(Stepper().shownPlanets, Stepper().planets, sizeof Stepper().planets), 0);
+        EXPECT_EQ(Stepper().shownPlanets[3].state, c.turn >= 2 ? 4 : 0);
         EXPECT_EQ(CurrentPageView().turn, c.turn);
         PlayerTest::TearDown();  // the next case starts afresh
         PlayerTest::SetUp();
@@ -109,24 +109,24 @@ TEST_F(PageControlTest, RequestsWaitForThePassWakeItAndTheNewestJumpWins) {
     Start(FourTurns());
     RequestPageJump(2);
     RequestPageJump(4);
-    EXPECT_EQ(targetTurn, 1) << "nothing happens before the pass";
+    EXPECT_EQ(Stepper().targetTurn, 1) << "nothing happens before the pass";
     EXPECT_EQ(typedCodes, (std::vector<std::uint8_t>{KEY_PAGE_REQUEST, KEY_PAGE_REQUEST}));
     EXPECT_FALSE(ApplyPageRequests());
-    EXPECT_EQ(targetTurn, 4);
+    EXPECT_EQ(Stepper().targetTurn, 4);
     EXPECT_FALSE(ApplyPageRequests()) << "carried out once";
 
-    playDirection = 'R';
+    Panel().playDirection = 'R';
     RequestPagePlay(true);
     EXPECT_FALSE(ApplyPageRequests());
-    EXPECT_EQ(paused, 0);
-    EXPECT_EQ(playDirection, 'F');
+    EXPECT_EQ(Panel().paused, 0);
+    EXPECT_EQ(Panel().playDirection, 'F');
     RequestPagePlay(false);
     EXPECT_FALSE(ApplyPageRequests());
-    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(Panel().paused, 1);
     RequestPagePlay(true);
     RequestPageJump(2);
     EXPECT_FALSE(ApplyPageRequests());
-    EXPECT_EQ(paused, 1) << "a jump after play pauses";
+    EXPECT_EQ(Panel().paused, 1) << "a jump after play pauses";
 
     RequestPageEnd();
     EXPECT_TRUE(ApplyPageRequests());
@@ -138,7 +138,7 @@ TEST_F(PageControlTest, ThePageHearsOfTheViewOnlyWhenItChanged) {
     ShowPageView();
     StepTo(2);
     ShowPageView();
-    ActivateControl(pauseToggle, 0, 0);
+    ActivateControl(Panel().pauseToggle, 0, 0);
     ShowPageView();
     ASSERT_EQ(viewsShown.size(), 3u);
     EXPECT_EQ(viewsShown[0], (PageView{1, 4, true}));

@@ -16,6 +16,7 @@
 #include "map_view.h"
 #include "movie_writer.h"
 #include "player_start.h"
+#include "player_state.h"
 #include "screen.h"
 #include "toolkit_start.h"
 #include "turn_stepper.h"
@@ -48,13 +49,14 @@ void FillTheView(std::int16_t viewX, std::int16_t viewY, std::uint16_t scale, st
     auto x = [&] { return static_cast<std::uint16_t>(left + (10 + static_cast<std::int32_t>(Random(240))) * scale); };
     auto y = [&] { return static_cast<std::uint16_t>(top - (10 + static_cast<std::int32_t>(Random(180))) * scale); };
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
-        shownPlanets[i] = {x(), y(), static_cast<std::uint16_t>(Random(12) | (Random(4) == 0 ? PLANET_STARBASE : 0))};
-        ships[i] = {};
-        ships[i].ownerEngines = static_cast<std::uint8_t>(1 + Random(11));
-        ships[i].x = x();
-        ships[i].y = y();
-        minefields[i] = {x(), y(), static_cast<std::uint16_t>(1 + Random(maxRadius)),
-                         static_cast<std::uint8_t>((1 + Random(11)) | (Random(5) == 0 ? MINEFIELD_WEB : 0))};
+        Stepper().shownPlanets[i] = {x(), y(),
+                                     static_cast<std::uint16_t>(Random(12) | (Random(4) == 0 ? PLANET_STARBASE : 0))};
+        Stepper().ships[i] = {};
+        Stepper().ships[i].ownerEngines = static_cast<std::uint8_t>(1 + Random(11));
+        Stepper().ships[i].x = x();
+        Stepper().ships[i].y = y();
+        Stepper().minefields[i] = {x(), y(), static_cast<std::uint16_t>(1 + Random(maxRadius)),
+                                   static_cast<std::uint8_t>((1 + Random(11)) | (Random(5) == 0 ? MINEFIELD_WEB : 0))};
     }
 }
 
@@ -64,9 +66,9 @@ void BM_DrawMapView(benchmark::State& state) {
     // Minefields of up to 60 map units at the default scale, up to 6 close up.
     FillTheView(8000, 8000, scale, scale >= 40 ? 60 : 6);
     for (auto _ : state) {
-        lastView = {};  // as while playing: every picture clears the map first
+        View().lastView = {};  // as while playing: every picture clears the map first
         DrawMapView(8000, 8000, scale);
-        benchmark::DoNotOptimize(drawSurface[100 * 320 + 130]);
+        benchmark::DoNotOptimize(Toolkit().drawSurface[100 * 320 + 130]);
     }
 }
 BENCHMARK(BM_DrawMapView)->Arg(40)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -74,15 +76,15 @@ BENCHMARK(BM_DrawMapView)->Arg(40)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_InterpolateShips(benchmark::State& state) {
     randomState = 99;
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
-        moveFrom[i] = {static_cast<std::uint16_t>(Random(16000)), static_cast<std::uint16_t>(Random(16000))};
-        moveTo[i] = {static_cast<std::uint16_t>(Random(16000)), static_cast<std::uint16_t>(Random(16000))};
+        Stepper().moveFrom[i] = {static_cast<std::uint16_t>(Random(16000)), static_cast<std::uint16_t>(Random(16000))};
+        Stepper().moveTo[i] = {static_cast<std::uint16_t>(Random(16000)), static_cast<std::uint16_t>(Random(16000))};
     }
-    motionSteps = 42;
+    Stepper().motionSteps = 42;
     std::uint16_t step = 0;
     for (auto _ : state) {
         InterpolateShips(step);
         step = static_cast<std::uint16_t>((step + 1) % 43);
-        benchmark::DoNotOptimize(ships[250].x);
+        benchmark::DoNotOptimize(Stepper().ships[250].x);
     }
 }
 BENCHMARK(BM_InterpolateShips);
@@ -129,12 +131,12 @@ const std::string& LargeMovie() {
 
 void OpenLargeMovie() {
     StartToolkitAsThePlayer();
-    if (movieFile.fd >= 0) DosClose(movieFile);
-    DosOpen(movieFile, LargeMovie(), DosAccess::READ_ONLY);
-    DosSeek(movieFile, MOVIE_PROLOGUE_SIZE);
-    turnsRead = 1;
+    if (Stepper().movieFile.fd >= 0) DosClose(Stepper().movieFile);
+    DosOpen(Stepper().movieFile, LargeMovie(), DosAccess::READ_ONLY);
+    DosSeek(Stepper().movieFile, MOVIE_PROLOGUE_SIZE);
+    Stepper().turnsRead = 1;
     StepTo(TURN_COUNT);
-    turnSlider.limit = turnsRead;
+    Panel().turnSlider.limit = Stepper().turnsRead;
     StepTo(TURN_FIRST);
 }
 
@@ -156,8 +158,8 @@ void BM_StepToFirstToLast(benchmark::State& state) {
         state.ResumeTiming();
         StepTo(TURN_LAST);
     }
-    if (turnsRead != LARGE_MOVIE_TURNS) state.SkipWithError("the movie did not end at turn 1000");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * DosFileSize(movieFile));
+    if (Stepper().turnsRead != LARGE_MOVIE_TURNS) state.SkipWithError("the movie did not end at turn 1000");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * DosFileSize(Stepper().movieFile));
     state.counters["resident_MB"] = ResidentMegabytes("VmRSS:");
 }
 BENCHMARK(BM_StepToFirstToLast)->Unit(benchmark::kMillisecond);
@@ -166,7 +168,7 @@ void BM_ReverseStepAtTheEnd(benchmark::State& state) {
     OpenLargeMovie();
     StepTo(TURN_LAST);
     for (auto _ : state) {
-        StepTo(static_cast<std::uint16_t>(targetTurn - 1));  // a replay of 999 turns
+        StepTo(static_cast<std::uint16_t>(Stepper().targetTurn - 1));  // a replay of 999 turns
         state.PauseTiming();
         StepTo(TURN_LAST);
         state.ResumeTiming();

@@ -29,12 +29,12 @@ void PlayerTest::StartFreshPlayer() {
 
 void PlayerTest::OpenMovie(const MovieWriter& movie) {
     movie.Write(TEST_MOVIE);
-    movieName = TEST_MOVIE;
-    DosOpen(movieFile, TEST_MOVIE, DosAccess::READ_ONLY);
-    DosSeek(movieFile, MOVIE_PROLOGUE_SIZE);
+    MovieNames().movieName = TEST_MOVIE;
+    DosOpen(Stepper().movieFile, TEST_MOVIE, DosAccess::READ_ONLY);
+    DosSeek(Stepper().movieFile, MOVIE_PROLOGUE_SIZE);
     UsePlayerLook();
     ToolkitStart(0, 0, true, false);
-    controlFont = currentFont;
+    Toolkit().controlFont = Toolkit().currentFont;
     BuildPanel();
 }
 
@@ -55,5 +55,5 @@ std::uint8_t PlayerTest::ScreenPixel(int x, int y) {
 }
 
 std::uint8_t PlayerTest::DrawnPixel(int x, int y) {
-    return drawSurface[y * 320 + x];
+    return Toolkit().drawSurface[y * 320 + x];
 }

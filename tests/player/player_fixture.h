@@ -1,6 +1,5 @@
 // The fixture of the player's tests: a scratch folder, the scripted headless
-// backend, and the player's and the toolkit's program-wide state as at
-// program start.
+// backend, and a run of the player of its own, fresh as at program start.
 #pragma once
 
 #include <gtest/gtest.h>

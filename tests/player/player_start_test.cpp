@@ -33,7 +33,7 @@ protected:
         TearDown();
         SetUp();
         SelectSmallFont();
-        controlFont = currentFont;
+        Toolkit().controlFont = Toolkit().currentFont;
         HeadlessKey(100, 27);
         RunCapturingExit([title] { StartDialog(title); });
         std::string rows = TitleRows();
@@ -51,7 +51,7 @@ TEST_F(PlayerStartTest, WithoutArgumentsOrFileTheDialogAsksForZatreel) {
     EXPECT_EQ(run.exitCode, 99);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(TitleRows(), expected);
-    EXPECT_EQ(toolkitStarted, 0);
+    EXPECT_EQ(Toolkit().toolkitStarted, 0);
 }
 
 TEST_F(PlayerStartTest, OptionsShowTheDialogAndTheRestOfTheArgumentsFollow) {
@@ -77,8 +77,8 @@ TEST_F(PlayerStartTest, OptionsShowTheDialogAndTheRestOfTheArgumentsFollow) {
         HeadlessKey(500, 27);
         RunResult run = RunProgram({c.option, TEST_MOVIE});
         EXPECT_EQ(run.exitCode, -1);
-        EXPECT_EQ(turnSlider.limit, 4);
-        EXPECT_TRUE(useBackBuffer);
+        EXPECT_EQ(Panel().turnSlider.limit, 4);
+        EXPECT_TRUE(Toolkit().useBackBuffer);
     }
 }
 
@@ -93,9 +93,9 @@ TEST_F(PlayerStartTest, OptionFTurnsTheBackBufferOff) {
         HeadlessKey(500, 27);
         RunResult run = RunProgram({TEST_MOVIE, option});
         EXPECT_EQ(run.exitCode, -1);
-        EXPECT_FALSE(useBackBuffer);
-        EXPECT_EQ(drawSurface, screenSurface);
-        EXPECT_EQ(targetTurn, 3);
+        EXPECT_FALSE(Toolkit().useBackBuffer);
+        EXPECT_EQ(Toolkit().drawSurface, Toolkit().screenSurface);
+        EXPECT_EQ(Stepper().targetTurn, 3);
     }
 }
 
@@ -112,9 +112,9 @@ TEST_F(PlayerStartTest, TheLastNameCountsAndIsOpenedWhole) {
         HeadlessKey(300, 27);
         RunResult run = RunProgram({"missing.zat", name});
         EXPECT_EQ(run.exitCode, -1) << run.output;
-        EXPECT_EQ(turnSlider.limit, 4);
-        EXPECT_EQ(movieFileName, name);
-        EXPECT_EQ(movieName.view(), name.substr(0, 50)) << "the name label's text";
+        EXPECT_EQ(Panel().turnSlider.limit, 4);
+        EXPECT_EQ(MovieNames().movieFileName, name);
+        EXPECT_EQ(MovieNames().movieName.view(), name.substr(0, 50)) << "the name label's text";
         EXPECT_STREQ(HeadlessWindowTitle(), name.c_str());
         const char* const arguments[] = {name.c_str()};
         EXPECT_EQ(MovieNameFromArguments(1, arguments), name);
@@ -138,8 +138,8 @@ TEST_F(PlayerStartTest, AMissingFileCanBeRenamedInTheDialog) {
     HeadlessKey(1100, 27);
     RunResult run = RunProgram({});
     EXPECT_EQ(run.exitCode, -1) << run.output;
-    EXPECT_EQ(movieName.view(), "other.zat");
-    EXPECT_EQ(turnSlider.limit, 4);
+    EXPECT_EQ(MovieNames().movieName.view(), "other.zat");
+    EXPECT_EQ(Panel().turnSlider.limit, 4);
     EXPECT_STREQ(HeadlessWindowTitle(), "other.zat");
 }
 
@@ -150,8 +150,8 @@ TEST_F(PlayerStartTest, AMovieWithoutTurnsStartsWithAnEmptyMap) {
     HeadlessKey(300, 27);
     RunResult run = RunProgram({TEST_MOVIE});
     EXPECT_EQ(run.exitCode, -1) << run.output;
-    EXPECT_EQ(turnSlider.limit, 1);
-    EXPECT_EQ(targetTurn, 0);
+    EXPECT_EQ(Panel().turnSlider.limit, 1);
+    EXPECT_EQ(Stepper().targetTurn, 0);
     // Nothing but the planets of the prologue's coordinates, unowned and grey.
     int grey = 0;
     for (int y = 0; y < 200; ++y) {
@@ -162,7 +162,7 @@ TEST_F(PlayerStartTest, AMovieWithoutTurnsStartsWithAnEmptyMap) {
     }
     EXPECT_GT(grey, 0);
     EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT) << "stopped";
-    EXPECT_LT(movieFile.fd, 0) << "closed";
+    EXPECT_LT(Stepper().movieFile.fd, 0) << "closed";
 }
 
 TEST_F(PlayerStartTest, ShortOrDamagedMoviesEndWithReadErrorAndTheWindowClosed) {
@@ -186,7 +186,7 @@ TEST_F(PlayerStartTest, ShortOrDamagedMoviesEndWithReadErrorAndTheWindowClosed) 
         RunResult run = RunProgram({TEST_MOVIE});
         EXPECT_EQ(run.exitCode, 100);
         EXPECT_EQ(run.output, "Runtime error 100 at read test.zat.\r\n");
-        EXPECT_EQ(toolkitStarted, 0);
+        EXPECT_EQ(Toolkit().toolkitStarted, 0);
         EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT);
         EXPECT_EQ(HeadlessHandlerInstalled(), false);
     }
@@ -209,8 +209,8 @@ TEST_F(PlayerStartTest, AnAbsoluteMovieNameIsNotAnOption) {
     HeadlessKey(300, 27);
     RunResult run = RunProgram({absolute});
     EXPECT_EQ(run.exitCode, -1) << run.output;
-    EXPECT_EQ(movieName.view(), absolute);
-    EXPECT_EQ(turnSlider.limit, 4);
+    EXPECT_EQ(MovieNames().movieName.view(), absolute);
+    EXPECT_EQ(Panel().turnSlider.limit, 4);
     EXPECT_EQ(MovieNameFromArguments(0, nullptr), "Zatreel.zat");
     // No option holds a second "/": a path, whether its folder is there or not.
     const char* const arguments[] = {"/F", "/nowhere/game.zat", absolute.c_str()};
@@ -225,7 +225,7 @@ TEST_F(PlayerStartTest, AnAbsoluteMovieNameIsNotAnOption) {
     HeadlessKey(300, 27);
     run = RunProgram({"movies\\GAME.Zat"});  // DOS style, in any case
     EXPECT_EQ(run.exitCode, -1) << run.output;
-    EXPECT_EQ(turnSlider.limit, 4);
+    EXPECT_EQ(Panel().turnSlider.limit, 4);
 }
 
 TEST_F(PlayerStartTest, AMovieThatIsNoFileOrInNoFolderStopsThePlayerAtOnce) {
@@ -256,12 +256,12 @@ TEST_F(PlayerStartTest, TheRevisionScreenShowsBothRevisions) {
     HeadlessKey(300, 27);
     RunResult run = RunProgram({TEST_MOVIE});
     EXPECT_EQ(run.exitCode, -1);
-    EXPECT_EQ(movieRevision.length, 10);
-    EXPECT_EQ(movieRevision.view(), std::string("ZAT 9.9\0\0x", 10));
-    EXPECT_EQ(revisionPrompt.x, 110);
-    EXPECT_EQ(revisionPrompt.y, 150);
-    EXPECT_EQ(revisionPrompt.extent, 15);
-    EXPECT_LE(static_cast<const ShortString*>(revisionPrompt.data)->length, 15);
+    EXPECT_EQ(Startup().movieRevision.length, 10);
+    EXPECT_EQ(Startup().movieRevision.view(), std::string("ZAT 9.9\0\0x", 10));
+    EXPECT_EQ(Startup().revisionPrompt.x, 110);
+    EXPECT_EQ(Startup().revisionPrompt.y, 150);
+    EXPECT_EQ(Startup().revisionPrompt.extent, 15);
+    EXPECT_LE(static_cast<const ShortString*>(Startup().revisionPrompt.data)->length, 15);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "control_panel.h"
 #include "headless_backend.h"
+#include "player_state.h"
 #include "recorded_session.h"
 #include "test_support.h"
 #include "web_page_fixture.h"
@@ -58,7 +59,7 @@ TEST_F(PlayerWebTest, PlaysARecordedMovieWithKeysAndAClickAndShowsTheHeadlessPic
     HeadlessKey(atMs + 500, 27);
     RunResult run = RunProgram({RECORDED_MOVIE});
     ASSERT_EQ(run.exitCode, -1) << run.output;
-    ASSERT_EQ(paused, 1);
+    ASSERT_EQ(Panel().paused, 1);
     WritePicture("bright.rgb", HeadlessRgbPicture(0));
     WritePicture("dark.rgb", HeadlessRgbPicture(16));
 

@@ -18,6 +18,7 @@
 #include "headless_backend.h"
 #include "map_view.h"
 #include "player_fixture.h"
+#include "player_state.h"
 #include "png_reading.h"
 #include "recorded_session.h"
 #include "turn_stepper.h"
@@ -90,9 +91,9 @@ TEST_F(PlayerWindowTest, PlaysARecordedMovieWithRealKeysAndShowsTheHeadlessPictu
     HeadlessKey(ScriptSessionKeys(100), 27);
     RunResult run = RunProgram({MOVIE});
     ASSERT_EQ(run.exitCode, -1) << run.output;
-    EXPECT_EQ(targetTurn, RECORDED_TURNS);
-    EXPECT_EQ(paused, 1);
-    EXPECT_EQ(ViewScale, 37);
+    EXPECT_EQ(Stepper().targetTurn, RECORDED_TURNS);
+    EXPECT_EQ(Panel().paused, 1);
+    EXPECT_EQ(View().ViewScale, 37);
     const std::vector<std::uint8_t> bright = HeadlessRgbPicture(0);
     const std::vector<std::uint8_t> dark = HeadlessRgbPicture(16);
 

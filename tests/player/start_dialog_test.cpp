@@ -14,6 +14,7 @@
 #include "pc_services.h"
 #include "player_fixture.h"
 #include "player_start.h"
+#include "player_state.h"
 #include "screen.h"
 #include "screen_image.h"
 #include "toolkit_start.h"
@@ -52,8 +53,8 @@ TEST_F(StartDialogTest, TheDialogMatchesItsGoldenImage) {
     HeadlessKey(100, 'y');
     RunResult run = Dialog();
     EXPECT_EQ(run.exitCode, -1);
-    EXPECT_EQ(toolkitStarted, 1) << "the dialog leaves the toolkit started";
-    EXPECT_FALSE(useBackBuffer);
+    EXPECT_EQ(Toolkit().toolkitStarted, 1) << "the dialog leaves the toolkit started";
+    EXPECT_FALSE(Toolkit().useBackBuffer);
     EXPECT_TRUE(ScreenMatchesGolden("start_dialog"));
 }
 
@@ -116,7 +117,7 @@ TEST_F(StartDialogTest, ChoicesGoOnOrLeaveTheProgram) {
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.output, "");
         if (c.exitCode == 99) {
-            EXPECT_EQ(toolkitStarted, 0);
+            EXPECT_EQ(Toolkit().toolkitStarted, 0);
             EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT);
         }
     }
@@ -164,8 +165,8 @@ TEST_F(StartDialogTest, ANewNameIsTypedIntoTheFileNameField) {
         c.script();
         RunResult run = Dialog();
         EXPECT_EQ(run.exitCode, -1);
-        EXPECT_EQ(movieName.view(), c.movieName);
-        EXPECT_EQ(movieFileName, c.movieName) << "what is typed is the whole name";
+        EXPECT_EQ(MovieNames().movieName.view(), c.movieName);
+        EXPECT_EQ(MovieNames().movieFileName, c.movieName) << "what is typed is the whole name";
     }
 }
 
@@ -186,11 +187,11 @@ TEST_F(StartDialogTest, ANameLongerThanTheFieldStaysWholeUnlessItIsEdited) {
         TearDown();
         SetUp();
         SetMovieName(longName);
-        EXPECT_EQ(movieName.view(), longName.substr(0, 50)) << "the field and the label hold its start";
+        EXPECT_EQ(MovieNames().movieName.view(), longName.substr(0, 50)) << "the field and the label hold its start";
         c.script();
         RunResult run = Dialog();
         EXPECT_EQ(run.exitCode, -1);
-        EXPECT_EQ(movieFileName, c.expectWhole);
+        EXPECT_EQ(MovieNames().movieFileName, c.expectWhole);
     }
 }
 

@@ -34,145 +34,145 @@ class TurnStepperTest : public PlayerTest {
 protected:
     // Start-up's two calls: count the turns, then go to the first.
     void CountAndRewind() {
-        turnsRead = 1;
+        Stepper().turnsRead = 1;
         StepTo(TURN_COUNT);
         StepTo(TURN_FIRST);
     }
     static void ExpectMotion(int ship, std::uint16_t fromX, std::uint16_t toX) {
-        EXPECT_EQ(moveFrom[ship].x, fromX) << "ship " << ship;
-        EXPECT_EQ(moveTo[ship].x, toX) << "ship " << ship;
+        EXPECT_EQ(Stepper().moveFrom[ship].x, fromX) << "ship " << ship;
+        EXPECT_EQ(Stepper().moveTo[ship].x, toX) << "ship " << ship;
     }
 };
 
 TEST_F(TurnStepperTest, AMovieWithoutTurnsShowsNothing) {
     OpenMovie(MovieWriter());
-    turnsRead = 1;
+    Stepper().turnsRead = 1;
     StepTo(TURN_COUNT);
-    EXPECT_EQ(turnsRead, 1);  // the turn count plus 1: the slider's limit
+    EXPECT_EQ(Stepper().turnsRead, 1);  // the turn count plus 1: the slider's limit
     StepTo(TURN_FIRST);
-    EXPECT_EQ(turnsRead, 0);
-    EXPECT_EQ(targetTurn, 0);
-    EXPECT_EQ(motionStep, motionSteps);
-    EXPECT_FALSE(motionReady);
+    EXPECT_EQ(Stepper().turnsRead, 0);
+    EXPECT_EQ(Stepper().targetTurn, 0);
+    EXPECT_EQ(Stepper().motionStep, Stepper().motionSteps);
+    EXPECT_FALSE(Stepper().motionReady);
     for (int i = 1; i <= OBJECT_COUNT; ++i) {
-        ASSERT_EQ(shownPlanets[i].state, 0);
-        ASSERT_EQ(ships[i].ownerEngines, 0);
-        ASSERT_EQ(minefields[i].ownerWeb, 0);
+        ASSERT_EQ(Stepper().shownPlanets[i].state, 0);
+        ASSERT_EQ(Stepper().ships[i].ownerEngines, 0);
+        ASSERT_EQ(Stepper().minefields[i].ownerWeb, 0);
     }
 }
 
 TEST_F(TurnStepperTest, CountingReadsToTheEndAndTheFirstTurnRewindsAndPauses) {
     OpenMovie(FourTurns());
-    turnsRead = 1;
+    Stepper().turnsRead = 1;
     StepTo(TURN_COUNT);
-    EXPECT_EQ(turnsRead, 5);
-    EXPECT_EQ(targetTurn, 5);
-    paused = 0;  // playing
-    pauseToggle->extent = 0x004;
+    EXPECT_EQ(Stepper().turnsRead, 5);
+    EXPECT_EQ(Stepper().targetTurn, 5);
+    Panel().paused = 0;  // playing
+    Panel().pauseToggle->extent = 0x004;
     StepTo(TURN_FIRST);
-    EXPECT_EQ(turnsRead, 1);
-    EXPECT_EQ(targetTurn, 1);
-    EXPECT_EQ(motionStep, 0);
-    EXPECT_FALSE(motionReady);
-    EXPECT_EQ(paused, 1);
-    EXPECT_EQ(pauseToggle->extent, 0x104);
-    EXPECT_EQ(turnSlider.value, 1);
+    EXPECT_EQ(Stepper().turnsRead, 1);
+    EXPECT_EQ(Stepper().targetTurn, 1);
+    EXPECT_EQ(Stepper().motionStep, 0);
+    EXPECT_FALSE(Stepper().motionReady);
+    EXPECT_EQ(Panel().paused, 1);
+    EXPECT_EQ(Panel().pauseToggle->extent, 0x104);
+    EXPECT_EQ(Panel().turnSlider.value, 1);
     // Turn 1 exactly, shown at once: the reader stopped at its end.
-    EXPECT_EQ(ships[1].x, Q(100));
-    EXPECT_EQ(ships[3].ownerEngines, 0);
-    EXPECT_EQ(shownPlanets[1].state, 1);
-    EXPECT_EQ(shownPlanets[2].state, 2 | PLANET_STARBASE);
-    EXPECT_EQ(shownPlanets[3].state, 0);
-    EXPECT_EQ(minefields[1].x, Q(300));
-    EXPECT_EQ(minefields[1].radius, 10);
-    EXPECT_EQ(minefields[1].ownerWeb, 3);
+    EXPECT_EQ(Stepper().ships[1].x, Q(100));
+    EXPECT_EQ(Stepper().ships[3].ownerEngines, 0);
+    EXPECT_EQ(Stepper().shownPlanets[1].state, 1);
+    EXPECT_EQ(Stepper().shownPlanets[2].state, 2 | PLANET_STARBASE);
+    EXPECT_EQ(Stepper().shownPlanets[3].state, 0);
+    EXPECT_EQ(Stepper().minefields[1].x, Q(300));
+    EXPECT_EQ(Stepper().minefields[1].radius, 10);
+    EXPECT_EQ(Stepper().minefields[1].ownerWeb, 3);
     // Going to the first turn from the first turn replays it as well.
-    std::uint32_t position = movieFile.position;
+    std::uint32_t position = Stepper().movieFile.position;
     StepTo(TURN_FIRST);
-    EXPECT_EQ(turnsRead, 1);
-    EXPECT_EQ(movieFile.position, position);
+    EXPECT_EQ(Stepper().turnsRead, 1);
+    EXPECT_EQ(Stepper().movieFile.position, position);
 }
 
 TEST_F(TurnStepperTest, NextTurnIsReadThenWalkedInSingleMotionSteps) {
     OpenMovie(FourTurns());
     CountAndRewind();
     StepTo(2);
-    EXPECT_EQ(turnsRead, 2);
-    EXPECT_EQ(targetTurn, 2);
-    EXPECT_EQ(motionStep, 0);
-    EXPECT_TRUE(motionReady);
+    EXPECT_EQ(Stepper().turnsRead, 2);
+    EXPECT_EQ(Stepper().targetTurn, 2);
+    EXPECT_EQ(Stepper().motionStep, 0);
+    EXPECT_TRUE(Stepper().motionReady);
     ExpectMotion(1, Q(100), Q(142));
-    std::uint32_t position = movieFile.position;
+    std::uint32_t position = Stepper().movieFile.position;
 
     for (int step = 1; step < DEFAULT_MOTION_STEPS; ++step) StepTo(3);
-    EXPECT_EQ(motionStep, DEFAULT_MOTION_STEPS - 1);
-    EXPECT_EQ(movieFile.position, position);
-    EXPECT_EQ(targetTurn, 2);
-    EXPECT_EQ(shownPlanets[3].state, 0) << "planet changes wait for the motion's end";
+    EXPECT_EQ(Stepper().motionStep, DEFAULT_MOTION_STEPS - 1);
+    EXPECT_EQ(Stepper().movieFile.position, position);
+    EXPECT_EQ(Stepper().targetTurn, 2);
+    EXPECT_EQ(Stepper().shownPlanets[3].state, 0) << "planet changes wait for the motion's end";
     InterpolateShips(21);
-    EXPECT_EQ(ships[1].x, Q(121));
-    EXPECT_EQ(ships[2].x, Q(200));
+    EXPECT_EQ(Stepper().ships[1].x, Q(121));
+    EXPECT_EQ(Stepper().ships[2].x, Q(200));
 
     StepTo(3);
-    EXPECT_EQ(motionStep, DEFAULT_MOTION_STEPS);
-    EXPECT_EQ(shownPlanets[3].state, 4);
-    EXPECT_EQ(movieFile.position, position);
+    EXPECT_EQ(Stepper().motionStep, DEFAULT_MOTION_STEPS);
+    EXPECT_EQ(Stepper().shownPlanets[3].state, 4);
+    EXPECT_EQ(Stepper().movieFile.position, position);
 
     StepTo(3);
-    EXPECT_EQ(turnsRead, 3);
-    EXPECT_EQ(motionStep, 0);
+    EXPECT_EQ(Stepper().turnsRead, 3);
+    EXPECT_EQ(Stepper().motionStep, 0);
     ExpectMotion(1, Q(142), Q(184));
     // A ship that appears stands at its new place from the first step.
     ExpectMotion(3, Q(50), Q(50));
-    EXPECT_EQ(minefields[1].radius, 20);
+    EXPECT_EQ(Stepper().minefields[1].radius, 20);
 }
 
 TEST_F(TurnStepperTest, AJumpShowsThePlanetsAtOnceAndStartsTheMotionIntoTheTarget) {
     OpenMovie(FourTurns());
     CountAndRewind();
     StepTo(TURN_LAST);
-    EXPECT_EQ(turnsRead, 4);
-    EXPECT_EQ(targetTurn, 4);
-    EXPECT_EQ(motionStep, motionSteps);
+    EXPECT_EQ(Stepper().turnsRead, 4);
+    EXPECT_EQ(Stepper().targetTurn, 4);
+    EXPECT_EQ(Stepper().motionStep, Stepper().motionSteps);
     ExpectMotion(1, Q(184), Q(226));
-    EXPECT_EQ(ships[1].x, Q(226));
-    EXPECT_EQ(shownPlanets[3].state, 4);
+    EXPECT_EQ(Stepper().ships[1].x, Q(226));
+    EXPECT_EQ(Stepper().shownPlanets[3].state, 4);
 
     StepTo(3);  // back: a replay from the first turn
-    EXPECT_EQ(turnsRead, 3);
-    EXPECT_EQ(targetTurn, 3);
-    EXPECT_EQ(motionStep, 0);
+    EXPECT_EQ(Stepper().turnsRead, 3);
+    EXPECT_EQ(Stepper().targetTurn, 3);
+    EXPECT_EQ(Stepper().motionStep, 0);
     ExpectMotion(1, Q(142), Q(184));
-    EXPECT_EQ(shownPlanets[3].state, 4);
-    EXPECT_EQ(turnSlider.value, 3);
-    for (int i = 1; i <= OBJECT_COUNT; ++i) ASSERT_EQ(ships[i].status & 1, 1) << "ship " << i;
+    EXPECT_EQ(Stepper().shownPlanets[3].state, 4);
+    EXPECT_EQ(Panel().turnSlider.value, 3);
+    for (int i = 1; i <= OBJECT_COUNT; ++i) ASSERT_EQ(Stepper().ships[i].status & 1, 1) << "ship " << i;
 
     StepTo(1);
-    EXPECT_EQ(turnsRead, 1);
-    EXPECT_FALSE(motionReady);
-    EXPECT_EQ(shownPlanets[3].state, 0);
-    EXPECT_EQ(ships[3].ownerEngines, 0);
-    EXPECT_EQ(minefields[1].radius, 10);
+    EXPECT_EQ(Stepper().turnsRead, 1);
+    EXPECT_FALSE(Stepper().motionReady);
+    EXPECT_EQ(Stepper().shownPlanets[3].state, 0);
+    EXPECT_EQ(Stepper().ships[3].ownerEngines, 0);
+    EXPECT_EQ(Stepper().minefields[1].radius, 10);
 }
 
 TEST_F(TurnStepperTest, TheEndOfTheMovieStopsPlayWithTheMotionFinished) {
     OpenMovie(FourTurns());
     CountAndRewind();
     StepTo(TURN_LAST);
-    paused = 0;
-    pauseToggle->extent = 0x004;
+    Panel().paused = 0;
+    Panel().pauseToggle->extent = 0x004;
     StepTo(5);
-    EXPECT_EQ(targetTurn, 4);
-    EXPECT_EQ(turnsRead, 4);
-    EXPECT_EQ(motionStep, motionSteps);
-    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(Stepper().targetTurn, 4);
+    EXPECT_EQ(Stepper().turnsRead, 4);
+    EXPECT_EQ(Stepper().motionStep, Stepper().motionSteps);
+    EXPECT_EQ(Panel().paused, 1);
     // In a movie without turns, one turn back from 0 asks for 65535.
     StartFreshPlayer();
     OpenMovie(MovieWriter());
     CountAndRewind();
-    StepTo(static_cast<std::uint16_t>(targetTurn - 1));
-    EXPECT_EQ(targetTurn, 0);
-    EXPECT_EQ(turnsRead, 0);
+    StepTo(static_cast<std::uint16_t>(Stepper().targetTurn - 1));
+    EXPECT_EQ(Stepper().targetTurn, 0);
+    EXPECT_EQ(Stepper().turnsRead, 0);
 }
 
 TEST_F(TurnStepperTest, AStepBackToTheTurnReadArrivesWithoutReading) {
@@ -180,18 +180,18 @@ TEST_F(TurnStepperTest, AStepBackToTheTurnReadArrivesWithoutReading) {
     CountAndRewind();
     StepTo(2);
     for (int step = 0; step < 5; ++step) StepTo(3);
-    targetTurn = 3;  // the turn slider moved one turn on during the motion
-    StepTo(3);       // one more motion step
-    EXPECT_EQ(motionStep, 6);
-    EXPECT_EQ(targetTurn, 3);
-    std::uint32_t position = movieFile.position;
-    StepTo(static_cast<std::uint16_t>(targetTurn - 1));
-    EXPECT_EQ(turnsRead, 2);
-    EXPECT_EQ(targetTurn, 2);
-    EXPECT_EQ(motionStep, motionSteps);
-    EXPECT_EQ(shownPlanets[3].state, 4);
-    EXPECT_EQ(turnSlider.value, 2);
-    EXPECT_EQ(movieFile.position, position);
+    Stepper().targetTurn = 3;  // the turn slider moved one turn on during the motion
+    StepTo(3);                 // one more motion step
+    EXPECT_EQ(Stepper().motionStep, 6);
+    EXPECT_EQ(Stepper().targetTurn, 3);
+    std::uint32_t position = Stepper().movieFile.position;
+    StepTo(static_cast<std::uint16_t>(Stepper().targetTurn - 1));
+    EXPECT_EQ(Stepper().turnsRead, 2);
+    EXPECT_EQ(Stepper().targetTurn, 2);
+    EXPECT_EQ(Stepper().motionStep, Stepper().motionSteps);
+    EXPECT_EQ(Stepper().shownPlanets[3].state, 4);
+    EXPECT_EQ(Panel().turnSlider.value, 2);
+    EXPECT_EQ(Stepper().movieFile.position, position);
 }
 
 TEST_F(TurnStepperTest, InterpolationTruncatesTowardZeroAndClampsTheStep) {
@@ -208,12 +208,12 @@ TEST_F(TurnStepperTest, InterpolationTruncatesTowardZeroAndClampsTheStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " step " << c.step << "/" << c.steps);
-        moveFrom[7] = {c.from, c.from};
-        moveTo[7] = {c.to, c.to};
-        motionSteps = c.steps;
+        Stepper().moveFrom[7] = {c.from, c.from};
+        Stepper().moveTo[7] = {c.to, c.to};
+        Stepper().motionSteps = c.steps;
         InterpolateShips(c.step);
-        EXPECT_EQ(ships[7].x, c.expected);
-        EXPECT_EQ(ships[7].y, c.expected);
+        EXPECT_EQ(Stepper().ships[7].x, c.expected);
+        EXPECT_EQ(Stepper().ships[7].y, c.expected);
     }
 }
 
@@ -222,12 +222,12 @@ TEST_F(TurnStepperTest, LoweredStepsEndTheMotionAndTheNextRequestReads) {
     CountAndRewind();
     StepTo(2);
     for (int step = 0; step < 30; ++step) StepTo(3);
-    motionSteps = 20;
-    InterpolateShips(motionStep);
-    EXPECT_EQ(ships[1].x, Q(142));
+    Stepper().motionSteps = 20;
+    InterpolateShips(Stepper().motionStep);
+    EXPECT_EQ(Stepper().ships[1].x, Q(142));
     StepTo(3);
-    EXPECT_EQ(turnsRead, 3);
-    EXPECT_EQ(motionStep, 0);
+    EXPECT_EQ(Stepper().turnsRead, 3);
+    EXPECT_EQ(Stepper().motionStep, 0);
 }
 
 TEST_F(TurnStepperTest, SectionsWithoutAnEndByteBetweenThemAreOneTurn) {
@@ -235,14 +235,14 @@ TEST_F(TurnStepperTest, SectionsWithoutAnEndByteBetweenThemAreOneTurn) {
     movie.Planets({{1, 1}}).Planets({{2, 2}}).Raw("\x07\xFF").Ships({ShipAppears(4, 3, 10, 20)}).EndTurn();
     movie.EndTurn().EndTurn();  // two turns without changes
     OpenMovie(movie);
-    turnsRead = 1;
+    Stepper().turnsRead = 1;
     StepTo(TURN_COUNT);
-    EXPECT_EQ(turnsRead, 4);
+    EXPECT_EQ(Stepper().turnsRead, 4);
     StepTo(TURN_FIRST);
-    EXPECT_EQ(planets[1].state, 1);
-    EXPECT_EQ(planets[2].state, 2);
-    EXPECT_EQ(ships[4].y, Q(20));
-    EXPECT_EQ(planets[0].state, 0);  // the closing words land in entry 0
+    EXPECT_EQ(Stepper().planets[1].state, 1);
+    EXPECT_EQ(Stepper().planets[2].state, 2);
+    EXPECT_EQ(Stepper().ships[4].y, Q(20));
+    EXPECT_EQ(Stepper().planets[0].state, 0);  // the closing words land in entry 0
 }
 
 TEST_F(TurnStepperTest, RecordsAcrossTheEndOfTheReadAheadAreReadWhole) {
@@ -264,13 +264,13 @@ TEST_F(TurnStepperTest, RecordsAcrossTheEndOfTheReadAheadAreReadWhole) {
         MovieWriter movie;
         movie.Raw(std::string(skipped, '\x07')).Ships({{77, SHIP_MASK_ALL, full}}).EndTurn();
         OpenMovie(movie);
-        turnsRead = 1;
+        Stepper().turnsRead = 1;
         StepTo(TURN_COUNT);
-        ASSERT_EQ(turnsRead, 2);
-        EXPECT_EQ(ships[77].ownerEngines, 0x13);
-        EXPECT_EQ(ships[77].damage, 3);
-        EXPECT_EQ(ships[77].x, Q(1234));
-        EXPECT_EQ(ships[77].y, Q(4321));
+        ASSERT_EQ(Stepper().turnsRead, 2);
+        EXPECT_EQ(Stepper().ships[77].ownerEngines, 0x13);
+        EXPECT_EQ(Stepper().ships[77].damage, 3);
+        EXPECT_EQ(Stepper().ships[77].x, Q(1234));
+        EXPECT_EQ(Stepper().ships[77].y, Q(4321));
     }
 }
 
@@ -287,12 +287,12 @@ TEST_F(TurnStepperTest, RecordsOfNumbersBeyondTheTablesAreReadAndDropped) {
         .EndTurn();
     OpenMovie(movie);
     CountAndRewind();
-    EXPECT_EQ(turnsRead, 1);
-    EXPECT_EQ(planets[500].state, 2);
-    EXPECT_EQ(ships[1].x, Q(5));
-    EXPECT_EQ(ships[500].ownerEngines, 0x11);
-    EXPECT_EQ(ships[500].x, Q(5));
-    EXPECT_EQ(minefields[500].radius, 9);
+    EXPECT_EQ(Stepper().turnsRead, 1);
+    EXPECT_EQ(Stepper().planets[500].state, 2);
+    EXPECT_EQ(Stepper().ships[1].x, Q(5));
+    EXPECT_EQ(Stepper().ships[500].ownerEngines, 0x11);
+    EXPECT_EQ(Stepper().ships[500].x, Q(5));
+    EXPECT_EQ(Stepper().minefields[500].radius, 9);
 }
 
 TEST_F(TurnStepperTest, TheFarMoveMarkFollowsEveryRecordedMove) {
@@ -308,14 +308,14 @@ TEST_F(TurnStepperTest, TheFarMoveMarkFollowsEveryRecordedMove) {
     for (const Case& m : moves) movie.Ships({ShipMoves(1, m.x, m.y)}).EndTurn();
     OpenMovie(movie);
     CountAndRewind();
-    EXPECT_EQ(ships[1].status, 1);
+    EXPECT_EQ(Stepper().ships[1].status, 1);
     for (int turn = 2; turn <= 7; ++turn) {
-        motionStep = motionSteps;  // the motion into the previous turn has been shown
+        Stepper().motionStep = Stepper().motionSteps;  // the motion into the previous turn has been shown
         StepTo(static_cast<std::uint16_t>(turn));
-        ASSERT_EQ(turnsRead, turn);
+        ASSERT_EQ(Stepper().turnsRead, turn);
         const Case& m = moves[turn - 2];
-        EXPECT_EQ((ships[1].status & SHIP_FAR_MOVE) != 0, m.far) << "turn " << turn;
-        EXPECT_EQ(ships[1].status & 1, 1);
+        EXPECT_EQ((Stepper().ships[1].status & SHIP_FAR_MOVE) != 0, m.far) << "turn " << turn;
+        EXPECT_EQ(Stepper().ships[1].status & 1, 1);
     }
 }
 
@@ -331,15 +331,15 @@ TEST_P(CutOffMovieTest, EndsWithReadErrorAfterClosingTheWindow) {
     movie.Planets({{1, 1}}).EndTurn();
     movie.Raw(GetParam().tail);
     OpenMovie(movie);
-    ASSERT_EQ(toolkitStarted, 1);
+    ASSERT_EQ(Toolkit().toolkitStarted, 1);
     SetRuntimeErrorCleanup([] { ToolkitStop(); });
     RunResult run = RunCapturingExit([] {
-        turnsRead = 1;
+        Stepper().turnsRead = 1;
         StepTo(TURN_COUNT);
     });
     EXPECT_EQ(run.exitCode, 100);
     EXPECT_EQ(run.output.rfind("Runtime error 100 at ", 0), 0u) << run.output;
-    EXPECT_EQ(toolkitStarted, 0);
+    EXPECT_EQ(Toolkit().toolkitStarted, 0);
     EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT);
 }
 

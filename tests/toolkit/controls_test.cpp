@@ -108,7 +108,7 @@ TEST_F(ControlsTest, WithABackBufferDrawingWaitsForThePointerToShow) {
     Control button = MakeControl(CK_BUTTON, 0);
     DrawControl(&button, false);
     EXPECT_EQ(CountNonZero(), 0) << "the pointer is neither hidden nor shown, so nothing is presented";
-    EXPECT_EQ(drawSurface[10 * SCREEN_WIDTH + 10], 9);
+    EXPECT_EQ(Toolkit().drawSurface[10 * SCREEN_WIDTH + 10], 9);
     EXPECT_EQ(HeadlessPointerShown(), 0);
     MouseHide();
     MouseShow();
@@ -152,7 +152,7 @@ TEST_F(ControlsTest, ToggleFaceShowsItsOwnColourWhileOn) {
     toggle.extent = 0x104;
     DrawControlInColour(&toggle, 0);
     EXPECT_EQ(ScreenAt(10, 10), 4) << "an on toggle keeps its face";
-    EXPECT_EQ(controlColours[2], 9) << "the colours come back";
+    EXPECT_EQ(Toolkit().controlColours[2], 9) << "the colours come back";
 }
 
 TEST_F(ControlsTest, DrawControlInColourWipesTheControl) {
@@ -162,7 +162,7 @@ TEST_F(ControlsTest, DrawControlInColourWipesTheControl) {
     DrawControlInColour(&button, 0);
     EXPECT_EQ(CountNonZero(), 0);
     const std::uint8_t expected[4] = {7, 8, 9, 11};
-    EXPECT_EQ(std::memcmp(controlColours, expected, 4), 0);
+    EXPECT_EQ(std::memcmp(Toolkit().controlColours, expected, 4), 0);
 }
 
 TEST_F(ControlsTest, CaptionsAreCentredAndCutToTheWidth) {
@@ -439,11 +439,11 @@ TEST_F(ControlsTest, HitTestMeasuresInControlFontAndKeepsTheCurrentOne) {
     a.hotkey = 'A';
     Control* hit = nullptr;
     EXPECT_EQ(HitTest(&a, 1, 0, 17, 12, hit), 0) << "the body is 6 wide in the small font";
-    EXPECT_EQ(currentFont.glyphs, romFont.glyphs);
+    EXPECT_EQ(Toolkit().currentFont.glyphs, romFont.glyphs);
     EXPECT_EQ(HitTest(nullptr, 1, 0, 17, 12, hit), 0);
-    EXPECT_EQ(currentFont.glyphs, romFont.glyphs);
+    EXPECT_EQ(Toolkit().currentFont.glyphs, romFont.glyphs);
     EXPECT_EQ(HitTest(&a, 1, 0, 16, 12, hit), 'A');
-    EXPECT_EQ(currentFont.glyphs, romFont.glyphs) << "also when a control is hit";
+    EXPECT_EQ(Toolkit().currentFont.glyphs, romFont.glyphs) << "also when a control is hit";
 
     // Drawing too: the caption is in the control font, the current one is kept.
     ShortString text = "AB";
@@ -451,7 +451,7 @@ TEST_F(ControlsTest, HitTestMeasuresInControlFontAndKeepsTheCurrentOne) {
     label.data = &text;
     label.extent = 2;
     DrawControl(&label, false);
-    EXPECT_EQ(currentFont.glyphs, romFont.glyphs);
+    EXPECT_EQ(Toolkit().currentFont.glyphs, romFont.glyphs);
     const std::string drawn = Screen(10, 30, 12, 8, PANEL_LEGEND);
     ClearSurface(0);
     SelectSmallFont();
@@ -498,7 +498,7 @@ TEST_F(ControlsTest, DrawControlListHighlightsTheCurrentControl) {
     Control a = MakeControl(CK_BUTTON, CF_SINK, 10, 10);
     Control b = MakeControl(CK_BUTTON, CF_SINK, 30, 10);
     a.next = &b;
-    currentControl = &b;
+    Toolkit().currentControl = &b;
     DrawControlList(&a);
     EXPECT_EQ(ScreenAt(9, 9), 7);
     EXPECT_EQ(ScreenAt(29, 9), 8);
@@ -510,12 +510,12 @@ TEST_F(ControlsTest, ActivateControlLetsThePreviousOneGo) {
     Control toggle = MakeControl(CK_TOGGLE, CF_SINK, 30, 10);
     toggle.extent = 0x104;
     toggle.target = &paused;
-    currentControl = &a;
+    Toolkit().currentControl = &a;
     DrawControl(&a, true);
     ActivateControl(&toggle, 0, 0);
     EXPECT_EQ(ScreenAt(9, 9), 7) << "drawn plain again";
     EXPECT_EQ(paused, 0);
-    EXPECT_EQ(currentControl, &toggle);
+    EXPECT_EQ(Toolkit().currentControl, &toggle);
     EXPECT_EQ(ScreenAt(29, 9), 0) << "the activated control is not redrawn";
     EXPECT_EQ(HeadlessPointerShown(), 0);
 }

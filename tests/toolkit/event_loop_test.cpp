@@ -58,15 +58,15 @@ TEST_F(EventLoopTest, IdleDefaultActivatesItsControlOrComesBackAsIs) {
     std::uint16_t steps = 0;
     Control play = CountingButton('F', CF_HOTKEY | CF_SINK | CF_LEFT, 50, 50, &steps);
     EXPECT_EQ(RunEventLoop('F', &play), 'F');
-    EXPECT_TRUE(defaultKeyReturned);
+    EXPECT_TRUE(Toolkit().defaultKeyReturned);
     EXPECT_EQ(steps, 1);
-    EXPECT_EQ(currentControl, &play);
+    EXPECT_EQ(Toolkit().currentControl, &play);
     EXPECT_EQ(ScreenAt(49, 49), 8) << "drawn sunken and presented";
 
     Control other = Button('X', CF_HOTKEY | CF_LEFT, 100, 100);
-    currentControl = nullptr;
+    Toolkit().currentControl = nullptr;
     EXPECT_EQ(RunEventLoop('F', &other), 'F');
-    EXPECT_EQ(currentControl, nullptr);
+    EXPECT_EQ(Toolkit().currentControl, nullptr);
 }
 
 TEST_F(EventLoopTest, WithoutDefaultKeyOrInputItWaitsForEver) {
@@ -85,10 +85,10 @@ TEST_F(EventLoopTest, TypedKeysComeBackAsTypedOrAsTheHotkeyTheyHit) {
     HeadlessExtendedKey(30, SCAN_UP);
     EXPECT_EQ(RunEventLoop(0, list), 'x');
     EXPECT_EQ(RunEventLoop(0, list), 'S');
-    EXPECT_FALSE(defaultKeyReturned) << "typed, not the idle default";
-    EXPECT_EQ(currentControl, &pause);
+    EXPECT_FALSE(Toolkit().defaultKeyReturned) << "typed, not the idle default";
+    EXPECT_EQ(Toolkit().currentControl, &pause);
     EXPECT_EQ(RunEventLoop(0, list), 'P') << "Down is scan code 50h";
-    EXPECT_EQ(currentControl, &down);
+    EXPECT_EQ(Toolkit().currentControl, &down);
     EXPECT_EQ(RunEventLoop(0, list), SCAN_UP);
 }
 
@@ -115,7 +115,7 @@ TEST_F(EventLoopTest, NinePressesComeOutOnePerCall) {
         EXPECT_EQ(RunEventLoop(0, &button), 'C');
         EXPECT_EQ(count, call);
     }
-    EXPECT_EQ(ringHead, ringTail);
+    EXPECT_EQ(Toolkit().ringHead, Toolkit().ringTail);
 }
 
 TEST_F(EventLoopTest, APressOnAControlWithoutHotkeyOrOnNothingActsOnNothing) {
@@ -124,14 +124,14 @@ TEST_F(EventLoopTest, APressOnAControlWithoutHotkeyOrOnNothingActsOnNothing) {
     Control silent = CountingButton(0, CF_LEFT | CF_CLICK, 50, 50, &count);
     Control lit = Button('L', CF_SINK, 100, 100);
     ControlList list = Chain({&silent, &lit});
-    currentControl = &lit;
+    Toolkit().currentControl = &lit;
     DrawControl(&lit, true);
     Click(0, 52, 52);
     HeadlessAdvance(5);  // the press waits in the queue before the loop looks
     HeadlessType(100, "q");
     EXPECT_EQ(RunEventLoop(0, list), 'q');
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(currentControl, nullptr);
+    EXPECT_EQ(Toolkit().currentControl, nullptr);
     EXPECT_EQ(ScreenAt(99, 99), 7) << "let go: drawn plain";
 }
 
@@ -145,7 +145,7 @@ TEST_F(EventLoopTest, TheHighlightMovesToTheNextControlHit) {
     EXPECT_EQ(RunEventLoop(0, list), '1');
     EXPECT_EQ(ScreenAt(49, 49), 8);
     EXPECT_EQ(RunEventLoop(0, list), '2');
-    EXPECT_EQ(currentControl, &second);
+    EXPECT_EQ(Toolkit().currentControl, &second);
     EXPECT_EQ(ScreenAt(49, 49), 7);
     EXPECT_EQ(ScreenAt(99, 49), 8);
 }
@@ -206,7 +206,7 @@ TEST_F(EventLoopTest, AHeldButtonActsOnceAtOnceAndRepeatsOnlyAfterTheDelay) {
             EXPECT_LE(actedAtMs[1], 10u + 460u);
             EXPECT_LE(actedAtMs.back(), 10u + c.heldMs + 20u);
         }
-        EXPECT_EQ(currentControl, nullptr) << "let go after the release";
+        EXPECT_EQ(Toolkit().currentControl, nullptr) << "let go after the release";
     }
 }
 
@@ -228,13 +228,13 @@ TEST_F(EventLoopTest, WheelNotchesHitTheWheelControlUnderThePointerOneALook) {
     HeadlessType(400, "q");
     for (std::int8_t turn : {-1, -1, 1}) {
         EXPECT_EQ(RunEventLoop(0, list), 250);
-        EXPECT_EQ(wheelTurn, turn);
-        EXPECT_EQ(currentControl, &area);
+        EXPECT_EQ(Toolkit().wheelTurn, turn);
+        EXPECT_EQ(Toolkit().currentControl, &area);
     }
     EXPECT_EQ(RunEventLoop(0, list), 'q') << "notches off the area hit nothing";
-    EXPECT_EQ(wheelTurn, 0);
-    EXPECT_EQ(wheelNotches, 0);
-    EXPECT_EQ(currentControl, nullptr);
+    EXPECT_EQ(Toolkit().wheelTurn, 0);
+    EXPECT_EQ(Toolkit().wheelNotches, 0);
+    EXPECT_EQ(Toolkit().currentControl, nullptr);
 }
 
 TEST_F(EventLoopTest, KeysWaitWhileAButtonIsHeld) {
@@ -281,12 +281,12 @@ TEST_F(EventLoopTest, TickIntervalsSurviveTheCountersWrap) {
     // The counter stands at tick 0, just after its wrap: six ticks since the
     // idle default, two since the last look.
     StartLoop(8, 3);
-    lastIdleTick = 65530;
-    lastPollTick = 65534;
+    Toolkit().lastIdleTick = 65530;
+    Toolkit().lastPollTick = 65534;
     Control button = Button('X', CF_HOTKEY, 100, 100);
     EXPECT_EQ(RunEventLoop('F', &button), 'F');
-    EXPECT_EQ(lastIdleTick, 2) << "fired once eight ticks had passed";
-    EXPECT_EQ(lastPollTick, 1) << "looked once three ticks had passed";
+    EXPECT_EQ(Toolkit().lastIdleTick, 2) << "fired once eight ticks had passed";
+    EXPECT_EQ(Toolkit().lastPollTick, 1) << "looked once three ticks had passed";
 }
 
 TEST_F(EventLoopTest, TheIdleDefaultNeverJoinsAPressOrAKey) {
@@ -318,8 +318,8 @@ TEST_F(EventLoopTest, TheIdleDefaultJoinsHeldButtonsOnlyAfterALaterLook) {
         HeadlessAdvance(300);  // tick 5
         std::uint16_t b, x, y;
         while (NextMouseEvent(b, x, y)) {}
-        lastPollTick = c.lastPoll;
-        lastIdleTick = c.lastIdle;
+        Toolkit().lastPollTick = c.lastPoll;
+        Toolkit().lastIdleTick = c.lastIdle;
         EXPECT_EQ(RunEventLoop('F', list), c.expected) << c.lastPoll << " " << c.lastIdle;
     }
 }
@@ -340,11 +340,11 @@ TEST_F(EventLoopTest, TheIdleDefaultWaitsForItsInterval) {
 TEST_F(EventLoopTest, AFirstLookWithoutInputLetsTheHighlightGo) {
     StartLoop(0, 0);
     Control lit = Button('L', CF_SINK, 100, 100);
-    currentControl = &lit;
+    Toolkit().currentControl = &lit;
     DrawControl(&lit, true);
     HeadlessType(50, "q");
     EXPECT_EQ(RunEventLoop(0, &lit), 'q');
-    EXPECT_EQ(currentControl, nullptr);
+    EXPECT_EQ(Toolkit().currentControl, nullptr);
     EXPECT_EQ(ScreenAt(99, 99), 7);
     EXPECT_EQ(HeadlessPointerShown(), 0);
 }

@@ -15,7 +15,7 @@ protected:
         SelectRomFont();
         SurfaceTest::TearDown();
     }
-    std::vector<std::uint8_t> Snapshot() const { return {drawSurface, drawSurface + SCREEN_BYTES}; }
+    std::vector<std::uint8_t> Snapshot() const { return {Toolkit().drawSurface, Toolkit().drawSurface + SCREEN_BYTES}; }
     // The 8 x 8 glyph of code c as drawn, one string.
     std::string EightByEight(std::uint8_t c) {
         Clear();

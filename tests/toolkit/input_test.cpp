@@ -68,12 +68,12 @@ TEST_F(InputTest, ExtendedKeysReadAsZeroThenTheScanCode) {
     HeadlessExtendedKey(1, SCAN_HOME);
     HeadlessType(2, "q");
     EXPECT_EQ(ReadKey(), 0);
-    EXPECT_EQ(pendingScanCode, 0x47);
+    EXPECT_EQ(Toolkit().pendingScanCode, 0x47);
     HeadlessAdvance(0);
     EXPECT_TRUE(KeyPressed());
     EXPECT_EQ(ReadKey(), 0x47);
     EXPECT_EQ(ReadKey(), 'q');
-    EXPECT_EQ(pendingScanCode, 0);
+    EXPECT_EQ(Toolkit().pendingScanCode, 0);
     EXPECT_FALSE(KeyPressed());
 }
 

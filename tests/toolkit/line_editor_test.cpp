@@ -168,7 +168,7 @@ TEST_F(LineEditorTest, TheEventLoopOpensTheFieldByItsHotkey) {
     Script({END, BACKSPACE, BACKSPACE, BACKSPACE, 'M', 'O', 'V', ENTER}, 100);  // typed once the field is open
     EXPECT_EQ(RunEventLoop('!', &field), '!');
     EXPECT_EQ(text.view(), "OLD.MOV");
-    EXPECT_EQ(currentControl, &field);
+    EXPECT_EQ(Toolkit().currentControl, &field);
 }
 
 TEST(LineEditorHelpersTest, InsertAndDeleteCharacters) {

@@ -110,7 +110,7 @@ TEST_F(PrimitivesTest, EveryFigureIsClippedAtEveryEdge) {
     for (const Figure& f : figures) {
         Clear();
         f.draw(0, 0);
-        std::copy(drawSurface, drawSurface + SCREEN_BYTES, centred.begin());
+        std::copy(Toolkit().drawSurface, Toolkit().drawSurface + SCREEN_BYTES, centred.begin());
         for (const auto& shift : shifts) {
             Clear();
             f.draw(shift[0], shift[1]);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen.h"
+#include "toolkit_state.h"
 
 class SurfaceTest : public ::testing::Test {
 protected:
@@ -19,12 +20,12 @@ protected:
     void SetUp() override {
         memory_.assign(SCREEN_BYTES + 2 * GUARD, GUARD_BYTE);
         std::fill(memory_.begin() + GUARD, memory_.begin() + GUARD + SCREEN_BYTES, 0);
-        savedDraw_ = drawSurface;
-        drawSurface = memory_.data() + GUARD;
+        toolkitBefore_ = UseToolkit(&toolkit_);
+        Toolkit().drawSurface = memory_.data() + GUARD;
     }
     void TearDown() override {
         EXPECT_TRUE(GuardsIntact()) << "a store landed outside the surface";
-        drawSurface = savedDraw_;
+        UseToolkit(toolkitBefore_);
     }
 
     bool GuardsIntact() const {
@@ -33,10 +34,10 @@ protected:
         }
         return true;
     }
-    std::uint8_t At(int x, int y) const { return drawSurface[y * SCREEN_WIDTH + x]; }
+    std::uint8_t At(int x, int y) const { return Toolkit().drawSurface[y * SCREEN_WIDTH + x]; }
     int CountSet() const {
         int n = 0;
-        for (int i = 0; i < SCREEN_BYTES; ++i) n += drawSurface[i] != 0;
+        for (int i = 0; i < SCREEN_BYTES; ++i) n += Toolkit().drawSurface[i] != 0;
         return n;
     }
     // The pixels of columns x .. x+w-1, rows y .. y+h-1 as text: '#' for
@@ -52,9 +53,10 @@ protected:
         }
         return text;
     }
-    void Clear() { std::fill(drawSurface, drawSurface + SCREEN_BYTES, 0); }
+    void Clear() { std::fill(Toolkit().drawSurface, Toolkit().drawSurface + SCREEN_BYTES, 0); }
 
 private:
     std::vector<std::uint8_t> memory_;
-    std::uint8_t* savedDraw_ = nullptr;
+    ToolkitState toolkit_;  // the surface's: a fresh toolkit drawing on it
+    ToolkitState* toolkitBefore_ = nullptr;
 };

@@ -9,23 +9,27 @@
 #include "controls.h"
 #include "fonts.h"
 #include "screen.h"
+#include "toolkit_state.h"
 
 namespace {
+ToolkitState toolkit;  // the one toolkit the benchmarks draw with
 std::vector<std::uint8_t> backBuffer(SCREEN_BYTES);
 std::vector<std::uint8_t> screen(SCREEN_BYTES);
 
 void UseOwnSurfaces() {
-    drawSurface = backBuffer.data();
-    screenSurface = screen.data();
-    useBackBuffer = true;  // no pointer hiding: the controls draw into the buffer
+    UseToolkit(&toolkit);
+    Toolkit().drawSurface = backBuffer.data();
+    Toolkit().screenSurface = screen.data();
+    Toolkit().useBackBuffer = true;  // no pointer hiding: the controls draw into the buffer
 }
 
 constexpr int MAP_BYTES = 261 * 200;
 
 void BM_MemsetMapArea(benchmark::State& state) {
     UseOwnSurfaces();
+    std::uint8_t* surface = Toolkit().drawSurface;
     for (auto _ : state) {
-        for (int y = 0; y < 200; ++y) std::memset(drawSurface + y * SCREEN_WIDTH, 0, 261);
+        for (int y = 0; y < 200; ++y) std::memset(surface + y * SCREEN_WIDTH, 0, 261);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * MAP_BYTES);
@@ -133,22 +137,22 @@ ControlList BuildPanel() {
 void BM_DrawControlListPanel(benchmark::State& state) {
     UseOwnSurfaces();
     SelectSmallFont();
-    controlFont = currentFont;
-    bevelDepth = 1;
+    Toolkit().controlFont = Toolkit().currentFont;
+    Toolkit().bevelDepth = 1;
     const ControlList list = BuildPanel();
     for (auto _ : state) {
         DrawControlList(list);
         benchmark::ClobberMemory();
     }
     SelectRomFont();
-    controlFont = romFont;
+    Toolkit().controlFont = romFont;
 }
 BENCHMARK(BM_DrawControlListPanel);
 
 void BM_MemcpyScreen(benchmark::State& state) {
     UseOwnSurfaces();
     for (auto _ : state) {
-        std::memcpy(screenSurface, drawSurface, SCREEN_BYTES);
+        std::memcpy(Toolkit().screenSurface, Toolkit().drawSurface, SCREEN_BYTES);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * SCREEN_BYTES);

@@ -1,5 +1,5 @@
-// A toolkit on the scripted headless backend, with every program-wide
-// setting back at its start value, and helpers to read the screen.
+// A toolkit on the scripted headless backend, with a fresh state of its
+// own, and helpers to read the screen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,33 +16,19 @@
 #include "input.h"
 #include "screen.h"
 #include "toolkit_start.h"
+#include "toolkit_state.h"
 
+// The toolkit back at its program start, on the scripted backend.
 inline void ResetToolkitState() {
     UseHeadlessBackend();
-    screenSurface = nullptr;
-    drawSurface = nullptr;
-    useBackBuffer = false;
-    ringHead = ringTail = 0;
-    pendingScanCode = 0;
-    const std::uint8_t colours[4] = {7, 8, 1, 14};
-    std::copy(colours, colours + 4, controlColours);
-    bevelDepth = 2;
-    sliderThickness = 4;
-    currentControl = nullptr;
-    activeList = nullptr;
-    SelectRomFont();
-    controlFont = romFont;
-    toolkitStarted = 0;
-    idleTicks = pollTicks = lastIdleTick = lastPollTick = 0;
-    holdStartTick = 0;
-    buttonsHeld = false;
-    wheelNotches = 0;
-    wheelTurn = 0;
-    defaultKeyReturned = false;
+    Toolkit() = ToolkitState();
 }
 
 class ToolkitTest : public ::testing::Test {
 protected:
+    ToolkitTest() : toolkitBefore_(UseToolkit(&toolkit_)) {}
+    ~ToolkitTest() override { UseToolkit(toolkitBefore_); }
+
     void SetUp() override {
         ResetToolkitState();
         heapMark_ = HeapMarkNow();
@@ -60,10 +46,10 @@ protected:
     // The look of the player's panel: small font, one bevel ring.
     void UsePanelLook() {
         const std::uint8_t colours[4] = {7, 8, 9, 11};
-        std::copy(colours, colours + 4, controlColours);
-        bevelDepth = 1;
+        std::copy(colours, colours + 4, Toolkit().controlColours);
+        Toolkit().bevelDepth = 1;
         SelectSmallFont();
-        controlFont = currentFont;
+        Toolkit().controlFont = Toolkit().currentFont;
     }
 
     static std::uint8_t ScreenAt(int x, int y) { return HeadlessScreen()[y * SCREEN_WIDTH + x]; }
@@ -89,6 +75,8 @@ protected:
     }
 
 private:
+    ToolkitState toolkit_;
+    ToolkitState* toolkitBefore_ = nullptr;
     HeapMark heapMark_ = 0;
 };
 

@@ -24,20 +24,20 @@ TEST_F(ToolkitStartTest, WithoutAMouseDriverItSaysSoAndEnds) {
     EXPECT_EQ(run.output, "Mouse not installed\r\n");
     EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT);
     EXPECT_FALSE(HeadlessHandlerInstalled());
-    EXPECT_EQ(toolkitStarted, 0);
+    EXPECT_EQ(Toolkit().toolkitStarted, 0);
 }
 
 TEST_F(ToolkitStartTest, WithABackBufferNothingShowsUntilThePointerDoes) {
     Control button = PanelButton();
-    activeList = &button;
+    Toolkit().activeList = &button;
     ToolkitStart(2, 3, true, true);
-    EXPECT_EQ(toolkitStarted, 1);
-    EXPECT_EQ(idleTicks, 2);
-    EXPECT_EQ(pollTicks, 3);
+    EXPECT_EQ(Toolkit().toolkitStarted, 1);
+    EXPECT_EQ(Toolkit().idleTicks, 2);
+    EXPECT_EQ(Toolkit().pollTicks, 3);
     EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_13H);
-    EXPECT_NE(drawSurface, screenSurface);
-    EXPECT_EQ(screenSurface, VgaMemory());
-    EXPECT_EQ(ScreenAt(100, 100), controlColours[2]) << "the first picture: colour 0 and the active list";
+    EXPECT_NE(Toolkit().drawSurface, Toolkit().screenSurface);
+    EXPECT_EQ(Toolkit().screenSurface, VgaMemory());
+    EXPECT_EQ(ScreenAt(100, 100), Toolkit().controlColours[2]) << "the first picture: colour 0 and the active list";
     EXPECT_EQ(ScreenAt(98, 98), 7);
     EXPECT_EQ(CountNonZero(), 13 * 13);
     EXPECT_EQ(HeadlessPointerShown(), 0);
@@ -51,7 +51,7 @@ TEST_F(ToolkitStartTest, WithABackBufferNothingShowsUntilThePointerDoes) {
 
 TEST_F(ToolkitStartTest, WithoutABackBufferDrawingGoesStraightToTheScreen) {
     ToolkitStart(0, 0, false, false);
-    EXPECT_EQ(drawSurface, screenSurface);
+    EXPECT_EQ(Toolkit().drawSurface, Toolkit().screenSurface);
     EXPECT_LT(HeadlessPointerShown(), 0) << "hidden until the application shows it";
     FillBox(0, 0, 9, 9, 5);
     EXPECT_EQ(ScreenAt(9, 9), 5);
@@ -63,7 +63,7 @@ TEST_F(ToolkitStartTest, AStartWithoutBackBufferAfterOneWithDrawsOnTheScreen) {
     ToolkitStart(0, 0, true, true);
     ToolkitStop();
     ToolkitStart(2, 2, false, true);
-    EXPECT_EQ(drawSurface, screenSurface);
+    EXPECT_EQ(Toolkit().drawSurface, Toolkit().screenSurface);
     FillBox(0, 0, 0, 0, 5);
     EXPECT_EQ(ScreenAt(0, 0), 5);
 }
@@ -71,14 +71,14 @@ TEST_F(ToolkitStartTest, AStartWithoutBackBufferAfterOneWithDrawsOnTheScreen) {
 TEST_F(ToolkitStartTest, PresentCopiesOnlyASeparateBackBuffer) {
     ToolkitStart(0, 0, true, true);
     FillBox(0, 0, 0, 0, 5);
-    useBackBuffer = false;
+    Toolkit().useBackBuffer = false;
     Present();
     EXPECT_EQ(ScreenAt(0, 0), 0);
-    useBackBuffer = true;
+    Toolkit().useBackBuffer = true;
     Present();
     EXPECT_EQ(ScreenAt(0, 0), 5);
-    std::uint8_t* backBuffer = drawSurface;
-    drawSurface = screenSurface;
+    std::uint8_t* backBuffer = Toolkit().drawSurface;
+    Toolkit().drawSurface = Toolkit().screenSurface;
     FillBox(1, 0, 1, 0, 6);
     Present();
     EXPECT_EQ(ScreenAt(1, 0), 6);
@@ -93,7 +93,7 @@ TEST_F(ToolkitStartTest, StopAndStartAgainKeepTheQueueAndTheDriversHandler) {
     ToolkitStop();
     EXPECT_EQ(HeadlessVideoMode(), VIDEO_MODE_TEXT);
     EXPECT_FALSE(HeadlessHandlerInstalled());
-    EXPECT_EQ(toolkitStarted, 0);
+    EXPECT_EQ(Toolkit().toolkitStarted, 0);
 
     ToolkitStart(0, 0, true, true);
     EXPECT_TRUE(HeadlessHandlerInstalled());

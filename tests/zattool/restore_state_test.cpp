@@ -14,6 +14,7 @@
 #include "movie_reader.h"
 #include "player_fixture.h"
 #include "player_start.h"
+#include "player_state.h"
 #include "recorder_options.h"
 #include "sample_game.h"
 #include "screen_image.h"
@@ -35,18 +36,18 @@ protected:
             SetPlayerArguments(2, arguments);
             HeadlessKey(0, '\r', 0x1C);  // past the revision screen
             StartPlayer();
-            ViewX = static_cast<std::int16_t>(ViewX * 4);
-            ViewY = static_cast<std::int16_t>(ViewY * 4);
-            ViewScale = static_cast<std::uint16_t>(ViewScale * 4);
+            View().ViewX = static_cast<std::int16_t>(View().ViewX * 4);
+            View().ViewY = static_cast<std::int16_t>(View().ViewY * 4);
+            View().ViewScale = static_cast<std::uint16_t>(View().ViewScale * 4);
             // The play key until it no longer changes anything: the end.
             for (;;) {
-                if (motionReady) InterpolateShips(motionStep);
-                DrawMapView(ViewX, ViewY, ViewScale);
+                if (Stepper().motionReady) InterpolateShips(Stepper().motionStep);
+                DrawMapView(View().ViewX, View().ViewY, View().ViewScale);
                 pictures.push_back(std::hash<std::string>()(HeadlessScreenIndices()));
-                std::uint16_t turnBefore = turnsRead;
-                std::uint16_t stepBefore = motionStep;
+                std::uint16_t turnBefore = Stepper().turnsRead;
+                std::uint16_t stepBefore = Stepper().motionStep;
                 HandlePlayerKey('F');
-                if (turnsRead == turnBefore && motionStep == stepBefore) break;
+                if (Stepper().turnsRead == turnBefore && Stepper().motionStep == stepBefore) break;
             }
             StopPlayer();
         });
@@ -85,7 +86,7 @@ TEST_F(RestoreStateTest, TheRestoredMovieGoesOnAsAnUninterruptedRecording) {
     ASSERT_TRUE(RecordSampleTurns("game1", 11, 20));
     std::vector<std::size_t> continued = PlayedPictures("game1.ZAT");
     std::vector<std::size_t> uninterrupted = PlayedPictures("whole.ZAT");
-    EXPECT_GT(continued.size(), 19u * motionSteps);
+    EXPECT_GT(continued.size(), 19u * Stepper().motionSteps);
     ASSERT_EQ(continued.size(), uninterrupted.size());
     for (std::size_t i = 0; i < continued.size(); ++i) {
         ASSERT_EQ(continued[i], uninterrupted[i]) << "picture " << i;

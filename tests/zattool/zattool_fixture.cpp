@@ -12,6 +12,7 @@
 #include "map_view.h"
 #include "pc_scan_codes.h"
 #include "player_start.h"
+#include "player_state.h"
 #include "screen.h"
 #include "screen_picture.h"
 #include "test_support.h"
@@ -38,27 +39,27 @@ std::vector<PlayerPass> ZattoolTest::PlayForward(const std::string& movie, unsig
     HeadlessKey(0, 13);   // the revision screen
     HeadlessKey(0, 'S');  // play
     SetMovieName(movie);
-    stepsSlider.value = steps;
-    motionSteps = steps;
+    Panel().stepsSlider.value = steps;
+    Stepper().motionSteps = steps;
     std::vector<PlayerPass> passes;
     RunResult run = RunCapturingExit([&] {
         StartPlayer();
         StartMainLoop();
         if (view.given) {
-            ViewX = view.x;
-            ViewY = view.y;
-            ViewScale = view.scale;
+            View().ViewX = view.x;
+            View().ViewY = view.y;
+            View().ViewScale = view.scale;
         }
         bool started = false;
         for (bool last = false; !last;) {
             PlayerPass pass;
-            pass.turn = targetTurn;
-            pass.step = motionStep;
-            last = started && paused != 0;
-            pass.shown = paused == 0 || last;
+            pass.turn = Stepper().targetTurn;
+            pass.step = Stepper().motionStep;
+            last = started && Panel().paused != 0;
+            pass.shown = Panel().paused == 0 || last;
             if (last) HeadlessKey(HeadlessNowMs() + 1, 27);
             last = RunPlayerPass() || last;
-            started = started || paused == 0;
+            started = started || Panel().paused == 0;
             // A display of fewer frames a second: its next frame.
             const std::uint64_t frameUs = 1000000 / framesPerSecond;
             if (framesPerSecond < 70) {
