@@ -1,5 +1,7 @@
 #include "page_story.h"
 
+#include <memory>
+
 #include "map_view.h"
 #include "movie_decoder.h"
 #include "movie_events.h"
@@ -86,8 +88,11 @@ void BuildPageStory(const std::uint8_t* bytes, std::size_t size, PageStory& stor
     story.texts = StoryTexts(hasPrologue ? bytes : NO_PROLOGUE);
     if (!hasPrologue) return;
 
-    static MovieObjects objects, before;  // kept off the stack; one story is built at a time
-    objects = before = MovieObjects{};
+    // Kept off the stack, and each call's own.
+    const auto objectsHeld = std::make_unique<MovieObjects>();
+    const auto beforeHeld = std::make_unique<MovieObjects>();
+    MovieObjects& objects = *objectsHeld;
+    MovieObjects& before = *beforeHeld;
     std::vector<MovieEvent> found;
     auto history = MakeHistorySink(objects, [&](std::uint32_t turn, const MovieObjects& now) {
         found.clear();

@@ -1,5 +1,7 @@
 #include "picture_save.h"
 
+#include <memory>
+
 #include "console.h"
 #include "dos_file.h"
 #include "movie_name.h"
@@ -16,7 +18,8 @@ std::string PictureNameForTurn(std::string_view movie, std::uint16_t turn) {
 }
 
 void SaveShownPicture() {
-    static ScreenPicture picture;  // 65 kB: kept off the stack
+    const auto pictureHeld = std::make_unique<ScreenPicture>();  // 65 kB: kept off the stack, and each call's own
+    ScreenPicture& picture = *pictureHeld;
     CaptureShownPicture(picture);
     const std::string name = PictureNameForTurn(MovieNames().movieName.view(), Stepper().targetTurn);
     std::string error;

@@ -1,13 +1,30 @@
 #include "player_state.h"
 
+#include <utility>
+
 #include "dos_file.h"
 #include "program_exit.h"
 #include "toolkit_start.h"
 
 PlayerRun* playerRunInUse = nullptr;
 
-PlayerRun::PlayerRun()
-    : heap(MakeHeap()), runBefore(playerRunInUse), toolkitBefore(UseToolkit(&toolkit)), heapBefore(UseHeap(&heap)) {
+namespace {
+// A heap with nothing taken from it; one moved out before (by a program
+// whose run stopped half-way) gets an arena anew.
+Heap Emptied(Heap heap) {
+    if (heap.arena == nullptr) heap = MakeHeap();
+    heap.top = 0;
+    return heap;
+}
+}  // namespace
+
+PlayerRun::PlayerRun() : PlayerRun(MakeHeap()) {}
+
+PlayerRun::PlayerRun(Heap reused)
+    : heap(Emptied(std::move(reused))),
+      runBefore(playerRunInUse),
+      toolkitBefore(UseToolkit(&toolkit)),
+      heapBefore(UseHeap(&heap)) {
     playerRunInUse = this;
     AimPanel(panel, stepper);
 }

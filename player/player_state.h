@@ -20,6 +20,11 @@
 // run, the toolkit and the heap in use before are in use again then.
 struct PlayerRun {
     PlayerRun();
+    // On a heap that an earlier run left, emptied: a program that makes run
+    // after run (the fuzz target, one an input) keeps one arena for all of
+    // them by moving the heap out of each run as it ends, when nothing is
+    // taken from the heap any more, instead of paying for fresh pages.
+    explicit PlayerRun(Heap reused);
     ~PlayerRun();
     PlayerRun(const PlayerRun&) = delete;
     PlayerRun& operator=(const PlayerRun&) = delete;

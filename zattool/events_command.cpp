@@ -3,6 +3,7 @@
 // built and destroyed, ships that appeared, changed owner or were
 // destroyed, minefields laid, resized and swept (movie_events.h finds them).
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -89,8 +90,11 @@ void RunEvents(const EventsRequest& request) {
     CheckTurnSelection(request.turns);
     ToolMovie movie = OpenToolMovie(request.movie);
     EventWriter writer(movie, request.json);
-    static MovieObjects objects, before;  // kept off the stack; one command runs at a time
-    objects = before = MovieObjects{};
+    // Kept off the stack, and each call's own.
+    const auto objectsHeld = std::make_unique<MovieObjects>();
+    const auto beforeHeld = std::make_unique<MovieObjects>();
+    MovieObjects& objects = *objectsHeld;
+    MovieObjects& before = *beforeHeld;
     std::vector<MovieEvent> events;
     auto sink = MakeHistorySink(objects, [&](std::uint32_t turn, const MovieObjects& now) {
         if (request.turns.Has(turn)) {

@@ -70,7 +70,8 @@ struct ExportRun {
 // goes to playerError, the output's to outputError.
 bool RecordAnimation(const ExportRun& run, AnimationOutput& output, std::string& playerError,
                      std::string& outputError) {
-    static ScreenPicture picture;  // 65 kB: kept off the stack
+    const auto pictureHeld = std::make_unique<ScreenPicture>();  // 65 kB: kept off the stack, and each call's own
+    ScreenPicture& picture = *pictureHeld;
     std::vector<std::uint8_t> scaled;
     ProgressBar progress;
     ProgressStart(progress);

@@ -29,7 +29,8 @@ void RunFrame(const FrameOptions& options) {
     ChosenPictureFormat(options.picture, FRAME_FORMATS);
     ToolOutput out;
     ToolMovie movie = StartPictureOutput(options.picture, FRAME_FORMATS.front(), out);
-    static ScreenPicture picture;  // 65 kB: kept off the stack; one frame command runs at a time
+    const auto pictureHeld = std::make_unique<ScreenPicture>();  // 65 kB: kept off the stack, and each call's own
+    ScreenPicture& picture = *pictureHeld;
     StepsShown steps;
     std::string error;
     bool found = false;

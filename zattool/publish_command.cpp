@@ -264,7 +264,8 @@ std::vector<std::uint8_t> WholeTurnBytes(CheckedMovie& checked) {
 // end, as a PNG of the screen's own 320 x 200.
 std::vector<std::uint8_t> PosterPng(const std::string& siteMovie) {
     ToolMovie movie = OpenToolMovie(siteMovie);
-    static ScreenPicture picture;  // 65 kB: kept off the stack
+    const auto pictureHeld = std::make_unique<ScreenPicture>();  // 65 kB: kept off the stack, and each call's own
+    ScreenPicture& picture = *pictureHeld;
     StepsShown steps;
     std::string error;
     bool found = false;

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "commands.h"
@@ -144,8 +145,8 @@ void RunRestoreState(const RestoreRequest& request) {
     rules.whenTaken = "is there already; restore-state replaces a state file only with --force";
     ToolOutput out;
     StartToolOutput(out, stateName, rules);
-    static MovieObjects objects;
-    objects = MovieObjects{};
+    const auto objectsHeld = std::make_unique<MovieObjects>();  // kept off the stack, and each call's own
+    MovieObjects& objects = *objectsHeld;
     // Where the last two whole turns end: the last turn lies between.
     MovieDecoder decoder;
     std::uint32_t ends[2] = {MOVIE_PROLOGUE_SIZE, MOVIE_PROLOGUE_SIZE};
@@ -160,7 +161,7 @@ void RunRestoreState(const RestoreRequest& request) {
             DamageReport(decoding) + "; zat cannot go on after damage: write a whole copy with zattool salvage first");
     }
     RecorderOptions options = OptionsFromLetters(request.options);
-    static std::uint8_t state[STATE_FILE_SIZE];
+    std::uint8_t state[STATE_FILE_SIZE];
     BuildState(options, objects, state);
     const std::vector<std::uint8_t> lastTurn = MovieBytes(movie, ends[0], ends[1]);
     const std::uint32_t hostFiles =

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "commands.h"
 #include "committed_turns.h"
@@ -22,11 +23,11 @@ struct SalvageRequest {
 void CopyStart(ToolMovie& movie, std::uint32_t size, ToolOutput& out) {
     std::FILE* in = movie.file.get();
     if (std::fseek(in, 0, SEEK_SET) != 0) throw ToolFailure(movie.name, std::strerror(errno));
-    static char buffer[1 << 16];  // 64 kB kept off the stack; one salvage runs at a time
+    std::vector<char> buffer(1 << 16);  // 64 kB kept off the stack
     for (std::uint32_t left = size; left > 0;) {
-        std::size_t count = std::fread(buffer, 1, std::min<std::size_t>(left, sizeof buffer), in);
+        std::size_t count = std::fread(buffer.data(), 1, std::min<std::size_t>(left, buffer.size()), in);
         if (count == 0) throw ToolFailure(movie.name, "cannot read it again: it changed while it was copied");
-        WriteToolOutput(out, buffer, count);
+        WriteToolOutput(out, buffer.data(), count);
         left -= static_cast<std::uint32_t>(count);
     }
 }

@@ -3,6 +3,7 @@
 // and as an SVG chart.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -108,8 +109,8 @@ void RunStats(const StatsRequest& request) {
     for (int r = 1; r <= RACE_COUNT; ++r) names[r] = MovieRaceLabel(movie, r);
     if (request.csv) std::cout << "turn,race,race_name,planets,starbases,ships,minefields,mine_units\n";
 
-    static MovieObjects objects;
-    objects = MovieObjects{};
+    const auto objectsHeld = std::make_unique<MovieObjects>();  // kept off the stack, and each call's own
+    MovieObjects& objects = *objectsHeld;
     std::vector<TurnHoldings> turns;
     auto sink = MakeHistorySink(objects, [&](std::uint32_t turn, const MovieObjects& now) {
         TurnHoldings holdings = CountHoldings(turn, now);

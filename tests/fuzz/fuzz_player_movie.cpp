@@ -6,11 +6,13 @@
 // read through the DOS file layer as zatplay reads it.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "control_panel.h"
 #include "fuzz_folder.h"
 #include "fuzz_targets.h"
 #include "headless_backend.h"
+#include "heap.h"
 #include "map_view.h"
 #include "player_start.h"
 #include "player_state.h"
@@ -36,6 +38,13 @@ void ScriptKeys() {
     }
 }
 
+// The arena of every input's run: a fresh one for each input would cost a
+// fifth of the target's speed in new pages.
+Heap& SpareHeap() {
+    static Heap spare = MakeHeap();
+    return spare;
+}
+
 }  // namespace
 
 int FuzzPlayerMovie(const std::uint8_t* data, std::size_t size) {
@@ -43,7 +52,7 @@ int FuzzPlayerMovie(const std::uint8_t* data, std::size_t size) {
     WriteWholeFile(FUZZ_MOVIE, std::string(reinterpret_cast<const char*>(data), size));
 
     UseHeadlessBackend();
-    PlayerRun player;  // the player at its start, on a heap given back whole at the end
+    PlayerRun player(std::move(SpareHeap()));  // the player at its start, on a heap emptied for it
     ScriptKeys();
     const char* const arguments[] = {FUZZ_MOVIE};
     SetPlayerArguments(1, arguments);
@@ -64,5 +73,6 @@ int FuzzPlayerMovie(const std::uint8_t* data, std::size_t size) {
     if (run.exitCode != -1 && run.exitCode != RUNTIME_READ_ERROR) {
         FuzzFinding("the player stopped with exit code " + std::to_string(run.exitCode) + ": " + run.output);
     }
+    SpareHeap() = std::move(player.heap);
     return 0;
 }
