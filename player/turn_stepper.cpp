@@ -75,7 +75,11 @@ inline bool FarMove(std::uint16_t oldValue, std::uint16_t newValue) {
 // The stepper's sink for the movie decoder: every record into the tables,
 // positions in quarter units, and the counting of turns up to the target.
 struct StepperSink {
-    void Planet(unsigned number, std::uint8_t state) { Stepper().planets[number].state = state; }
+    // The run's stepper, held for the whole decoding: read anew after every
+    // byte stored, the run in use would cost each record a load.
+    TurnStepperState& stepper;
+
+    void Planet(unsigned number, std::uint8_t state) { stepper.planets[number].state = state; }
 
     // The new position, the far-move mark, and for a ship that appeared,
     // vanished or changed hands (hull or owner recorded) the end of its
@@ -83,7 +87,7 @@ struct StepperSink {
     // position is kept in locals: reading it back right after its two
     // halves were stored would stall the processor on every record.
     [[gnu::always_inline]] void Ship(unsigned number, unsigned mask, const ShipSlot& fields) {
-        MapShip& ship = Stepper().ships[number];
+        MapShip& ship = stepper.ships[number];
         if (mask & SHIP_HULL) ship.hull = fields.hull;
         if (mask & SHIP_OWNER_ENGINES) ship.ownerEngines = fields.ownerEngines;
         if (mask & SHIP_BEAMS) ship.beams = fields.beams;
@@ -98,13 +102,13 @@ struct StepperSink {
             ship.y = y;
         }
         if (mask & (SHIP_HULL | SHIP_OWNER_ENGINES)) {
-            Stepper().moveTo[number].x = x;
-            Stepper().moveTo[number].y = y;
+            stepper.moveTo[number].x = x;
+            stepper.moveTo[number].y = y;
         }
     }
 
     void Minefield(unsigned number, const MinefieldSlot& field) {
-        Stepper().minefields[number] = {Quarter(field.x), Quarter(field.y), field.radius, field.ownerWeb};
+        stepper.minefields[number] = {Quarter(field.x), Quarter(field.y), field.radius, field.ownerWeb};
     }
     void MinefieldResize(unsigned number, std::uint16_t radius) { Stepper().minefields[number].radius = radius; }
 
@@ -138,7 +142,7 @@ bool NextMoviePiece(MovieDecoder& d) {
 void ReadToTarget() {
     MovieDecoder decoder;
     StartMovieDecoderAt(decoder, Stepper().movieFile.position, MOVIE_PLAYER_RULES, NextMoviePiece, nullptr);
-    StepperSink sink;
+    StepperSink sink{Stepper()};
     MovieDecodeResult result = DecodeMovie(decoder, sink);
     SyncMoviePosition(decoder);
     if (result == MOVIE_DECODE_DAMAGED) MovieReadFailed();

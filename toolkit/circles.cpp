@@ -7,6 +7,7 @@
 
 #include "pixel_runs.h"
 #include "screen.h"
+#include "toolkit_state.h"
 
 namespace {
 using Word = std::uint16_t;
@@ -20,27 +21,28 @@ Word Mul16(Word a, Word b) {
     return static_cast<Word>(static_cast<std::uint32_t>(a) * b);
 }
 
-void PlotOctants(int cx, int cy, int a, int b, std::uint8_t colour) {
-    StorePixel(cx + a, cy + b, colour);
-    StorePixel(cx - a, cy + b, colour);
-    StorePixel(cx + a, cy - b, colour);
-    StorePixel(cx - a, cy - b, colour);
-    StorePixel(cx + b, cy + a, colour);
-    StorePixel(cx - b, cy + a, colour);
-    StorePixel(cx + b, cy - a, colour);
-    StorePixel(cx - b, cy - a, colour);
+void PlotOctants(std::uint8_t* surface, int cx, int cy, int a, int b, std::uint8_t colour) {
+    StorePixel(surface, cx + a, cy + b, colour);
+    StorePixel(surface, cx - a, cy + b, colour);
+    StorePixel(surface, cx + a, cy - b, colour);
+    StorePixel(surface, cx - a, cy - b, colour);
+    StorePixel(surface, cx + b, cy + a, colour);
+    StorePixel(surface, cx - b, cy + a, colour);
+    StorePixel(surface, cx + b, cy - a, colour);
+    StorePixel(surface, cx - b, cy - a, colour);
 }
 
 // The two rows cy + row and cy - row, columns cx - half .. cx + half.
-void FillRowPair(int cx, int cy, int row, int half, std::uint8_t colour) {
-    StoreRun(cx - half, cx + half, cy + row, colour);
-    StoreRun(cx - half, cx + half, cy - row, colour);
+void FillRowPair(std::uint8_t* surface, int cx, int cy, int row, int half, std::uint8_t colour) {
+    StoreRun(surface, cx - half, cx + half, cy + row, colour);
+    StoreRun(surface, cx - half, cx + half, cy - row, colour);
 }
 }  // namespace
 
 void Circle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int16_t colour) {
     if (r < 1) return;
     const std::uint8_t c = static_cast<std::uint8_t>(colour);
+    std::uint8_t* const surface = Toolkit().drawSurface;
     const Word radius = static_cast<Word>(r);
     Word k = static_cast<Word>(65535u / radius);
     Word n = static_cast<Word>((OUTLINE_STEP_FACTOR * radius) / 65536u + 1);
@@ -53,10 +55,10 @@ void Circle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int16_t colou
     Word xa = radius;
     Word ya = 0;
 
-    StorePixel(cx, cy + r, c);
-    StorePixel(cx, cy - r, c);
-    StorePixel(cx - r, cy, c);
-    StorePixel(cx + r, cy, c);
+    StorePixel(surface, cx, cy + r, c);
+    StorePixel(surface, cx, cy - r, c);
+    StorePixel(surface, cx - r, cy, c);
+    StorePixel(surface, cx + r, cy, c);
 
     for (Word step = 0; step < n; ++step) {
         const Word x0 = xa;
@@ -64,7 +66,7 @@ void Circle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int16_t colou
         if (fx < t) {
             fx = static_cast<Word>(fx - t);  // the borrow is the + 65536
             --xa;
-            PlotOctants(cx, cy, xa, ya, c);
+            PlotOctants(surface, cx, cy, xa, ya, c);
         } else {
             fx = static_cast<Word>(fx - t);
         }
@@ -72,7 +74,7 @@ void Circle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int16_t colou
         if (static_cast<std::uint32_t>(fy) + u >= 65536u) {
             fy = static_cast<Word>(fy + u);
             ++ya;
-            PlotOctants(cx, cy, xa, ya, c);
+            PlotOctants(surface, cx, cy, xa, ya, c);
         } else {
             fy = static_cast<Word>(fy + u);
         }
@@ -82,6 +84,7 @@ void Circle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int16_t colou
 void FilledCircle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int16_t colour) {
     if (r < 1) return;
     const std::uint8_t c = static_cast<std::uint8_t>(colour);
+    std::uint8_t* const surface = Toolkit().drawSurface;
     const Word radius = static_cast<Word>(r);
     const Word k = static_cast<Word>(65535u / radius);
     const Word n = static_cast<Word>((DISC_STEP_FACTOR * radius) / 65536u + 1);
@@ -90,9 +93,9 @@ void FilledCircle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int16_t
     Word xa = radius;
     Word ya = 0;
 
-    StoreRun(cx - r, cx + r, cy, c);
-    StorePixel(cx, cy + r, c);
-    StorePixel(cx, cy - r, c);
+    StoreRun(surface, cx - r, cx + r, cy, c);
+    StorePixel(surface, cx, cy + r, c);
+    StorePixel(surface, cx, cy - r, c);
 
     for (Word step = 0; step < n; ++step) {
         const Word x0 = xa;
@@ -100,11 +103,11 @@ void FilledCircle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int16_t
         if (fx < t) {
             fx = static_cast<Word>(fx - t);
             --xa;
-            FillRowPair(cx, cy, xa, ya, c);
-            StorePixel(cx + xa, cy + ya, c);
-            StorePixel(cx - xa, cy + ya, c);
-            StorePixel(cx + xa, cy - ya, c);
-            StorePixel(cx - xa, cy - ya, c);
+            FillRowPair(surface, cx, cy, xa, ya, c);
+            StorePixel(surface, cx + xa, cy + ya, c);
+            StorePixel(surface, cx - xa, cy + ya, c);
+            StorePixel(surface, cx + xa, cy - ya, c);
+            StorePixel(surface, cx - xa, cy - ya, c);
         } else {
             fx = static_cast<Word>(fx - t);
         }
@@ -112,11 +115,11 @@ void FilledCircle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int16_t
         if (static_cast<std::uint32_t>(fy) + u >= 65536u) {
             fy = static_cast<Word>(fy + u);
             ++ya;
-            StorePixel(cx + ya, cy + xa, c);
-            StorePixel(cx - ya, cy + xa, c);
-            StorePixel(cx + ya, cy - xa, c);
-            StorePixel(cx - ya, cy - xa, c);
-            FillRowPair(cx, cy, ya, xa, c);
+            StorePixel(surface, cx + ya, cy + xa, c);
+            StorePixel(surface, cx - ya, cy + xa, c);
+            StorePixel(surface, cx + ya, cy - xa, c);
+            StorePixel(surface, cx - ya, cy - xa, c);
+            FillRowPair(surface, cx, cy, ya, xa, c);
         } else {
             fy = static_cast<Word>(fy + u);
         }

@@ -38,8 +38,8 @@ void ScriptKeys() {
     }
 }
 
-// The arena of every input's run: a fresh one for each input would cost a
-// fifth of the target's speed in new pages.
+// The arena of every input's run: a fresh one for each input would cost
+// about a tenth of the target's speed in new pages.
 Heap& SpareHeap() {
     static Heap spare = MakeHeap();
     return spare;

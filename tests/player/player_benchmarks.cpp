@@ -23,6 +23,10 @@
 
 namespace {
 
+// The one run that every benchmark plays in, kept to the process's end (the
+// backend it would stop is gone by then).
+PlayerRun* const benchmarkRun = new PlayerRun;
+
 // A small deterministic generator.
 std::uint32_t randomState = 12345;
 std::uint32_t Random(std::uint32_t below) {
