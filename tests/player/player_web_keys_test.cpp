@@ -118,75 +118,81 @@ TEST_F(PlayerWebKeysTest, TabReachesEveryControlInOrderAndThePictureSaysWhatItSh
 
 TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromThePicture) {
     const std::string turnOf = "document.body.dataset.turn";
-    json steps = Then(OpenAt(RECORDED_TURNS),
-                      {{{"answerDialogs", true}},
-                       // Buttons with Enter and Space; the focus stays on them.
-                       {{"tabTo", "#previous"}},
-                       {{"key", "Enter"}},
-                       {{"waitTurn", RECORDED_TURNS - 1}},
-                       {{"key", " "}},
-                       {{"waitTurn", RECORDED_TURNS - 2}},
-                       {{"tabTo", "#on-ten"}},
-                       {{"key", "Enter"}},
-                       {{"waitTurn", RECORDED_TURNS}},
-                       // Ten turns on the page's keys, from the body.
-                       {{"evaluate", "blur"}, {"expression", "document.activeElement.blur()"}},
-                       {{"key", "PageUp"}},
-                       {{"waitTurn", RECORDED_TURNS - 10}},
-                       {{"chord", {"Shift", "ArrowRight"}}},
-                       {{"waitTurn", RECORDED_TURNS}},
-                       // A turn typed; the field keeps the player's letters.
-                       {{"tabTo", "#turn-field"}},
-                       {{"key", "3"}},
-                       {{"key", "e"}},
-                       {{"key", "Backspace"}},
-                       {{"key", "Enter"}},
-                       {{"waitTurn", 3}},
-                       // The scrubber's own arrows.
-                       {{"tabTo", "#scrubber"}},
-                       {{"key", "ArrowRight"}},
-                       {{"waitTurn", 4}},
-                       // From the picture the player's E: its last turn.
-                       {{"tabTo", "#screen"}, {"shift", true}},
-                       {{"key", "e"}},
-                       {{"waitTurn", RECORDED_TURNS}},
-                       // A chart heading, an event.
-                       {{"tabTo", "#holdings button[data-value='2']"}},
-                       {{"key", "Enter"}},
-                       {{"tabTo", "#events button.event[data-turn='11']"}},
-                       {{"key", "Enter"}},
-                       {{"waitTurn", 11}},
-                       {{"note", "event"}},
-                       // The tools.
-                       {{"tabTo", "#save-picture"}, {"shift", true}},
-                       {{"key", "Enter"}},
-                       {{"tabTo", "#copy-link"}, {"shift", true}},
-                       {{"key", "Enter"}},
-                       {{"pause", 300}},
-                       {{"evaluate", "copied"}, {"expression", "document.getElementById('status').textContent"}},
-                       {{"tabTo", "#help-button"}},
-                       {{"key", "Enter"}},
-                       {{"note", "help"}},
-                       {{"key", "Escape"}},
-                       {{"evaluate", "afterHelp"}, {"expression", "document.activeElement.id"}},
-                       {{"tabTo", "#fullscreen"}, {"shift", true}},
-                       {{"key", " "}},
-                       {{"pause", 500}},
-                       {{"evaluate", "fullScreen"},
-                        {"expression",
-                         "document.fullscreenElement && document."
-                         "fullscreenElement.contains(document."
-                         "getElementById('timeline')) && document"
-                         ".fullscreenElement.contains(document"
-                         ".getElementById('screen'))"}},
-                       {{"key", "Enter"}},
-                       {{"pause", 500}},
-                       {{"tabTo", "#leave"}},
-                       {{"key", "Enter"}},
-                       {{"waitPanel", "Continue at turn 11"}},
-                       {{"key", "Enter"}},
-                       {{"pause", 300}},
-                       {{"note", "continued"}}});
+    json steps = Then(
+        OpenAt(RECORDED_TURNS),
+        {{{"grantClipboard", true}},
+         {{"answerDialogs", true}},
+         // Buttons with Enter and Space; the focus stays on them.
+         {{"tabTo", "#previous"}},
+         {{"key", "Enter"}},
+         {{"waitTurn", RECORDED_TURNS - 1}},
+         {{"key", " "}},
+         {{"waitTurn", RECORDED_TURNS - 2}},
+         {{"tabTo", "#on-ten"}},
+         {{"key", "Enter"}},
+         {{"waitTurn", RECORDED_TURNS}},
+         // Ten turns on the page's keys, from the body.
+         {{"evaluate", "blur"}, {"expression", "document.activeElement.blur()"}},
+         {{"key", "PageUp"}},
+         {{"waitTurn", RECORDED_TURNS - 10}},
+         {{"chord", {"Shift", "ArrowRight"}}},
+         {{"waitTurn", RECORDED_TURNS}},
+         // A turn typed; the field keeps the player's letters.
+         {{"tabTo", "#turn-field"}},
+         {{"key", "3"}},
+         {{"key", "e"}},
+         {{"key", "Backspace"}},
+         {{"key", "Enter"}},
+         {{"waitTurn", 3}},
+         // The scrubber's own arrows.
+         {{"tabTo", "#scrubber"}},
+         {{"key", "ArrowRight"}},
+         {{"waitTurn", 4}},
+         // From the picture the player's E: its last turn.
+         {{"tabTo", "#screen"}, {"shift", true}},
+         {{"key", "e"}},
+         {{"waitTurn", RECORDED_TURNS}},
+         // A chart heading, an event.
+         {{"tabTo", "#holdings button[data-value='2']"}},
+         {{"key", "Enter"}},
+         {{"tabTo", "#events button.event[data-turn='11']"}},
+         {{"key", "Enter"}},
+         {{"waitTurn", 11}},
+         {{"note", "event"}},
+         // The tools.
+         {{"tabTo", "#save-picture"}, {"shift", true}},
+         {{"key", "Enter"}},
+         {{"tabTo", "#copy-link"}, {"shift", true}},
+         {{"key", "Enter"}},
+         {{"pause", 300}},
+         {{"evaluate", "copied"},
+          {"expression",
+           "new Promise((done) => { const t = Date.now(); const look = () => { const s ="
+           " document.getElementById('status').textContent; if (s === 'Link copied' || Date.now() - t > 5000) done(s);"
+           " else setTimeout(look, 50); }; look(); })"}},
+         {{"tabTo", "#help-button"}},
+         {{"key", "Enter"}},
+         {{"note", "help"}},
+         {{"key", "Escape"}},
+         {{"evaluate", "afterHelp"}, {"expression", "document.activeElement.id"}},
+         {{"tabTo", "#fullscreen"}, {"shift", true}},
+         {{"key", " "}},
+         {{"pause", 500}},
+         {{"evaluate", "fullScreen"},
+          {"expression",
+           "document.fullscreenElement && document."
+           "fullscreenElement.contains(document."
+           "getElementById('timeline')) && document"
+           ".fullscreenElement.contains(document"
+           ".getElementById('screen'))"}},
+         {{"key", "Enter"}},
+         {{"pause", 500}},
+         {{"tabTo", "#leave"}},
+         {{"key", "Enter"}},
+         {{"waitPanel", "Continue at turn 11"}},
+         {{"key", "Enter"}},
+         {{"pause", 300}},
+         {{"note", "continued"}}});
     json result = Drive(steps);
     EXPECT_EQ(result["evaluated"]["afterHelp"], "help-button");
     EXPECT_EQ(result["evaluated"]["fullScreen"], true);
@@ -195,7 +201,7 @@ TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromT
     EXPECT_EQ(result["notes"]["continued"]["panel"], "");
     EXPECT_EQ(result["turn"], "11");
     EXPECT_EQ(result["downloads"], json::array({"sample-turn11.png"}));
-    // Copied, or offered to copy by hand where the browser has no clipboard.
+    // Copied, or offered to copy by hand where the browser gives no clipboard.
     EXPECT_TRUE(result["evaluated"]["copied"] == "Link copied" || result["dialogs"] == json({"The link to this turn:"}))
         << result["evaluated"]["copied"] << result["dialogs"];
     EXPECT_EQ(result["notes"]["event"]["story"]["turn"], "11");

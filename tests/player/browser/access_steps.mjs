@@ -9,6 +9,7 @@
 //                                                 Tab until the focus comes back to the first
 //   {"tap": "#selector"}                          a finger's tap on the element's centre
 //   {"evaluate": "name", "expression": "..."}     result.evaluated.name: the expression's value in the page
+//   {"grantClipboard": true}                      the page's origin may write the clipboard
 //   {"answerDialogs": true}                       from now on every dialog (a prompt) is
 //                                                 dismissed, its message in result.dialogs
 import fs from 'node:fs';
@@ -92,6 +93,10 @@ export async function runAccessStep(page, step, result) {
     result.walks[step.tabWalk] = walk;
   } else if (step.tap !== undefined) {
     await page.tap(step.tap);
+  } else if (step.grantClipboard !== undefined) {
+    await page
+      .browserContext()
+      .overridePermissions(new URL(page.url()).origin, ['clipboard-read', 'clipboard-write']);
   } else if (step.answerDialogs !== undefined) {
     result.dialogs = result.dialogs || [];
     page.on('dialog', (dialog) => {
