@@ -128,6 +128,11 @@ TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromT
          {{"waitTurn", RECORDED_TURNS - 1}},
          {{"key", " "}},
          {{"waitTurn", RECORDED_TURNS - 2}},
+         // A button's other keys are the player's and the page's: E, PageUp.
+         {{"key", "e"}},
+         {{"waitTurn", RECORDED_TURNS}},
+         {{"key", "PageUp"}},
+         {{"waitTurn", RECORDED_TURNS - 10}},
          {{"tabTo", "#on-ten"}},
          {{"key", "Enter"}},
          {{"waitTurn", RECORDED_TURNS}},
@@ -140,8 +145,10 @@ TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromT
          // A turn typed; the field keeps the player's letters.
          {{"tabTo", "#turn-field"}},
          {{"key", "3"}},
-         {{"key", "e"}},
-         {{"key", "Backspace"}},
+         {{"key", "b"}},
+         {{"key", "Home"}},
+         {{"pause", 300}},
+         {{"evaluate", "typing"}, {"expression", "document.body.dataset.turn"}},
          {{"key", "Enter"}},
          {{"waitTurn", 3}},
          // The scrubber's own arrows.
@@ -168,7 +175,7 @@ TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromT
          {{"evaluate", "copied"},
           {"expression",
            "new Promise((done) => { const t = Date.now(); const look = () => { const s ="
-           " document.getElementById('status').textContent; if (s === 'Link copied' || Date.now() - t > 5000) done(s);"
+           " document.getElementById('status').textContent; if (s === 'Link copied' || Date.now() - t > 2000) done(s);"
            " else setTimeout(look, 50); }; look(); })"}},
          {{"tabTo", "#help-button"}},
          {{"key", "Enter"}},
@@ -194,6 +201,7 @@ TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromT
          {{"pause", 300}},
          {{"note", "continued"}}});
     json result = Drive(steps);
+    EXPECT_EQ(result["evaluated"]["typing"], std::to_string(RECORDED_TURNS)) << "B and Home reached the player";
     EXPECT_EQ(result["evaluated"]["afterHelp"], "help-button");
     EXPECT_EQ(result["evaluated"]["fullScreen"], true);
     EXPECT_EQ(result["fullScreen"], false) << "Enter on the button again leaves full screen";
@@ -208,63 +216,67 @@ TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromT
 }
 
 TEST_F(PlayerWebKeysTest, OnAPhoneAnEventsTapKeepsItUnderTheFingerTheCountOpensAndFullScreenKeepsTheTimeline) {
-    // An event of an earlier turn, scrolled to the middle of the screen,
-    // then tapped: the list changes above it with the turn.
-    const std::string event = "#events button.event[data-turn='" + std::to_string(RECORDED_TURNS - 3) + "']";
-    const std::string where = "(() => { const b = document.querySelector(\"" + event +
-                              "\"); const s = document.getElementById('stage').getBoundingClientRect();"
-                              " return {top: Math.round(b.getBoundingClientRect().top), stageTop: s.top,"
-                              " stageBottom: s.bottom, height: innerHeight}; })()";
-    json steps = Then(OpenAt(RECORDED_TURNS, "Pixel 7"),
-                      {{{"evaluate", "shown"},
-                        {"expression",
-                         "(() => { const s = document.getElementById('fullscreen').getBoundingClientRect();"
-                         " return s.width > 0 && getComputedStyle(document.getElementById('fullscreen'))"
-                         ".opacity === '1'; })()"}},
-                       {{"evaluate", "scrolled"},
-                        {"expression", "document.querySelector(\"" + event + "\").scrollIntoView({block: 'center'})"}},
-                       {{"pause", 300}},
-                       {{"evaluate", "before"}, {"expression", where}},
-                       {{"tap", event}},
-                       {{"waitTurn", RECORDED_TURNS - 3}},
-                       {{"pause", 300}},
-                       {{"evaluate", "after"}, {"expression", where}},
-                       // Turn 1's events are too many to tell at once.
-                       {{"tap", "#first"}},
-                       {{"waitTurn", 1}},
-                       {{"note", "untold"}},
-                       {{"tap", "#events button.more"}},
-                       {{"note", "told"}},
-                       {{"tap", "#fullscreen"}},
-                       {{"pause", 500}},
-                       {{"evaluate", "fullScreen"},
-                        {"expression",
-                         "(() => { const f = document.fullscreenElement; const t = document.getElementById"
-                         "('scrubber').getBoundingClientRect(); return f !== null && f.contains(document."
-                         "getElementById('timeline')) && t.top >= 0 && t.bottom <= innerHeight; })()"}}});
-    json result = Drive(steps);
-    const json& before = result["evaluated"]["before"];
-    const json& after = result["evaluated"]["after"];
-    EXPECT_TRUE(result["evaluated"]["shown"].get<bool>()) << "the full-screen button shows before any tap";
-    EXPECT_NEAR(after["top"].get<double>(), before["top"].get<double>(), 1.0) << before << after;
-    EXPECT_GE(after["stageTop"].get<double>(), 0) << after;
-    EXPECT_LE(after["stageBottom"].get<double>(), after["height"].get<double>()) << after;
+    for (const char* device : {"Pixel 7", "iPhone 13"}) {
+        SCOPED_TRACE(device);
+        // An event of an earlier turn, scrolled to the middle of the screen,
+        // then tapped: the list changes above it with the turn.
+        const std::string event = "#events button.event[data-turn='" + std::to_string(RECORDED_TURNS - 3) + "']";
+        const std::string where = "(() => { const b = document.querySelector(\"" + event +
+                                  "\"); const s = document.getElementById('stage').getBoundingClientRect();"
+                                  " return {top: Math.round(b.getBoundingClientRect().top), stageTop: s.top,"
+                                  " stageBottom: s.bottom, height: innerHeight}; })()";
+        json steps =
+            Then(OpenAt(RECORDED_TURNS, device),
+                 {{{"evaluate", "shown"},
+                   {"expression",
+                    "(() => { const s = document.getElementById('fullscreen').getBoundingClientRect();"
+                    " return s.width > 0 && getComputedStyle(document.getElementById('fullscreen'))"
+                    ".opacity === '1'; })()"}},
+                  {{"evaluate", "scrolled"},
+                   {"expression", "document.querySelector(\"" + event + "\").scrollIntoView({block: 'center'})"}},
+                  {{"pause", 300}},
+                  {{"evaluate", "before"}, {"expression", where}},
+                  {{"tap", event}},
+                  {{"waitTurn", RECORDED_TURNS - 3}},
+                  {{"pause", 300}},
+                  {{"evaluate", "after"}, {"expression", where}},
+                  // Turn 1's events are too many to tell at once.
+                  {{"tap", "#first"}},
+                  {{"waitTurn", 1}},
+                  {{"note", "untold"}},
+                  {{"tap", "#events button.more"}},
+                  {{"note", "told"}},
+                  {{"tap", "#fullscreen"}},
+                  {{"pause", 500}},
+                  {{"evaluate", "fullScreen"},
+                   {"expression",
+                    "(() => { const f = document.fullscreenElement; const t = document.getElementById"
+                    "('scrubber').getBoundingClientRect(); return f !== null && f.contains(document."
+                    "getElementById('timeline')) && t.top >= 0 && t.bottom <= innerHeight; })()"}}});
+        json result = Drive(steps);
+        const json& before = result["evaluated"]["before"];
+        const json& after = result["evaluated"]["after"];
+        EXPECT_TRUE(result["evaluated"]["shown"].get<bool>()) << "the full-screen button shows before any tap";
+        EXPECT_NEAR(after["top"].get<double>(), before["top"].get<double>(), 1.0) << before << after;
+        EXPECT_GE(after["stageTop"].get<double>(), 0) << after;
+        EXPECT_LE(after["stageBottom"].get<double>(), after["height"].get<double>()) << after;
 
-    const json& untold = result["notes"]["untold"]["story"];
-    int told = 0;
-    for (const json& e : untold["events"]) told += e["turn"] == "1" ? 1 : 0;
-    int more = 0;
-    for (const json& u : untold["untold"]) more += u["turn"] == "1" ? std::stoi(u["more"].get<std::string>()) : 0;
-    ASSERT_GT(more, 0) << "the first turn has more events than the story tells at once";
-    int all = 0;
-    for (const json& e : result["notes"]["told"]["story"]["events"]) {
-        all += e["turn"] == "1" && e["kind"] != "minefield_resized" ? 1 : 0;
+        const json& untold = result["notes"]["untold"]["story"];
+        int told = 0;
+        for (const json& e : untold["events"]) told += e["turn"] == "1" ? 1 : 0;
+        int more = 0;
+        for (const json& u : untold["untold"]) more += u["turn"] == "1" ? std::stoi(u["more"].get<std::string>()) : 0;
+        ASSERT_GT(more, 0) << "the first turn has more events than the story tells at once";
+        int all = 0;
+        for (const json& e : result["notes"]["told"]["story"]["events"]) {
+            all += e["turn"] == "1" && e["kind"] != "minefield_resized" ? 1 : 0;
+        }
+        int resized = 0;
+        for (const json& e : untold["events"]) resized += e["turn"] == "1" && e["kind"] == "minefield_resized" ? 1 : 0;
+        EXPECT_EQ(all, told - resized + more);
+        EXPECT_EQ(result["notes"]["told"]["story"]["untold"], json::array());
+        EXPECT_EQ(result["evaluated"]["fullScreen"], true);
     }
-    int resized = 0;
-    for (const json& e : untold["events"]) resized += e["turn"] == "1" && e["kind"] == "minefield_resized" ? 1 : 0;
-    EXPECT_EQ(all, told - resized + more);
-    EXPECT_EQ(result["notes"]["told"]["story"]["untold"], json::array());
-    EXPECT_EQ(result["evaluated"]["fullScreen"], true);
 }
 
 TEST_F(PlayerWebKeysTest, APhoneHeldSidewaysShowsTheWholeStory) {
