@@ -116,6 +116,12 @@ TEST_F(PlayerWebKeysTest, TabReachesEveryControlInOrderAndThePictureSaysWhatItSh
     EXPECT_EQ(names["h1"], 1);
 }
 
+// A sum of the canvas's pixels, each weighed by its place.
+constexpr char PICTURE_SUM[] =
+    "(() => { const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;"
+    " let sum = 0; for (let i = 0; i < d.length; ++i) sum = (sum + d[i] * (i % 9973 + 1)) % 1000000007;"
+    " return sum; })()";
+
 TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromThePicture) {
     const std::string turnOf = "document.body.dataset.turn";
     json steps = Then(
@@ -159,6 +165,12 @@ TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromT
          {{"tabTo", "#screen"}, {"shift", true}},
          {{"key", "e"}},
          {{"waitTurn", RECORDED_TURNS}},
+         // Zoom in with Enter on its button: the picture changes.
+         {{"evaluate", "unzoomed"}, {"expression", PICTURE_SUM}},
+         {{"tabTo", "#zoom-in"}},
+         {{"key", "Enter"}},
+         {{"pause", 500}},
+         {{"evaluate", "zoomed"}, {"expression", PICTURE_SUM}},
          // A chart heading, an event.
          {{"tabTo", "#holdings button[data-value='2']"}},
          {{"key", "Enter"}},
@@ -203,6 +215,7 @@ TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromT
     json result = Drive(steps);
     EXPECT_EQ(result["evaluated"]["typing"], std::to_string(RECORDED_TURNS)) << "B and Home reached the player";
     EXPECT_EQ(result["evaluated"]["afterHelp"], "help-button");
+    EXPECT_NE(result["evaluated"]["zoomed"], result["evaluated"]["unzoomed"]);
     EXPECT_EQ(result["evaluated"]["fullScreen"], true);
     EXPECT_EQ(result["fullScreen"], false) << "Enter on the button again leaves full screen";
     EXPECT_NE(result["notes"]["help"]["help"].get<std::string>().find("Page Up"), std::string::npos);
