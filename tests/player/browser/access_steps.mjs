@@ -1,7 +1,9 @@
 // The keyboard, assistive-technology and phone steps of drive_page.mjs:
 //   {"emulate": "iPhone 13 landscape"}            one of puppeteer's KnownDevices, before "open"
 //   {"axe": "name"}                               result.axe.name: axe-core's violations on the page
-//                                                 now, each {id, impact, targets}
+//                                                 now, each {id, impact, targets}; with the check that
+//                                                 a visible label is in the accessible name, which axe
+//                                                 leaves off by default
 //   {"tabTo": "#copy-link", "max": 80, "shift": false}
 //        Tab (or Shift+Tab) until that element has the focus, or the step fails;
 //        result.tabs: the presses it took, one entry a step
@@ -55,7 +57,10 @@ export async function runAccessStep(page, step, result) {
   } else if (step.axe !== undefined) {
     await page.evaluate(axeSource());
     const violations = await page.evaluate(async () => {
-      const found = await window.axe.run(document, { resultTypes: ['violations'] });
+      const found = await window.axe.run(document, {
+        resultTypes: ['violations'],
+        rules: { 'label-content-name-mismatch': { enabled: true } },
+      });
       return found.violations.map((v) => ({
         id: v.id,
         impact: v.impact,
