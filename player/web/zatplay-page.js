@@ -857,8 +857,11 @@
     'PageUp',
     'PageDown',
   ]);
+  // With Ctrl, Alt or Meta a key is a shortcut (Alt+Enter: full screen),
+  // wherever the focus is.
   function keyOfTheFocus(event) {
     if (event.key === 'Tab') return true;
+    if (event.ctrlKey || event.altKey || event.metaKey) return false;
     const element = event.target;
     if (!(element instanceof Element) || element === canvas) return false;
     if (element.isContentEditable) return true;

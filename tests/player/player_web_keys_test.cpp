@@ -204,7 +204,7 @@ TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromT
            "getElementById('timeline')) && document"
            ".fullscreenElement.contains(document"
            ".getElementById('screen'))"}},
-         {{"key", "Enter"}},
+         {{"chord", {"Alt", "Enter"}}},
          {{"pause", 500}},
          {{"tabTo", "#leave"}},
          {{"key", "Enter"}},
@@ -217,7 +217,7 @@ TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromT
     EXPECT_EQ(result["evaluated"]["afterHelp"], "help-button");
     EXPECT_NE(result["evaluated"]["zoomed"], result["evaluated"]["unzoomed"]);
     EXPECT_EQ(result["evaluated"]["fullScreen"], true);
-    EXPECT_EQ(result["fullScreen"], false) << "Enter on the button again leaves full screen";
+    EXPECT_EQ(result["fullScreen"], false) << "Alt+Enter on the button leaves it, once";
     EXPECT_NE(result["notes"]["help"]["help"].get<std::string>().find("Page Up"), std::string::npos);
     EXPECT_EQ(result["notes"]["continued"]["panel"], "");
     EXPECT_EQ(result["turn"], "11");
