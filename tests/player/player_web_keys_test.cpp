@@ -49,16 +49,18 @@ TEST_F(PlayerWebKeysTest, AxeFindsNothingWrongWithThePagePlayingAMovie) {
     // told; on a desktop, a phone upright and a phone sideways.
     for (const char* device : {"", "Pixel 7", "iPhone 13 landscape"}) {
         SCOPED_TRACE(device);
-        json steps = Then(OpenAt(1, device), {{{"key", " "}},
-                                              {{"pause", 500}},
-                                              {{"axe", "playing"}},
-                                              {{"key", " "}},
-                                              {{"key", "Home"}},
-                                              {{"waitTurn", 1}},
-                                              {{"clickElement", "#events button.more"}},
-                                              {{"axe", "told"}},
-                                              {{"key", "?"}},
-                                              {{"axe", "help"}}});
+        json steps =
+            Then(OpenAt(1, device), {{{"key", " "}},
+                                     {{"pause", 500}},
+                                     {{"axe", "playing"}},
+                                     // Paused, whether or not the movie has played to its end.
+                                     {{"evaluate", "paused"}, {"expression", "window.drivenModule._ZatPagePlay(0)"}},
+                                     {{"key", "Home"}},
+                                     {{"waitTurn", 1}},
+                                     {{"clickElement", "#events button.more"}},
+                                     {{"axe", "told"}},
+                                     {{"key", "?"}},
+                                     {{"axe", "help"}}});
         json result = Drive(steps);
         for (const char* moment : {"playing", "told", "help"}) {
             EXPECT_EQ(result["axe"][moment], json::array()) << moment << "\n" << Violations(result["axe"][moment]);
