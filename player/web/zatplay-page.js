@@ -19,7 +19,7 @@
 
 (function () {
   const body = document.body;
-  const stage = document.getElementById('stage');
+  const playerBox = document.getElementById('player');
   const canvas = document.getElementById('screen');
   const panel = document.getElementById('panel');
   const message = document.getElementById('message');
@@ -74,11 +74,13 @@
     body.dataset.state = state;
   }
 
+  // Full screen holds the picture with its timeline and story, so that
+  // its controls stay at hand.
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
     } else {
-      stage.requestFullscreen().catch(() => {});
+      playerBox.requestFullscreen().catch(() => {});
     }
   }
 
@@ -639,6 +641,7 @@
     body.dataset.turns = String(view.turns);
     scrubber.max = String(Math.max(view.turns, 1));
     if (!me.scrubbing) scrubber.value = String(view.turn);
+    sayScrubberTurn(view.turn, view.turns);
     scrubber.disabled = view.turns < 2;
     turnText.textContent = 'Turn ' + view.turn + ' of ' + view.turns;
     playButton.textContent = view.paused ? PLAY_TEXT : PAUSE_TEXT;
@@ -665,6 +668,30 @@
   function stepBy(turns) {
     if (player?.view) jumpTo(player.view.turn + turns);
   }
+
+  // Ten turns at a time, for long games.
+  const LEAP_TURNS = 10;
+
+  // The scrubber tells its value in words, as the timeline does.
+  function sayScrubberTurn(turn, turns) {
+    scrubber.setAttribute('aria-valuetext', 'turn ' + turn + ' of ' + turns);
+    turnField.max = String(Math.max(turns, 1));
+    turnField.placeholder = String(turn);
+  }
+
+  // The turn typed goes there on Enter (a phone's Go), kept within the
+  // movie's turns; the field then shows the turn it went to.
+  const turnForm = document.getElementById('turn-form');
+  const turnField = document.getElementById('turn-field');
+  turnForm.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const typed = Number(turnField.value);
+    if (turnField.value.trim() === '' || !Number.isFinite(typed) || !player?.view) return;
+    const turn = Math.max(1, Math.min(player.view.turns, Math.round(typed)));
+    turnField.value = String(turn);
+    jumpTo(turn);
+    turnField.select();
+  });
 
   function togglePlay() {
     if (!player?.view || !player.module) return;
@@ -738,6 +765,8 @@
     ['Space', 'play or pause (page)'],
     ['\u2190 \u2192', 'one turn back or on (page)'],
     ['Home, End', 'first or last turn (page)'],
+    ['Page Up, Page Down; Shift+\u2190 \u2192', 'ten turns back or on (page)'],
+    ['Tab, Shift+Tab', "move between the page's controls; Enter or Space works the one in focus"],
     ['Esc', 'pause, with the choice to go on or open another movie (page)'],
     ['?', 'this help (page)'],
     ['Alt+Enter', 'full screen'],
@@ -750,6 +779,7 @@
     ['+ / -', 'zoom in / out'],
     ['\u2212 + buttons', 'zoom out / in, as the keys (page)'],
     ['Events, marks over the timeline', 'go to their turn (page)'],
+    ['Go to turn', 'type a turn and press Enter (page)'],
     ['L', "show or hide the movie's name"],
     ['Enter', 'leave the revision screen'],
     ['Left click on the map', 'centre the map there'],
@@ -769,12 +799,25 @@
     row.insertCell().textContent = action;
   }
 
+  // The focus goes back where it was when the help opened (the Keys\u2026
+  // button, the picture or nothing).
+  let focusBeforeHelp = null;
+  function updateCover() {
+    playerBox.inert = !help.hidden || !panel.hidden;
+  }
   function showHelp(shown) {
+    if (shown && help.hidden) focusBeforeHelp = document.activeElement;
     help.hidden = !shown;
+    updateCover();
     if (shown) {
       document.getElementById('help-close').focus({ preventScroll: true });
       document.getElementById('help-box').scrollTop = 0;
-    } else document.activeElement?.blur?.();
+    } else {
+      document.activeElement?.blur?.();
+      if (focusBeforeHelp instanceof HTMLElement && focusBeforeHelp !== document.body)
+        focusBeforeHelp.focus({ preventScroll: true });
+      focusBeforeHelp = null;
+    }
   }
 
   // ---- Keys ----
@@ -782,19 +825,71 @@
   // The page's keys, before the player hears them; the player keeps all
   // others. While the help or the panel covers the player, keys are the
   // page's alone (Tab and Enter then work its buttons).
+  // PageUp and PageDown (and Shift with an arrow) leap ten turns: the
+  // player's own table has nothing on them.
   const PAGE_KEYS = {
     ' ': togglePlay,
     ArrowLeft: () => stepBy(-1),
     ArrowRight: () => stepBy(1),
     Home: () => jumpTo(1),
     End: () => jumpTo(player?.view?.turns ?? 1),
+    PageUp: () => stepBy(-LEAP_TURNS),
+    PageDown: () => stepBy(LEAP_TURNS),
   };
+  const SHIFTED_PAGE_KEYS = {
+    ArrowLeft: () => stepBy(-LEAP_TURNS),
+    ArrowRight: () => stepBy(LEAP_TURNS),
+  };
+
+  // Keys that the focused element works itself, as on any web page: Tab
+  // always (the player has no use for it); a field for text or numbers
+  // every key; a slider its arrows and paging keys; a button or a link its
+  // Enter and Space. Neither the page's keys nor the player hear them.
+  // Focus on the picture or on nothing leaves every key to the page and the
+  // player; so does any other key on a button (a letter, +, -).
+  const SLIDER_KEYS = new Set([
+    'ArrowLeft',
+    'ArrowRight',
+    'ArrowUp',
+    'ArrowDown',
+    'Home',
+    'End',
+    'PageUp',
+    'PageDown',
+  ]);
+  // With Ctrl, Alt or Meta a key is a shortcut (Alt+Enter: full screen),
+  // wherever the focus is.
+  function keyOfTheFocus(event) {
+    if (event.key === 'Tab') return true;
+    if (event.ctrlKey || event.altKey || event.metaKey) return false;
+    const element = event.target;
+    if (!(element instanceof Element) || element === canvas) return false;
+    if (element.isContentEditable) return true;
+    const tag = element.tagName;
+    if (tag === 'TEXTAREA' || tag === 'SELECT') return true;
+    if (tag === 'INPUT') {
+      if (element.type === 'range') return SLIDER_KEYS.has(event.key);
+      if (element.type === 'button' || element.type === 'submit' || element.type === 'file')
+        return event.key === 'Enter' || event.key === ' ';
+      return event.key !== 'Escape';
+    }
+    if (tag === 'BUTTON' || tag === 'A' || tag === 'SUMMARY')
+      return event.key === 'Enter' || event.key === ' ';
+    return false;
+  }
+  // After the focused element has had such a key, the player (listening on
+  // the window) does not: the element's default action goes on.
+  document.addEventListener('keydown', (event) => {
+    if (keyOfTheFocus(event)) event.stopPropagation();
+  });
 
   window.addEventListener(
     'keydown',
     (event) => {
       if (event.ctrlKey || event.metaKey || event.altKey) return;
+      if (keyOfTheFocus(event)) return;
       const covered = !help.hidden || !panel.hidden;
+      const pageKey = (event.shiftKey ? SHIFTED_PAGE_KEYS : PAGE_KEYS)[event.key];
       if (event.key === '?') {
         showHelp(help.hidden);
       } else if (event.key === 'Escape') {
@@ -804,8 +899,8 @@
       } else if (covered) {
         event.stopImmediatePropagation();
         return;
-      } else if (PAGE_KEYS[event.key] && player?.view) {
-        PAGE_KEYS[event.key]();
+      } else if (pageKey && player?.view) {
+        pageKey();
       } else {
         return;
       }
@@ -817,10 +912,12 @@
 
   // ---- The page's controls ----
 
-  // A control used with the mouse gives the keys back to the player.
+  // A control used with the mouse or a finger gives the keys back to the
+  // player; one used with keys (a click without a pointer, detail 0) keeps
+  // the focus, so that Tab goes on from there.
   function onClick(id, action) {
     document.getElementById(id).addEventListener('click', (event) => {
-      event.currentTarget.blur();
+      if (event.detail > 0) event.currentTarget.blur();
       action();
     });
   }
@@ -830,6 +927,8 @@
   onClick('previous', () => stepBy(-1));
   onClick('play', togglePlay);
   onClick('next', () => stepBy(1));
+  onClick('back-ten', () => stepBy(-LEAP_TURNS));
+  onClick('on-ten', () => stepBy(LEAP_TURNS));
   onClick('last', () => jumpTo(player?.view?.turns ?? 1));
   onClick('zoom-in', () => zoomBy(1));
   onClick('zoom-out', () => zoomBy(-1));
@@ -849,13 +948,14 @@
     player.scrubbing = true;
     player.module._ZatPageJump(Number(scrubber.value));
     turnText.textContent = 'Turn ' + scrubber.value + ' of ' + player.view.turns;
+    sayScrubberTurn(Number(scrubber.value), player.view.turns);
   });
   scrubber.addEventListener('change', () => {
     if (!player?.view) return;
     player.scrubbing = false;
     const turn = Number(scrubber.value);
     if (player.view.turn === turn) setAddress(player, turn, true);
-    scrubber.blur();
+    if (!scrubber.matches(':focus-visible')) scrubber.blur(); // keys keep it
   });
 
   again.addEventListener('click', () => play(lastMovie.name, lastMovie.bytes, lastMovie.source, 0));
@@ -863,24 +963,11 @@
     playFile(picker.files[0]);
     picker.value = '';
   });
-  // The full-screen button shows for two seconds after the pointer moved,
-  // and while the pointer is on it.
-  const bar = document.getElementById('bar');
-  let barTimer = 0;
-  const hideBarLater = () => {
-    clearTimeout(barTimer);
-    barTimer = setTimeout(() => {
-      if (bar.matches(':hover')) {
-        hideBarLater();
-      } else {
-        body.classList.remove('pointer-moved');
-      }
-    }, 2000);
-  };
-  document.addEventListener('mousemove', () => {
-    body.classList.add('pointer-moved');
-    hideBarLater();
-  });
+  // While the help or the panel covers the player, the controls beneath
+  // take neither the focus nor a click.
+  const coverWatch = new MutationObserver(updateCover);
+  coverWatch.observe(help, { attributes: true, attributeFilter: ['hidden'] });
+  coverWatch.observe(panel, { attributes: true, attributeFilter: ['hidden'] });
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {
     event.preventDefault();

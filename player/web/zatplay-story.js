@@ -21,6 +21,8 @@ const zatplayStory = (function () {
   const valueButtons = [...document.querySelectorAll('#holdings button[data-value]')];
   const chart = document.getElementById('chart');
   const marks = document.getElementById('marks');
+  const pictureText = document.getElementById('picture-text');
+  const stage = document.getElementById('stage');
   const SVG = 'http://www.w3.org/2000/svg';
 
   // The recent events: the turn shown and the turns before it, newest
@@ -38,11 +40,19 @@ const zatplayStory = (function () {
   // The holdings' places in the story's numbers.
   const MINEFIELDS = 3;
   const MINE_UNITS = 4;
+  const PLANETS = 0;
+  const SHIPS = 2;
+  // Marks closer than this many pixels on the timeline make one mark that
+  // counts them: a long game's marks would merge into a bar.
+  const MARK_SPACING = 6;
 
   let story = null; // what ZatStory gave, read out of the player's memory
   let jump = () => {};
   let chartValue = 0; // the holding the chart shows: planets
   let shownTurn = 0;
+  let expanded = new Set(); // the turns whose events are all told
+  let anchor = null; // the event tapped, where it was: {key, top, until}
+  let refocus = null; // the key of the event that had the focus when it was used
 
   // ---- Reading the story ----
 
@@ -112,6 +122,20 @@ const zatplayStory = (function () {
 
   // ---- Words ----
 
+  // The relative luminance of a colour "#rrggbb", and the ink (black or
+  // white) that stands out more on it: at least 4.58 to 1 on any colour.
+  function luminance(hex) {
+    const channel = (at) => {
+      const c = parseInt(hex.slice(at, at + 2), 16) / 255;
+      return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    };
+    return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+  }
+  function inkOn(hex) {
+    const l = luminance(hex);
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? '#000000' : '#ffffff';
+  }
+
   // A race's name on its colour, as the player's race list shows it.
   function raceChip(race) {
     const chip = document.createElement('span');
@@ -119,7 +143,7 @@ const zatplayStory = (function () {
     chip.className = 'race';
     chip.textContent = shown.name;
     chip.style.backgroundColor = shown.colour;
-    chip.style.color = shown.ink;
+    chip.style.color = inkOn(shown.colour);
     return chip;
   }
 
@@ -187,7 +211,7 @@ const zatplayStory = (function () {
   function turnItems(turn, room) {
     const items = [];
     const first = story.starts[turn - 1];
-    const told = Math.min(room, story.starts[turn] - first);
+    const told = Math.min(expanded.has(turn) ? Infinity : room, story.starts[turn] - first);
     for (let i = first; i < first + told; ++i) {
       const e = eventAt(i);
       const data = { kind: e.kind, number: String(e.number), race: String(e.race) };
@@ -202,9 +226,16 @@ const zatplayStory = (function () {
       0,
     );
     if (all > told) {
-      const more = note('\u2026 and ' + (all - told) + ' more in turn ' + turn);
+      // A button that tells them all.
+      const more = document.createElement('li');
+      more.className = 'note';
       more.dataset.turn = String(turn);
       more.dataset.more = String(all - told);
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'more';
+      button.textContent = '\u2026 and ' + (all - told) + ' more in turn ' + turn;
+      more.appendChild(button);
       items.push(more);
     }
     for (let race = 0; race < OWNERS; ++race) {
@@ -251,7 +282,47 @@ const zatplayStory = (function () {
       }
       items.push(...these.items);
     }
+    const hadFocus = eventList.contains(document.activeElement);
     eventList.replaceChildren(...items);
+    keepAnchor();
+    if (refocus !== null && hadFocus) {
+      const key = refocus;
+      refocus = null;
+      const again = [...eventList.querySelectorAll('button.event')].find(
+        (button) => eventKey(button) === key,
+      );
+      again?.focus({ preventScroll: true });
+    }
+  }
+
+  // What tells one event from another in the list, for finding it again
+  // after the list is made anew.
+  function eventKey(button) {
+    const d = button.dataset;
+    return [d.turn, d.kind, d.number, d.race, d.fromRace, d.grew, d.shrank].join(' ');
+  }
+
+  // The event tapped stays where the finger was, though the list above it
+  // changed with the turn; the page (or the story's box) scrolls by the
+  // difference.
+  function keepAnchor() {
+    if (anchor === null) return;
+    const held = anchor;
+    if (performance.now() > held.until) {
+      anchor = null;
+      return;
+    }
+    const again = [...eventList.querySelectorAll('button.event')].find(
+      (button) => eventKey(button) === held.key,
+    );
+    if (!again) return;
+    anchor = null;
+    let off = again.getBoundingClientRect().top - held.top;
+    if (off === 0) return;
+    const before = storyBox.scrollTop;
+    storyBox.scrollTop += off;
+    off -= storyBox.scrollTop - before;
+    if (off !== 0) window.scrollBy(0, off);
   }
 
   // ---- The holdings ----
@@ -327,35 +398,82 @@ const zatplayStory = (function () {
 
   // ---- The timeline's marks ----
 
-  function drawMarks() {
-    const shown = [];
+  // "3 planets captured, 1 starbase destroyed"
+  function markWords(captured, destroyed) {
+    return [
+      captured === 0 ? '' : captured + (captured === 1 ? ' planet' : ' planets') + ' captured',
+      destroyed === 0
+        ? ''
+        : destroyed + (destroyed === 1 ? ' starbase' : ' starbases') + ' destroyed',
+    ]
+      .filter(Boolean)
+      .join(', ');
+  }
+
+  // The turns that mark, gathered into groups of the turns that would
+  // stand closer than MARK_SPACING pixels on a strip so wide: each group
+  // {first, last, captured, destroyed}.
+  function markGroups(width) {
     const turns = story.turns;
+    const places = Math.max(1, Math.floor(width / MARK_SPACING));
+    const groups = [];
     for (let turn = 1; turn <= turns; ++turn) {
       const captured = kindCount(turn, 'planet_captured');
       const destroyed = kindCount(turn, 'starbase_destroyed');
       if (captured + destroyed === 0) continue;
+      const place = turns < 2 ? 0 : Math.round(((turn - 1) * (places - 1)) / (turns - 1));
+      const last = groups.at(-1);
+      if (last && last.place === place) {
+        last.last = turn;
+        last.captured += captured;
+        last.destroyed += destroyed;
+      } else {
+        groups.push({ place, first: turn, last: turn, captured, destroyed });
+      }
+    }
+    return groups;
+  }
+
+  // The marks for the strip's width now (none while it is not shown); a
+  // group stands at its first turn, which a click goes to.
+  let marksWidth = -1;
+  function drawMarks() {
+    const width = Math.max(0, marks.clientWidth - 16); // less the scrubber's knob
+    marksWidth = width;
+    if (!story || width === 0) {
+      marks.replaceChildren();
+      return;
+    }
+    const turns = story.turns;
+    const shown = markGroups(width).map((group) => {
       const mark = document.createElement('span');
       mark.className = 'mark';
-      mark.dataset.turn = String(turn);
-      mark.title =
-        'Turn ' +
-        turn +
-        ': ' +
-        [
-          captured === 0 ? '' : captured + (captured === 1 ? ' planet' : ' planets') + ' captured',
-          destroyed === 0
-            ? ''
-            : destroyed + (destroyed === 1 ? ' starbase' : ' starbases') + ' destroyed',
-        ]
-          .filter(Boolean)
-          .join(', ');
+      mark.setAttribute('role', 'img');
+      mark.dataset.turn = String(group.first);
+      mark.dataset.captured = String(group.captured);
+      mark.dataset.destroyed = String(group.destroyed);
+      const words = markWords(group.captured, group.destroyed);
+      let text = 'Turn ' + group.first + ': ' + words;
+      if (group.last > group.first) {
+        mark.dataset.last = String(group.last);
+        mark.classList.add('group');
+        text = words + ' in turns ' + group.first + '\u2013' + group.last;
+      }
+      mark.title = text;
+      mark.setAttribute('aria-label', text);
       // Where the scrubber's knob stands at that turn: its centre goes from
       // half a knob in at the first turn to half a knob in at the last.
-      mark.style.setProperty('--at', String(turns < 2 ? 0.5 : (turn - 1) / (turns - 1)));
-      shown.push(mark);
-    }
+      mark.style.setProperty('--at', String(turns < 2 ? 0.5 : (group.first - 1) / (turns - 1)));
+      return mark;
+    });
     marks.replaceChildren(...shown);
   }
+
+  // Grouped anew when the strip's width changes (a window resized, the
+  // timeline shown at last).
+  new ResizeObserver(() => {
+    if (story && Math.max(0, marks.clientWidth - 16) !== marksWidth) drawMarks();
+  }).observe(marks);
 
   // A click on the strip of marks goes to the nearest mark, if it is near:
   // a finger hits the strip more easily than a mark.
@@ -373,16 +491,36 @@ const zatplayStory = (function () {
     if (nearest !== null && distance <= 24) jump(Number(nearest.dataset.turn));
   });
 
+  // An event goes to its turn with the picture in view; keys keep their
+  // focus on it (a click without a pointer: detail 0). "… and 5 more" tells
+  // all of its turn's events, the focus on the first that was not told.
   eventList.addEventListener('click', (event) => {
+    const more = event.target.closest('button.more');
+    if (more) {
+      const item = more.parentElement;
+      const turn = Number(item.dataset.turn);
+      const before = eventList.querySelectorAll('button.event[data-turn="' + turn + '"]').length;
+      expanded.add(turn);
+      showEvents(shownTurn);
+      const shownNow = eventList.querySelectorAll('button.event[data-turn="' + turn + '"]');
+      shownNow[Math.min(before, shownNow.length - 1)]?.focus({ preventScroll: true });
+      return;
+    }
     const button = event.target.closest('button.event');
     if (!button) return;
-    button.blur();
+    const key = eventKey(button);
+    if (event.detail > 0) button.blur();
+    anchor = { key, top: button.getBoundingClientRect().top, until: performance.now() + 3000 };
+    const box = stage.getBoundingClientRect();
+    if (box.bottom <= 0 || box.top >= window.innerHeight) stage.scrollIntoView({ block: 'start' });
+    // With keys, the focus follows the event into the list made anew.
+    refocus = event.detail === 0 ? key : null;
     jump(Number(button.dataset.turn));
   });
 
   for (const button of valueButtons) {
-    button.addEventListener('click', () => {
-      button.blur();
+    button.addEventListener('click', (event) => {
+      if (event.detail > 0) button.blur();
       chartValue = Number(button.dataset.value);
       if (story) drawChart();
     });
@@ -409,11 +547,43 @@ const zatplayStory = (function () {
     showEvents(turn);
     showHoldings(turn);
     showTurnLine();
+    describePicture(turn);
+  }
+
+  // The picture's words for assistive technology, told when they change:
+  // "Turn 20 of 30: 11 races, 230 planets, 140 ships".
+  function describePicture(turn) {
+    let races = 0;
+    let planets = 0;
+    let ships = 0;
+    for (let race = 1; race <= story.raceCount; ++race) {
+      let any = false;
+      for (let value = 0; value < story.values; ++value)
+        any = any || holding(turn, race, value) > 0;
+      races += any ? 1 : 0;
+      planets += holding(turn, race, PLANETS);
+      ships += holding(turn, race, SHIPS);
+    }
+    const count = (n, one, many) => n + ' ' + (n === 1 ? one : many);
+    pictureText.textContent =
+      'Turn ' +
+      turn +
+      ' of ' +
+      story.turns +
+      ': ' +
+      [
+        count(races, 'race', 'races'),
+        count(planets, 'planet', 'planets'),
+        count(ships, 'ship', 'ships'),
+      ].join(', ');
   }
 
   function clear() {
     story = null;
     shownTurn = 0;
+    expanded = new Set();
+    anchor = null;
+    pictureText.textContent = "The game's map";
     storyBox.hidden = true;
     delete storyBox.dataset.turn;
     eventList.replaceChildren();

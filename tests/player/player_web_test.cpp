@@ -101,8 +101,8 @@ TEST_F(PlayerWebTest, PlaysARecordedMovieWithKeysAndAClickAndShowsTheHeadlessPic
 
 TEST_F(PlayerWebTest, KeepsThePlayersKeysFromTheBrowserLeavesItItsShortcutsAndTogglesFullScreen) {
     // The keys after the revision screen's Enter, and whether the page
-    // keeps each from the browser (a scrolling key, one that moves the
-    // focus, a letter; F12 and Ctrl+C are the browser's).
+    // keeps each from the browser (a scrolling key, a letter; Tab, which
+    // moves the focus, F12 and Ctrl+C are the browser's).
     struct KeyCase {
         std::vector<std::string> chord;
         const char* key;
@@ -111,7 +111,7 @@ TEST_F(PlayerWebTest, KeepsThePlayersKeysFromTheBrowserLeavesItItsShortcutsAndTo
     const KeyCase cases[] = {
         {{"ArrowDown"}, "ArrowDown", true},
         {{" "}, " ", true},
-        {{"Tab"}, "Tab", true},
+        {{"Tab"}, "Tab", false},
         {{"l"}, "l", true},
         {{"F12"}, "F12", false},
         {{"Control", "c"}, "c", false},

@@ -41,7 +41,8 @@
 //                                                   each event, count of events not shown, race row and mark
 //                                                   its data attributes and text (null off the player's page)
 //   {"screenshot": "page.png"}                      for a person to look at
-//   and the pointer and touch steps of input_steps.mjs.
+//   and the pointer and touch steps of input_steps.mjs, the keyboard, axe
+//   and phone steps of access_steps.mjs.
 // The result: {"state", "exitCode", "title", "panel", "canvas" (its place
 // on the page), "viewport", "fullScreen", "keys" (each key that reached the
 // page, and whether the page kept it from the browser), "differences" (of
@@ -54,6 +55,7 @@
 import fs from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import zlib from 'node:zlib';
+import { runAccessStep } from './access_steps.mjs';
 import { prepareInputSteps, runInputStep } from './input_steps.mjs';
 import { madeUpResponses } from './made_up_responses.mjs';
 import { findFile, launchBrowser, servePage } from './page_support.mjs';
@@ -149,8 +151,8 @@ try {
 process.stdout.write(JSON.stringify(result) + '\n');
 
 async function runStep(page, step) {
-  if (await runInputStep(page, step, result)) {
-    // a pointer or touch step
+  if ((await runInputStep(page, step, result)) || (await runAccessStep(page, step, result))) {
+    // a pointer, touch, keyboard, axe or phone step
   } else if (step.open !== undefined) {
     await page.goto(server.url + step.open);
   } else if (step.openFile !== undefined) {
