@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,14 +30,45 @@ namespace fs = std::filesystem;
 namespace {
 
 const auto& PAGE_FILES = ZATPLAY_PAGE_FILES;
-// The site of two games: the page's files, three files a game, the index.
-const std::string SITE_FILES = std::to_string(std::size(PAGE_FILES) + 2 * 3 + 1);
-const std::string SITE_FILES_BUT_ONE_GAME = std::to_string(std::size(PAGE_FILES) + 3);
+// Each game's files: the movie, its .gz, poster, description and page.
+constexpr std::size_t GAME_FILES = 5;
+// The site of two games: the page's files, each game's, the index and 404.html.
+const std::string SITE_FILES = std::to_string(std::size(PAGE_FILES) + 2 * GAME_FILES + 2);
+const std::string SITE_FILES_BUT_ONE_GAME = std::to_string(std::size(PAGE_FILES) + GAME_FILES + 1);
 
-// A stand-in for zatplay's page: its files, each with a text of its own.
+// A stand-in for zatplay's page: its files, each with a text of its own,
+// index.html naming the scripts and the style as the page's does, and the
+// page script naming zatplay.js.
+std::string StandInPageFile(const std::string& file, const std::string& zatplay = "zatplay") {
+    if (file == "index.html") {
+        return "<link rel=\"stylesheet\" href=\"zatplay.css\"><link rel=\"icon\" href=\"favicon.svg\">"
+               "<script src=\"zatplay-story.js\"></script><script src=\"zatplay-page.js\"></script>";
+    }
+    if (file == "zatplay-page.js") return "script.src = 'zatplay.js'; // the page's zatplay-page.js";
+    if (file == "zatplay.js") return "the page's " + zatplay;
+    return "the page's " + file;
+}
+
 void WritePage(const std::string& folder) {
     fs::create_directories(folder);
-    for (const char* file : PAGE_FILES) WriteWholeFile(folder + "/" + file, std::string("the page's ") + file);
+    for (const char* file : PAGE_FILES) WriteWholeFile(folder + "/" + file, StandInPageFile(file));
+}
+
+// The files of the site's page folder whose names begin as the page's
+// file does, without its extension: zatplay-page.*.js for zatplay-page.js.
+std::vector<std::string> SiteNamesOf(const std::string& file, const std::string& site = "site") {
+    const std::string stem = file.substr(0, file.rfind('.')) + ".";
+    const std::string extension = file.substr(file.rfind('.'));
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(site + "/zatplay")) {
+        const std::string name = entry.path().filename().string();
+        if (name == file || (name.starts_with(stem) && name.ends_with(extension) &&
+                             name.size() == stem.size() + 16 + extension.size())) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void SetTime(const std::string& path, std::int64_t seconds) {
@@ -137,10 +170,23 @@ TEST_F(PublishTest, WithoutPageDirTheBuildsOwnPageIsPublished) {
     if (std::string(ZAT_WEB_PAGE_DIR).empty()) GTEST_SKIP() << "this build was given no page (ZAT_WEB_PAGE_DIR)";
     ToolRun run = RunTool({"publish", "site", "game1.ZAT"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The real page's scripts and style are each named where they are
+    // loaded, so each takes its hashed name; the rest is the page's bytes.
+    const std::string index = ReadWholeFile("site/zatplay/index.html");
+    const std::string script = ReadWholeFile("site/zatplay/" + SiteNamesOf("zatplay-page.js").at(0));
     for (const char* file : PAGE_FILES) {
-        EXPECT_TRUE(ReadWholeFile(std::string("site/zatplay/") + file) ==
-                    ReadWholeFile(std::string(ZAT_WEB_PAGE_DIR) + "/" + file))
-            << file;
+        SCOPED_TRACE(file);
+        const std::vector<std::string> names = SiteNamesOf(file);
+        ASSERT_EQ(names.size(), 1u);
+        const std::string& name = names[0];
+        EXPECT_EQ(name == file, std::string(file) == "index.html" || std::string(file) == "favicon.svg");
+        if (name != file) {
+            EXPECT_TRUE(Holds(index, "\"" + name + "\"") || Holds(script, "'" + name + "'"));
+        }
+        if (std::string(file) != "index.html" && std::string(file) != "zatplay-page.js") {
+            EXPECT_TRUE(ReadWholeFile("site/zatplay/" + name) ==
+                        ReadWholeFile(std::string(ZAT_WEB_PAGE_DIR) + "/" + file));
+        }
     }
 }
 
@@ -149,9 +195,6 @@ TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheInde
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "site: 2 games, " + SITE_FILES + " files written, 0 unchanged\n");
     EXPECT_EQ(run.err, "");
-    for (const char* file : PAGE_FILES) {
-        EXPECT_EQ(ReadWholeFile(std::string("site/zatplay/") + file), ReadWholeFile(std::string("page/") + file));
-    }
     const struct {
         const char* game;
         int turns;
@@ -171,8 +214,8 @@ TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheInde
         ToolRun frame = RunTool({"frame", "--turn", std::to_string(game.turns), movie, "poster.png"});
         ASSERT_EQ(frame.exitCode, 0) << frame.err;
         EXPECT_TRUE(ReadWholeFile("site/" + std::string(game.game) + ".png") == ReadWholeFile("poster.png"));
-        const std::string link = "<a href=\"zatplay/index.html?movie=..%2F" + movie + ".gz\">";
-        EXPECT_TRUE(Holds(index, link + "<img src=\"" + game.game + ".png\""));
+        const std::string link = "<a href=\"" + std::string(game.game) + ".html\">";
+        EXPECT_TRUE(Holds(index, link + "<img src=\"" + game.game + ".png?v=")) << index;
         EXPECT_TRUE(Holds(index, "<h2>" + link + game.game + "</a></h2>"));
         EXPECT_TRUE(Holds(
             index, std::to_string(game.turns) + " turns, the last recorded <time datetime=\"" + game.recorded + "\">"))
@@ -204,7 +247,8 @@ TEST_F(PublishTest, ManyGamesInOneRunEachGetThePosterTheyGetAlone) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "site: " + std::to_string(GAMES) + " games, " +
-                           std::to_string(std::size(PAGE_FILES) + GAMES * 3 + 1) + " files written, 0 unchanged\n");
+                           std::to_string(std::size(PAGE_FILES) + GAMES * GAME_FILES + 2) +
+                           " files written, 0 unchanged\n");
     for (const std::string& movie : movies) {
         SCOPED_TRACE(movie);
         ToolRun alone = RunTool({"publish", "--page-dir", "page", "alone", movie});
@@ -229,10 +273,10 @@ TEST_F(PublishTest, ARunAfterTheNextTurnRewritesOnlyThatGamesFilesAndTheIndex) {
     ASSERT_TRUE(RecordSampleTurns("game1", 6, 6));
     ToolRun next = RunTool(Publish({"game1.ZAT", "game2.ZAT"}));
     ASSERT_EQ(next.exitCode, 0) << next.err;
-    EXPECT_EQ(next.out, "site: 2 games, 4 files written, " + SITE_FILES_BUT_ONE_GAME + " unchanged\n");
+    EXPECT_EQ(next.out, "site: 2 games, 6 files written, " + SITE_FILES_BUT_ONE_GAME + " unchanged\n");
     const SiteSnapshot after = SnapshotSite();
-    EXPECT_EQ(Changed(first, after),
-              (std::vector<std::string>{"game1.ZAT", "game1.ZAT.gz", "game1.png", "index.html"}));
+    EXPECT_EQ(Changed(first, after), (std::vector<std::string>{"game1.ZAT", "game1.ZAT.gz", "game1.html", "game1.json",
+                                                               "game1.png", "index.html"}));
     EXPECT_TRUE(after.at("game1.ZAT").bytes == ReadWholeFile("game1.ZAT"));
     EXPECT_TRUE(Holds(after.at("index.html").bytes, "6 turns, the last recorded"));
 }
@@ -251,7 +295,8 @@ TEST_F(PublishTest, ARunUnderAnotherUmaskKeepsTheModesOfTheFilesItRewrites) {
     for (const std::string& word : both) line += " " + word;
     ToolRun run = RunToolWithin(0, line, "", "umask 077; ");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "site: 2 games, 7 files written, " + std::to_string(std::size(PAGE_FILES)) + " unchanged\n");
+    EXPECT_EQ(run.out,
+              "site: 2 games, 11 files written, " + std::to_string(std::size(PAGE_FILES) + 1) + " unchanged\n");
     auto modeOf = [](const std::string& name) {
         struct stat status {};
         EXPECT_EQ(stat(name.c_str(), &status), 0) << name;
@@ -270,11 +315,19 @@ TEST_F(PublishTest, OutsideTextIsEscapedInTheIndexAndEncodedInItsAddresses) {
     ToolRun run = RunTool(Publish({name}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string index = ReadWholeFile("site/index.html");
-    EXPECT_TRUE(Holds(index,
-                      "<h2><a href=\"zatplay/index.html?movie=..%2F%253Cb%253E%2526%2522x%2527%2520%25231%253F."
-                      "ZAT.gz\">&lt;b&gt;&amp;&quot;x&#39; #1?</a></h2>"))
+    EXPECT_TRUE(
+        Holds(index, "<h2><a href=\"%3Cb%3E%26%22x%27%20%231%3F.html\">&lt;b&gt;&amp;&quot;x&#39; #1?</a></h2>"))
         << index;
-    EXPECT_TRUE(Holds(index, "<img src=\"%3Cb%3E%26%22x%27%20%231%3F.png\""));
+    EXPECT_TRUE(Holds(index, "<img src=\"%3Cb%3E%26%22x%27%20%231%3F.png?v="));
+    EXPECT_TRUE(Holds(index, "<title>Games: &lt;b&gt;&amp;&quot;x&#39; #1?</title>"));
+    const std::string page = ReadWholeFile("site/<b>&\"x' #1?.html");
+    EXPECT_TRUE(
+        Holds(page,
+              "<a id=\"watch\" href=\"zatplay/index.html?movie=..%2F%253Cb%253E%2526%2522x%2527%2520%25231%253F."
+              "ZAT.gz&amp;game=..%2F%253Cb%253E%2526%2522x%2527%2520%25231%253F.html\">"))
+        << page;
+    EXPECT_FALSE(Holds(page, "<i>") || Holds(page, "<b>"));
+    EXPECT_EQ(nlohmann::json::parse(ReadWholeFile("site/<b>&\"x' #1?.json"))["name"], "<b>&\"x' #1?");
     EXPECT_TRUE(Holds(index, "&lt;i&gt;Ev&amp;l&quot;"));
     EXPECT_FALSE(Holds(index, "<i>") || Holds(index, "<b>"));
     EXPECT_TRUE(fs::exists("site/<b>&\"x' #1?.png"));
@@ -318,7 +371,15 @@ TEST_F(PublishTest, WhatCannotBePublishedIsRefusedBeforeAnythingIsWritten) {
          "zattool: other/GAME1.zat: would be published as GAME1.zat, as game1.ZAT is; give each game once\n"},
         {{"publish", "--page-dir", "half", "site", "game1.ZAT"},
          1,
-         "zattool: half: holds no zatplay page: no zatplay-page.js, zatplay-story.js, zatplay.css nor zatplay.js\n"},
+         "zattool: half: holds no zatplay page: no zatplay-page.js, zatplay-story.js, zatplay.css, favicon.svg nor "
+         "zatplay.js\n"},
+        {{"publish", "--page-dir", "page", "--site-url", "example.org/games", "site", "game1.ZAT"},
+         2,
+         "zattool: example.org/games: --site-url takes the site's whole address, such as "
+         "https://example.org/games/\n"},
+        {{"publish", "--page-dir", "page", "--server-config", "iis", "site", "game1.ZAT"},
+         2,
+         "zattool: --server-config: iis not in {nginx,apache,caddy}\nRun 'zattool help publish' for its options.\n"},
         {{"publish", "--page-dir", "page", "afile", "game1.ZAT"}, 1, "zattool: afile: not a folder\n"},
         {{"publish", "--page-dir", "page", "no/site", "game1.ZAT"}, 1, "zattool: no/site: No such file or directory\n"},
     };
@@ -341,7 +402,7 @@ TEST_F(PublishTest, AFaultOnTheWayLeavesEveryFileOfTheSiteWholeAndTheOldIndex) {
     const SiteSnapshot updated = SnapshotSite();
     fs::remove_all("site");
 
-    for (const char* file : {"game1.ZAT", "game1.ZAT.gz", "game1.png", "index.html"}) {
+    for (const char* file : {"game1.ZAT", "game1.ZAT.gz", "game1.png", "game1.json", "game1.html", "index.html"}) {
         for (const char* failing : {"create", "write", "sync", "close", "rename"}) {
             SCOPED_TRACE(std::string(file) + ", " + failing + " fails");
             fs::remove_all("site");
