@@ -21,16 +21,17 @@ std::string Nginx(const SiteAddress& site) {
         "# a hash in their names are kept for ever; the rest is asked for again each\n"
         "# time (ETag and Last-Modified give a 304 while it has not changed).\n";
     text += "location " + at + " {\n    add_header Cache-Control \"" + ASK_AGAIN + "\" always;\n}\n";
-    text += "location ~ ^" + at + ".*" + HASHED + " {\n";
+    // Quoted: nginx reads a bare { as the block's start.
+    text += "location ~ \"^" + at + ".*" + HASHED + "\" {\n";
     text += "    types { text/javascript js; text/css css; application/wasm wasm; }\n";
     text += "    add_header Cache-Control \"" + std::string(FOR_EVER) + "\" always;\n}\n";
     text +=
         "# The movies as bytes, their .gz as a file of its own (no Content-Encoding:\n"
         "# the page unpacks it); ranges are nginx's own for files.\n";
-    text += "location ~* ^" + at + ".*\\.zat$ {\n";
+    text += "location ~* \"^" + at + ".*\\.zat$\" {\n";
     text += "    types { } default_type application/octet-stream;\n";
     text += "    add_header Cache-Control \"" + std::string(ASK_AGAIN) + "\" always;\n}\n";
-    text += "location ~* ^" + at + ".*\\.zat\\.gz$ {\n";
+    text += "location ~* \"^" + at + ".*\\.zat\\.gz$\" {\n";
     text += "    types { } default_type application/gzip;\n    gzip off;\n";
     text += "    add_header Cache-Control \"" + std::string(ASK_AGAIN) + "\" always;\n}\n";
     text += "error_page 404 " + at + "404.html;\n";
