@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_lines.h"
+
 namespace {
 
 // The forward: the player's page from the link's address, the movie first,
@@ -50,7 +52,7 @@ std::string GameDescriptionFile(const PublishedGame& game) {
 
 std::string GameDescriptionJson(const PublishedGame& game) {
     nlohmann::ordered_json object;
-    object["format_version"] = 1;
+    object["format_version"] = JSON_FORMAT_VERSION;
     object["name"] = game.title;
     object["movie"] = game.movieFile;
     object["packed"] = game.movieFile + ".gz";

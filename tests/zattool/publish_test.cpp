@@ -229,6 +229,110 @@ TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheInde
 // only while it is published, so that the run does not stop at some count
 // of movies and every poster is the one
 // the movie gets when it is published alone, whatever movie came before.
+// The page's scripts and style under names that carry a hash of their
+// bytes, named so where they are loaded: a new zatplay.js gives a new
+// zatplay-page.js too (it names it), the page's others keep theirs, and
+// the files of the page before stay for a browser that holds its index.
+TEST_F(PublishTest, ThePagesFilesCarryAHashOfTheirBytesInTheirNames) {
+    ASSERT_EQ(RunTool(Publish({"game1.ZAT"})).exitCode, 0);
+    auto only = [](const char* file) {
+        const std::vector<std::string> names = SiteNamesOf(file);
+        EXPECT_EQ(names.size(), 1u) << file;
+        return names.empty() ? std::string() : names[0];
+    };
+    const std::string zatplay = only("zatplay.js"), script = only("zatplay-page.js"), story = only("zatplay-story.js"),
+                      style = only("zatplay.css");
+    for (const std::string& name : {zatplay, script, story, style}) EXPECT_NE(name.find('.'), name.rfind('.')) << name;
+    EXPECT_EQ(only("favicon.svg"), "favicon.svg");
+    EXPECT_EQ(ReadWholeFile("site/zatplay/" + zatplay), StandInPageFile("zatplay.js"));
+    EXPECT_EQ(ReadWholeFile("site/zatplay/" + script), "script.src = '" + zatplay + "'; // the page's zatplay-page.js");
+    EXPECT_EQ(ReadWholeFile("site/zatplay/index.html"),
+              "<link rel=\"stylesheet\" href=\"" + style + "\"><link rel=\"icon\" href=\"favicon.svg\"><script src=\"" +
+                  story + "\"></script><script src=\"" + script + "\"></script>");
+
+    WriteWholeFile("page/zatplay.js", StandInPageFile("zatplay.js", "next zatplay"));
+    ToolRun upgraded = RunTool(Publish({"game1.ZAT"}));
+    ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err;
+    EXPECT_EQ(upgraded.out, "site: 1 game, 3 files written, " +
+                                std::to_string(std::size(PAGE_FILES) - 3 + GAME_FILES + 2) + " unchanged\n")
+        << "zatplay.js, zatplay-page.js and index.html";
+    EXPECT_EQ(SiteNamesOf("zatplay.js").size(), 2u);
+    EXPECT_EQ(SiteNamesOf("zatplay-page.js").size(), 2u);
+    EXPECT_EQ(SiteNamesOf("zatplay.css"), std::vector<std::string>{style});
+}
+
+// What a chat shows of a link: the game's page names the game and its last
+// turn, carries the og: tags with its poster and forwards to the player;
+// the index names its games and shows the latest one's poster; 404.html
+// leads back to the games. With --site-url the addresses are whole.
+TEST_F(PublishTest, EachGameHasAPageThatAChatShowsAndTheIndexAndThe404LeadToIt) {
+    const std::string site = "https://example.org/games/";
+    ASSERT_EQ(RunTool({"publish", "--page-dir", "page", "--site-url", "https://example.org/games", "site", "game2.ZAT",
+                       "game1.ZAT"})
+                  .exitCode,
+              0);
+    const std::string page = ReadWholeFile("site/game1.html");
+    const std::string index = ReadWholeFile("site/index.html");
+    const std::string missing = ReadWholeFile("site/404.html");
+    const struct {
+        const std::string& text;
+        std::vector<std::string> holds;
+    } cases[] = {
+        {page,
+         {"<title>game1, turn 5</title>", "<meta property=\"og:title\" content=\"game1, turn 5\">",
+          "<meta property=\"og:description\" content=\"game1: 5 turns, the last recorded 2024-05-01T12:34:56Z.",
+          "<meta property=\"og:image\" content=\"" + site + "game1.png?v=",
+          "<meta property=\"og:url\" content=\"" + site + "game1.html\">",
+          "<link rel=\"icon\" href=\"zatplay/favicon.svg\"",
+          "<a id=\"watch\" href=\"zatplay/index.html?movie=..%2Fgame1.ZAT.gz&amp;game=..%2Fgame1.html\">",
+          "location.replace(", "<img src=\"game1.png?v="}},
+        {index,
+         {"<title>Games: game2, game1</title>", "<meta property=\"og:title\" content=\"Games: game2, game1\">",
+          "content=\"2 games: game2 at turn 3 (2023-11-14), game1 at turn 5 (2024-05-01).\"",
+          "<meta property=\"og:image\" content=\"" + site + "game1.png?v=",
+          "<meta property=\"og:url\" content=\"" + site + "\">", "<link rel=\"icon\" href=\"zatplay/favicon.svg\"",
+          "<h2><a href=\"game1.html\">game1</a></h2>", "<main>", "<h1>Games</h1>"}},
+        {missing, {"<a href=\"/games/\">See the games</a>", "<link rel=\"icon\" href=\"/games/zatplay/favicon.svg\""}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& part : c.holds) EXPECT_TRUE(Holds(c.text, part)) << part << " in\n" << c.text;
+    }
+}
+
+// The settings each server gets: the hashed files kept for ever, the rest
+// asked again, the movies' types, the 404 page, at the site's path.
+TEST_F(PublishTest, ServerConfigWritesTheSettingsOfEachServer) {
+    ASSERT_EQ(RunTool({"publish", "--page-dir", "page", "--server-config", "nginx,apache", "--server-config", "caddy",
+                       "--site-url", "https://example.org/games/", "site", "game1.ZAT"})
+                  .exitCode,
+              0);
+    const struct {
+        const char* file;
+        std::vector<std::string> holds;
+    } cases[] = {
+        {"zat-site.nginx.conf",
+         {"location /games/ {\n    add_header Cache-Control \"no-cache\" always;",
+          "location ~ \"^/games/.*\\.[0-9a-f]{16}\\.(js|css|wasm)$\" {",
+          "add_header Cache-Control \"public, max-age=31536000, immutable\" always;",
+          "types { } default_type application/octet-stream;", "types { } default_type application/gzip;",
+          "error_page 404 /games/404.html;"}},
+        {".htaccess",
+         {"RemoveEncoding .gz", "AddType application/gzip .gz", "AddType application/wasm .wasm",
+          "Header set Cache-Control \"no-cache\"", "Header set Cache-Control \"public, max-age=31536000, immutable\"",
+          "ErrorDocument 404 /games/404.html"}},
+        {"zat-site.Caddyfile",
+         {"root * " + fs::absolute("site").string() + "\n",
+          "header @hashed Cache-Control \"public, max-age=31536000, immutable\"",
+          "header @revalidated Cache-Control \"no-cache\"", "header @packed Content-Type application/gzip",
+          "rewrite * /games/404.html"}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ReadWholeFile(std::string("site/") + c.file);
+        for (const std::string& part : c.holds)
+            EXPECT_TRUE(Holds(text, part)) << part << " in " << c.file << ":\n" << text;
+    }
+}
+
 TEST_F(PublishTest, ManyGamesInOneRunEachGetThePosterTheyGetAlone) {
     constexpr int GAMES = 24;  // more than one player's heap could hold
     std::vector<std::string> movies;
