@@ -20,6 +20,10 @@ std::string Nginx(const SiteAddress& site) {
         "# (for a site under a longer path, alias the folder there). The page's files with\n"
         "# a hash in their names are kept for ever; the rest is asked for again each\n"
         "# time (ETag and Last-Modified give a 304 while it has not changed).\n";
+    text +=
+        "# The page's text packed on the way (the movies are not: .gz is packed already,\n"
+        "# and a packed .ZAT would lose its ranges).\n"
+        "gzip on;\ngzip_types text/javascript application/javascript text/css image/svg+xml application/json;\n";
     text += "location " + at + " {\n    add_header Cache-Control \"" + ASK_AGAIN + "\" always;\n}\n";
     // Quoted: nginx reads a bare { as the block's start.
     text += "location ~ \"^" + at + ".*" + HASHED + "\" {\n";
@@ -51,6 +55,11 @@ std::string Apache(const SiteAddress& site) {
         "  AddType application/octet-stream .zat\n"
         "  AddType application/wasm .wasm\n"
         "</IfModule>\n"
+        "<IfModule mod_deflate.c>\n"
+        "  # The page's text packed on the way; the movies are not.\n"
+        "  AddOutputFilterByType DEFLATE text/html text/javascript application/javascript text/css "
+        "image/svg+xml application/json\n"
+        "</IfModule>\n"
         "<IfModule mod_headers.c>\n";
     text += "  Header set Cache-Control \"" + std::string(ASK_AGAIN) + "\"\n";
     text += "  <FilesMatch \"" + std::string(HASHED) + "\">\n";
@@ -79,6 +88,9 @@ std::string Caddy(const SiteAddress& site, const std::string& root) {
     text += "header @revalidated Cache-Control \"" + std::string(ASK_AGAIN) + "\"\n";
     text += "header @movies Content-Type application/octet-stream\n";
     text += "header @packed Content-Type application/gzip\n";
+    // Caddy's own list of types to pack holds neither application/gzip nor
+    // application/octet-stream: the movies go as they are.
+    text += "encode zstd gzip\n";
     text += "file_server\n";
     text += "handle_errors {\n    rewrite * " + site.Path() + "404.html\n    file_server\n}\n";
     return text;

@@ -189,6 +189,8 @@ async function watchTransfers(page) {
   const fromCache = new Set();
   network.on('Network.requestServedFromCache', ({ requestId }) => fromCache.add(requestId));
   network.on('Network.responseReceived', ({ requestId, response }) => {
+    // The WebAssembly inside zatplay.js comes as a data: address, from no server.
+    if (!response.url.startsWith('http')) return;
     const header = (name) => {
       const key = Object.keys(response.headers).find((k) => k.toLowerCase() === name);
       return key === undefined ? null : response.headers[key];
