@@ -34,7 +34,8 @@ const zattool = program('zattool/zattool');
 const page = path.resolve(pageFolder);
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zat-site-benchmark-'));
-const run = (file, args) => execFileSync(file, args, { cwd: work, stdio: ['ignore', 'ignore', 'inherit'] });
+const run = (file, args) =>
+  execFileSync(file, args, { cwd: work, stdio: ['ignore', 'ignore', 'inherit'] });
 const recordTurn = (turn) => {
   run(samplegame, ['--seed', '1', '--turn', String(turn), 'host']);
   run(zat, ['/Whost', 'game1']);
@@ -69,7 +70,10 @@ async function startNginx(serverLines) {
   );
   const args = ['-p', prefix, '-e', `${prefix}/error.log`, '-c', `${prefix}/nginx.conf`];
   execFileSync('/usr/sbin/nginx', args);
-  return { origin: `http://127.0.0.1:${port}`, stop: () => execFileSync('/usr/sbin/nginx', [...args, '-s', 'quit']) };
+  return {
+    origin: `http://127.0.0.1:${port}`,
+    stop: () => execFileSync('/usr/sbin/nginx', [...args, '-s', 'quit']),
+  };
 }
 
 async function visit(browserPage, origin, transfers) {
@@ -92,7 +96,8 @@ async function visit(browserPage, origin, transfers) {
 
 async function measure(what, serverLines) {
   fs.rmSync(path.join(work, 'site'), { recursive: true, force: true });
-  for (const file of ['game1.ZAT', 'game1.TMP', 'game1.LCK']) fs.rmSync(path.join(work, file), { force: true });
+  for (const file of ['game1.ZAT', 'game1.TMP', 'game1.LCK'])
+    fs.rmSync(path.join(work, file), { force: true });
   for (let turn = 1; turn <= turns; ++turn) recordTurn(turn);
   publish();
   run('find', ['site', '-type', 'f', '-exec', 'touch', '-d', '-3 hours', '{}', '+']);
@@ -134,7 +139,9 @@ async function measure(what, serverLines) {
           `${figures.requests} requests, ${figures.cached} from the cache`,
       );
     }
-    console.log(`${what}: the packed movie of ${turns + 1} turns is ${(movie / 1024).toFixed(1)} KB`);
+    console.log(
+      `${what}: the packed movie of ${turns + 1} turns is ${(movie / 1024).toFixed(1)} KB`,
+    );
   } finally {
     await browser.close();
     server.stop();
