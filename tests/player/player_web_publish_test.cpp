@@ -64,6 +64,18 @@ TEST_F(PlayerWebPublishTest, TheIndexListsTheGameWithItsPosterAndItsLinkPlaysIt)
     EXPECT_EQ(result["state"], "running");
 }
 
+// A link to a game's page with a turn, as a chat shows it: the page
+// forwards to the player with the movie and its own parameters.
+TEST_F(PlayerWebPublishTest, AGamesPageForwardsItsParametersToThePlayer) {
+    Publish();
+    json steps = {{{"open", "/site/sample.html?turn=5"}}};
+    steps = Then(steps, ToTheMap(5));
+    json result = Drive(steps);
+    EXPECT_EQ(result["title"], "sample.ZAT");
+    EXPECT_EQ(result["turn"], "5");
+    EXPECT_EQ(result["turns"], std::to_string(RECORDED_TURNS));
+}
+
 TEST_F(PlayerWebPublishTest, AnOpenPageOffersATurnPublishedSinceAndShowsIt) {
     struct Case {
         const char* what;
