@@ -8,7 +8,8 @@
 # files of the turn being recorded, sample/game1.ZAT the movie and
 # sample/game1.TMP the recorder's state file, sample/zat-output.txt what zat
 # printed for every turn, sample/ZAT210.DOC the user guide that zatplay's
-# help screen points to, sample/web/ the web player with the movie.
+# help screen points to, sample/site/ the game's web site as zattool publish
+# writes it (the web player, the movie, its poster, page and index).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 turns=${1:-30}
@@ -59,14 +60,15 @@ echo "== what happened in the last turn, and where the races stand after it:"
 cp doc/ZAT210.DOC sample/ZAT210.DOC
 echo "== the user guide: sample/ZAT210.DOC"
 
-# ---- The web player beside the movie, for any browser. ----
+# ---- The sample game's site, as a host publishes it after every turn. ----
 web=$(bash tools/build-web.sh | tail -n 1)
-mkdir -p sample/web
-cp "$web"/* sample/web/
-cp sample/game1.ZAT sample/web/
-echo "== the web player is in sample/web/; to watch the movie in a browser:"
-echo "   python3 -m http.server -d sample/web --bind 127.0.0.1 8000"
-echo "   then open http://127.0.0.1:8000/?movie=game1.ZAT"
+"$zattool" publish --page-dir "$web" --server-config nginx,apache,caddy sample/site sample/game1.ZAT
+echo "== the sample game's site is in sample/site/; to watch it in a browser, serve it"
+echo "   with a server that answers range requests (Python's http.server does not):"
+echo "   tools/serve-site.py --port 8000 sample/site"
+echo "   then open http://127.0.0.1:8000/ (the index) or http://127.0.0.1:8000/game1.html;"
+echo "   or with nginx: a server block with 'root $PWD/sample/site;' and"
+echo "   'include $PWD/sample/site/zat-site.nginx.conf;' (Apache reads sample/site/.htaccess)"
 
 # ---- Last step: play the movie back. ----
 zatplay="$PWD/$build/player/zatplay"

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -30,11 +31,14 @@
 
 #include "commands.h"
 #include "committed_turns.h"
+#include "game_page.h"
 #include "gzip_member.h"
 #include "picture_command.h"
 #include "player_recording.h"
 #include "screen_picture.h"
+#include "server_config.h"
 #include "site_index.h"
+#include "site_page.h"
 #include "tool_error.h"
 #include "tool_input.h"
 #include "tool_movie.h"
@@ -56,6 +60,8 @@ struct PublishRequest {
     std::string outdir;
     std::vector<std::string> movies;
     std::string pageDir;
+    std::vector<std::string> serverConfigs;
+    std::string siteUrl;
 };
 
 // A movie as the check found it, open, to be published.
@@ -247,6 +253,10 @@ void PublishFile(const std::string& name, const std::vector<std::uint8_t>& bytes
     ++count.written;
 }
 
+void PublishText(const std::string& name, const std::string& text, SiteCount& count) {
+    PublishFile(name, std::vector<std::uint8_t>(text.begin(), text.end()), count);
+}
+
 // The movie's whole turns, as they were checked: a movie only grows at its
 // end, so the bytes up to there are those the check read.
 std::vector<std::uint8_t> WholeTurnBytes(CheckedMovie& checked) {
@@ -281,18 +291,52 @@ std::vector<std::uint8_t> PosterPng(const std::string& siteMovie) {
     return png;
 }
 
-void PublishGame(const std::string& outdir, CheckedMovie& checked, SiteCount& count) {
-    const PublishedGame& game = checked.game;
+void PublishGame(const std::string& outdir, CheckedMovie& checked, const SiteAddress& site, SiteCount& count) {
+    PublishedGame& game = checked.game;
     const std::string movieCopy = outdir + "/" + game.movieFile;
     checked.movie.file = OpenMovieToPublish(checked.movie.name).file;
     const std::vector<std::uint8_t> bytes = WholeTurnBytes(checked);
     checked.movie.file.reset();
     PublishFile(movieCopy, bytes, count);
-    PublishFile(movieCopy + ".gz", GzipMember(bytes.data(), bytes.size(), game.movieFile, game.recorded), count);
-    PublishFile(outdir + "/" + game.posterFile, PosterPng(movieCopy), count);
+    const std::vector<std::uint8_t> packed = GzipMember(bytes.data(), bytes.size(), game.movieFile, game.recorded);
+    PublishFile(movieCopy + ".gz", packed, count);
+    const std::vector<std::uint8_t> poster = PosterPng(movieCopy);
+    PublishFile(outdir + "/" + game.posterFile, poster, count);
+    game.movieBytes = bytes.size();
+    game.packedBytes = packed.size();
+    game.posterHash = ContentHash({reinterpret_cast<const char*>(poster.data()), poster.size()});
+    PublishText(outdir + "/" + GameDescriptionFile(game), GameDescriptionJson(game), count);
+    PublishText(outdir + "/" + GameFile(game), GamePageHtml(game, site), count);
+}
+
+// The page's files under the names the site gives them (site_page.h).
+// Those of an older page stay: a browser that still holds its older
+// index.html loads what that names.
+void PublishPage(const std::string& page, const std::string& pageCopy, SiteCount& count) {
+    std::vector<PageFile> files;
+    for (const char* file : PAGE_FILES) files.push_back({file, ReadPlainFile(page + "/" + file)});
+    for (const PageFile& file : PageUnderHashedNames(files)) PublishFile(pageCopy + "/" + file.name, file.bytes, count);
+}
+
+SiteAddress SiteAddressOf(const std::string& url) {
+    if (url.empty()) return {};
+    if (!url.starts_with("https://") && !url.starts_with("http://")) {
+        throw ToolFailure(url, "--site-url takes the site's whole address, such as https://example.org/games/",
+                          TOOL_USAGE);
+    }
+    return {url.ends_with('/') ? url : url + "/"};
+}
+
+std::string AbsoluteFolder(const std::string& folder) {
+    char* real = realpath(folder.c_str(), nullptr);
+    if (real == nullptr) SystemFailed(folder, errno);
+    std::string path(real);
+    std::free(real);
+    return path;
 }
 
 void RunPublish(const PublishRequest& request) {
+    const SiteAddress site = SiteAddressOf(request.siteUrl);
     const std::string page = FindPageFolder(request.pageDir);
     std::vector<CheckedMovie> movies;
     bool damaged = false;
@@ -311,14 +355,18 @@ void RunPublish(const PublishRequest& request) {
     const std::string pageCopy = outdir + "/" + SITE_PAGE_FOLDER;
     MakeFolder(pageCopy);
     SiteCount count;
-    for (const char* file : PAGE_FILES) PublishFile(pageCopy + "/" + file, ReadPlainFile(page + "/" + file), count);
+    PublishPage(page, pageCopy, count);
     std::vector<PublishedGame> games;
     for (CheckedMovie& checked : movies) {
-        PublishGame(outdir, checked, count);
+        PublishGame(outdir, checked, site, count);
         games.push_back(checked.game);
     }
-    const std::string index = SiteIndexHtml(games);
-    PublishFile(outdir + "/index.html", std::vector<std::uint8_t>(index.begin(), index.end()), count);
+    PublishText(outdir + "/404.html", NotFoundHtml(site), count);
+    for (const std::string& kind : request.serverConfigs) {
+        const ServerConfigFile config = ServerConfig(ServerKindNamed(kind), site, AbsoluteFolder(outdir));
+        PublishText(outdir + "/" + config.file, config.text, count);
+    }
+    PublishText(outdir + "/index.html", SiteIndexHtml(games, site), count);
     std::cout << outdir << ": " << games.size() << (games.size() == 1 ? " game, " : " games, ") << count.written
               << (count.written == 1 ? " file" : " files") << " written, " << count.unchanged << " unchanged\n";
     if (damaged) throw ToolFailure::Reported(TOOL_FAILED);
@@ -331,13 +379,27 @@ void AddPublishCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "publish",
         "Writes the web site of the games into OUTDIR: zatplay's page, each movie with its .gz, a poster of its "
-        "last turn and index.html listing the games; files that hold what they would get are left alone "
+        "last turn, its description (.json) and its page (.html), index.html listing the games and 404.html; files "
+        "that hold what they would get are left alone "
         "(exit code 1 when a movie is damaged: its whole turns are published)");
     command
         ->add_option("--page-dir", request->pageDir,
                      "The folder of zatplay's page to publish (default: share/zat/web beside the folder of "
                      "zattool, /usr/share/zat/web of zat-web for /usr/bin/zattool; else /usr/share/zat/web)")
         ->type_name("DIR");
+    command
+        ->add_option("--server-config", request->serverConfigs,
+                     "Also writes the settings a web server needs for the site (cache headers, types, the 404 "
+                     "page): nginx (zat-site.nginx.conf to include), apache (.htaccess), caddy "
+                     "(zat-site.Caddyfile to import); several may be given")
+        ->type_name("SERVER")
+        ->check(CLI::IsMember(ServerKindNames()))
+        ->delimiter(',');
+    command
+        ->add_option("--site-url", request->siteUrl,
+                     "The site's address, e.g. https://example.org/games/: the whole addresses that chats "
+                     "show of a link (og:url, og:image) and the site's folder on its server")
+        ->type_name("URL");
     command->add_option("OUTDIR", request->outdir, "The site's folder (made when it is not there)")->required();
     command->add_option("MOVIE", request->movies, "The movie files, e.g. game1.ZAT (any case)")->required();
     command->callback([request] { RunPublish(*request); });

@@ -21,13 +21,45 @@ struct PublishedGame {
     std::uint32_t turns = 0;
     std::int64_t recorded = 0;       // the movie's modification time, seconds since 1970
     std::vector<std::string> races;  // the race labels, as the movie holds them
+    std::uint64_t movieBytes = 0;    // the published movie's bytes (its whole turns)
+    std::uint64_t packedBytes = 0;   // its .gz
+    std::string posterHash;          // ContentHash of the poster, which its address carries
 };
 
-std::string SiteIndexHtml(const std::vector<PublishedGame>& games);
+// Where the site is served, when the host says (publish --site-url):
+// "https://example.org/games/". Chat previews need whole addresses for
+// og:url and og:image; without it they are relative to the site.
+struct SiteAddress {
+    std::string url;  // ends with '/', or empty when not known
+    // The site's folder on its server: "/games/" from the url, else "/".
+    std::string Path() const;
+};
+
+std::string SiteIndexHtml(const std::vector<PublishedGame>& games, const SiteAddress& site = {});
+
+// The head's description and og: tags that a chat shows of a link.
+std::string PreviewTags(const std::string& title, const std::string& description, const std::string& image,
+                        const std::string& url);
+// The poster's address in the tags, versioned by its bytes.
+std::string PosterAddress(const PublishedGame& game, const SiteAddress& site);
+// What a page of the site says when it is opened from a folder on disk,
+// where the browser fetches no movie: how to watch the games instead.
+extern const char ON_DISK_TEXT[];
+
+// The icon of the site's pages, in the page's folder: zatplay/favicon.svg.
+std::string SiteIconLink(const std::string& toSite);
+// The site's page for a missing address: 404.html, linking to the games.
+std::string NotFoundHtml(const SiteAddress& site);
+// An address under the site: whole with the site's url, else as given.
+std::string SiteUrl(const SiteAddress& site, const std::string& relative);
 
 // The address of zatplay's page playing the game's packed movie, relative
-// to the site's folder: zatplay/index.html?movie=..%2Fgame1.ZAT.gz
-std::string GamePageLink(const PublishedGame& game);
+// to the site's folder: zatplay/index.html?movie=..%2Fgame1.ZAT.gz, and
+// with gamePage its game page's address relative to the player's page:
+// ...&game=..%2Fgame1.html
+std::string GamePageLink(const PublishedGame& game, bool gamePage = false);
+// The game's own page in the site: game1.html
+std::string GameFile(const PublishedGame& game);
 
 // & < > " ' as character references.
 std::string HtmlEscaped(std::string_view text);

@@ -254,8 +254,32 @@
       showProgress(name, received, expected !== null && received <= expected ? expected : null);
     showProgress(name, 0, expected);
     if (!packed) return readLimited(response.body, told);
+    // A server that labels a .gz file Content-Encoding gzip has the browser
+    // unpack it: then the bytes begin with the movie's own revision, not
+    // with gzip's 1f 8b, and are the movie itself.
+    const reader = response.body.getReader();
+    const first = await reader.read();
+    const start = first.done ? new Uint8Array(0) : first.value;
+    const revision = 'ZAT 2.1';
+    const unpacked =
+      start.length > 0 &&
+      start[0] !== 0x1f &&
+      [...start.subarray(0, revision.length)].every((byte, i) => byte === revision.charCodeAt(i));
+    const body = new ReadableStream({
+      start(controller) {
+        if (start.length > 0) controller.enqueue(start);
+        if (first.done) controller.close();
+      },
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) controller.close();
+        else controller.enqueue(value);
+      },
+      cancel: (reason) => reader.cancel(reason),
+    });
+    if (unpacked) return readLimited(body, told);
     return readLimited(
-      response.body.pipeThrough(counting(told)).pipeThrough(new DecompressionStream('gzip')),
+      body.pipeThrough(counting(told)).pipeThrough(new DecompressionStream('gzip')),
       () => {},
     );
   }
@@ -271,7 +295,9 @@
     prepareNextPlayer(); // the player's code gets ready while the movie comes
     let bytes;
     try {
-      const response = await fetch(url.href);
+      // Asked again each time (a 304 when it has not changed), also where
+      // the server says nothing of caching and the browser would guess.
+      const response = await fetch(url.href, { cache: 'no-cache' });
       if (!response.ok) {
         waitForMovie(
           'Cannot load the movie ' +

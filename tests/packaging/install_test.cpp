@@ -116,8 +116,25 @@ TEST_F(InstallTest, AnInstalledZattoolPublishesThePageUnderItsPrefix) {
                             " --seed 1 --turn 1 host && " + Quoted(bin / "zat") + " /Whost game1 >/dev/null && " +
                             Quoted(bin / "zattool") + " publish site game1.ZAT");
     ASSERT_EQ(publish.exitCode, 0) << publish.output;
-    for (const char* file : ZATPLAY_PAGE_FILES) {
-        EXPECT_EQ(ReadWholeFile(scratch.path() / "site" / "zatplay" / file), ReadWholeFile(page / file)) << file;
+    // Each file under its name, or under the name with a hash of its bytes
+    // that the site gives the files its index.html and zatplay-page.js load
+    // (their own bytes then name the others so).
+    const fs::path site = scratch.path() / "site" / "zatplay";
+    for (const std::string file : ZATPLAY_PAGE_FILES) {
+        SCOPED_TRACE(file);
+        const std::string stem = file.substr(0, file.rfind('.')) + ".", extension = file.substr(file.rfind('.'));
+        std::vector<fs::path> found;
+        for (const fs::directory_entry& entry : fs::directory_iterator(site)) {
+            const std::string name = entry.path().filename().string();
+            if (name == file || (name.starts_with(stem) && name.ends_with(extension) &&
+                                 name.size() == stem.size() + 16 + extension.size())) {
+                found.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(found.size(), 1u);
+        if (file != "index.html" && file != "zatplay-page.js") {
+            EXPECT_EQ(ReadWholeFile(found[0]), ReadWholeFile(page / file));
+        }
     }
 }
 

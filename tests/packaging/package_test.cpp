@@ -74,7 +74,7 @@ const std::vector<Expected>& ExpectedPackages() {
          "web",
          "all",
          {"/usr/share/zat/web/index.html", "/usr/share/zat/web/zatplay.js", "/usr/share/zat/web/zatplay-page.js",
-          "/usr/share/zat/web/zatplay-story.js", "/usr/share/zat/web/zatplay.css"}},
+          "/usr/share/zat/web/zatplay-story.js", "/usr/share/zat/web/zatplay.css", "/usr/share/zat/web/favicon.svg"}},
     };
     return packages;
 }

@@ -49,16 +49,31 @@ TEST_F(PlayerWebPublishTest, TheIndexListsTheGameWithItsPosterAndItsLinkPlaysIt)
     const std::string index = ReadWholeFile("site/index.html");
     EXPECT_NE(index.find("12 turns, the last recorded <time"), std::string::npos) << index;
     json steps = {{{"open", "/site/"}},
-                  {{"waitImage", "img[src='sample.png']"}},
+                  {{"waitImage", "img[src^='sample.png']"}},
                   {{"note", "index"}},
-                  {{"clickElement", "a[href='zatplay/index.html?movie=..%2Fsample.ZAT.gz'] img"}}};
+                  {{"clickElement", "a[href='sample.html'] img"}}};
     steps = Then(steps, ToTheMap(1));
     json result = Drive(steps);
-    EXPECT_EQ(result["notes"]["index"]["title"], "Games");
-    EXPECT_EQ(result["notes"]["index"]["images"], json::array({{{"src", "sample.png"}, {"width", 320}}}));
+    EXPECT_EQ(result["notes"]["index"]["title"], "Games: sample");
+    const json& images = result["notes"]["index"]["images"];
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_TRUE(images[0]["src"].get<std::string>().starts_with("sample.png?v=")) << images;
+    EXPECT_EQ(images[0]["width"], 320);
     EXPECT_EQ(result["title"], "sample.ZAT");
     EXPECT_EQ(result["turns"], std::to_string(RECORDED_TURNS));
     EXPECT_EQ(result["state"], "running");
+}
+
+// A link to a game's page with a turn, as a chat shows it: the page
+// forwards to the player with the movie and its own parameters.
+TEST_F(PlayerWebPublishTest, AGamesPageForwardsItsParametersToThePlayer) {
+    Publish();
+    json steps = {{{"open", "/site/sample.html?turn=5"}}};
+    steps = Then(steps, ToTheMap(5));
+    json result = Drive(steps);
+    EXPECT_EQ(result["title"], "sample.ZAT");
+    EXPECT_EQ(result["turn"], "5");
+    EXPECT_EQ(result["turns"], std::to_string(RECORDED_TURNS));
 }
 
 TEST_F(PlayerWebPublishTest, AnOpenPageOffersATurnPublishedSinceAndShowsIt) {

@@ -31,10 +31,15 @@ void PlayerWebTest::SetUp() {
 }
 
 json PlayerWebTest::Drive(const json& steps, const PageViewport& viewport) {
+    return Drive(steps, viewport, json::object());
+}
+
+json PlayerWebTest::Drive(const json& steps, const PageViewport& viewport, const json& settings) {
     json script = {{"roots", {pageFolder_.string(), scratch.path().string()}},
                    {"viewport", {viewport.width, viewport.height}},
                    {"mobile", viewport.mobile},
                    {"steps", steps}};
+    script.update(settings);
     WriteWholeFile("script.json", script.dump());
     std::string command = "node " BROWSER_DRIVER_DIR "/drive_page.mjs script.json > result.json 2> driver.log";
     int status = std::system(command.c_str());

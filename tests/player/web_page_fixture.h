@@ -36,6 +36,8 @@ protected:
     // Serves the page and the scratch folder, runs the steps in the browser
     // and gives back what drive_page.mjs saw.
     nlohmann::json Drive(const nlohmann::json& steps, const PageViewport& viewport = {});
+    // The same with more of the driver's settings ("origin", "device").
+    nlohmann::json Drive(const nlohmann::json& steps, const PageViewport& viewport, const nlohmann::json& settings);
 
     static std::string PanelText(const nlohmann::json& result);
 

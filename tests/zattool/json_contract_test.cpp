@@ -20,6 +20,7 @@
 #include "movie_writer.h"
 #include "test_support.h"
 #include "tool_run.h"
+#include "zatplay_page_files.h"
 
 namespace fs = std::filesystem;
 
@@ -120,6 +121,34 @@ TEST_F(JsonContractTest, EveryCommandOnWholeMoviesKeepsToItsSchema) {
     }
 }
 
+// publish's description of each game, of a whole movie and of a damaged
+// one published with its whole turns, under a name that is no UTF-8.
+TEST_F(JsonContractTest, TheGameDescriptionThatPublishWritesKeepsToItsSchema) {
+    ASSERT_TRUE(RecordSampleTurns("game1", 1, 6));
+    const std::string six = ReadWholeFile("game1.ZAT");
+    WriteWholeFile("torn.ZAT", six.substr(0, six.size() - 20));
+    WriteWholeFile("\xe9t\xe9.ZAT", six);
+    fs::create_directory("page");
+    for (const char* file : ZATPLAY_PAGE_FILES) WriteWholeFile(fs::path("page") / file, file);
+    const ToolRun run = RunTool({"publish", "--page-dir", "page", "site", "game1.ZAT", "torn.ZAT", "\xe9t\xe9.ZAT"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    for (const char* game : {"game1", "torn", "\xe9t\xe9"}) {
+        SCOPED_TRACE(game);
+        const std::string line = ReadWholeFile(fs::path("site") / (std::string(game) + ".json"));
+        const Validation validation = Validate("game-description", line);
+        EXPECT_EQ(validation.exitCode, 0) << validation.report;
+        EXPECT_TRUE(line.starts_with("{\"format_version\":1,")) << line;
+    }
+    const std::string game1 = ReadWholeFile("site/game1.json");
+    EXPECT_TRUE(game1.starts_with(
+        "{\"format_version\":1,\"name\":\"game1\",\"movie\":\"game1.ZAT\",\"packed\":"
+        "\"game1.ZAT.gz\",\"poster\":\"game1.png\",\"page\":\"game1.html\",\"turns\":6,"
+        "\"bytes\":" +
+        std::to_string(six.size()) + ",\"packed_bytes\":" + std::to_string(fs::file_size("site/game1.ZAT.gz")) + ","))
+        << game1;
+    EXPECT_NE(ReadWholeFile("site/torn.json").find("\"turns\":5,"), std::string::npos);
+}
+
 TEST_F(JsonContractTest, DamageAndErrorObjectsKeepToTheirSchemas) {
     ASSERT_TRUE(RecordSampleTurns("game1", 1, 4));
     const std::string whole = ReadWholeFile("game1.ZAT");
@@ -217,7 +246,9 @@ TEST(JsonDescriptionTest, EachCommandWithJsonHasItsSchemaAndItsSection) {
     for (const auto& entry : fs::directory_iterator(SCHEMA_DIR)) {
         const std::string file = entry.path().filename().string();
         const std::string name = file.substr(0, file.find('.'));
-        EXPECT_TRUE(name == "common" || std::find(described.begin(), described.end(), name) != described.end())
+        // game-description: the file publish writes beside each movie.
+        EXPECT_TRUE(name == "common" || name == "game-description" ||
+                    std::find(described.begin(), described.end(), name) != described.end())
             << file << " describes no command";
     }
 }

@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,14 +30,45 @@ namespace fs = std::filesystem;
 namespace {
 
 const auto& PAGE_FILES = ZATPLAY_PAGE_FILES;
-// The site of two games: the page's files, three files a game, the index.
-const std::string SITE_FILES = std::to_string(std::size(PAGE_FILES) + 2 * 3 + 1);
-const std::string SITE_FILES_BUT_ONE_GAME = std::to_string(std::size(PAGE_FILES) + 3);
+// Each game's files: the movie, its .gz, poster, description and page.
+constexpr std::size_t GAME_FILES = 5;
+// The site of two games: the page's files, each game's, the index and 404.html.
+const std::string SITE_FILES = std::to_string(std::size(PAGE_FILES) + 2 * GAME_FILES + 2);
+const std::string SITE_FILES_BUT_ONE_GAME = std::to_string(std::size(PAGE_FILES) + GAME_FILES + 1);
 
-// A stand-in for zatplay's page: its files, each with a text of its own.
+// A stand-in for zatplay's page: its files, each with a text of its own,
+// index.html naming the scripts and the style as the page's does, and the
+// page script naming zatplay.js.
+std::string StandInPageFile(const std::string& file, const std::string& zatplay = "zatplay") {
+    if (file == "index.html") {
+        return "<link rel=\"stylesheet\" href=\"zatplay.css\"><link rel=\"icon\" href=\"favicon.svg\">"
+               "<script src=\"zatplay-story.js\"></script><script src=\"zatplay-page.js\"></script>";
+    }
+    if (file == "zatplay-page.js") return "script.src = 'zatplay.js'; // the page's zatplay-page.js";
+    if (file == "zatplay.js") return "the page's " + zatplay;
+    return "the page's " + file;
+}
+
 void WritePage(const std::string& folder) {
     fs::create_directories(folder);
-    for (const char* file : PAGE_FILES) WriteWholeFile(folder + "/" + file, std::string("the page's ") + file);
+    for (const char* file : PAGE_FILES) WriteWholeFile(folder + "/" + file, StandInPageFile(file));
+}
+
+// The files of the site's page folder whose names begin as the page's
+// file does, without its extension: zatplay-page.*.js for zatplay-page.js.
+std::vector<std::string> SiteNamesOf(const std::string& file, const std::string& site = "site") {
+    const std::string stem = file.substr(0, file.rfind('.')) + ".";
+    const std::string extension = file.substr(file.rfind('.'));
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(site + "/zatplay")) {
+        const std::string name = entry.path().filename().string();
+        if (name == file || (name.starts_with(stem) && name.ends_with(extension) &&
+                             name.size() == stem.size() + 16 + extension.size())) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void SetTime(const std::string& path, std::int64_t seconds) {
@@ -137,10 +170,23 @@ TEST_F(PublishTest, WithoutPageDirTheBuildsOwnPageIsPublished) {
     if (std::string(ZAT_WEB_PAGE_DIR).empty()) GTEST_SKIP() << "this build was given no page (ZAT_WEB_PAGE_DIR)";
     ToolRun run = RunTool({"publish", "site", "game1.ZAT"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The real page's scripts and style are each named where they are
+    // loaded, so each takes its hashed name; the rest is the page's bytes.
+    const std::string index = ReadWholeFile("site/zatplay/index.html");
+    const std::string script = ReadWholeFile("site/zatplay/" + SiteNamesOf("zatplay-page.js").at(0));
     for (const char* file : PAGE_FILES) {
-        EXPECT_TRUE(ReadWholeFile(std::string("site/zatplay/") + file) ==
-                    ReadWholeFile(std::string(ZAT_WEB_PAGE_DIR) + "/" + file))
-            << file;
+        SCOPED_TRACE(file);
+        const std::vector<std::string> names = SiteNamesOf(file);
+        ASSERT_EQ(names.size(), 1u);
+        const std::string& name = names[0];
+        EXPECT_EQ(name == file, std::string(file) == "index.html" || std::string(file) == "favicon.svg");
+        if (name != file) {
+            EXPECT_TRUE(Holds(index, "\"" + name + "\"") || Holds(script, "'" + name + "'"));
+        }
+        if (std::string(file) != "index.html" && std::string(file) != "zatplay-page.js") {
+            EXPECT_TRUE(ReadWholeFile("site/zatplay/" + name) ==
+                        ReadWholeFile(std::string(ZAT_WEB_PAGE_DIR) + "/" + file));
+        }
     }
 }
 
@@ -149,9 +195,6 @@ TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheInde
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "site: 2 games, " + SITE_FILES + " files written, 0 unchanged\n");
     EXPECT_EQ(run.err, "");
-    for (const char* file : PAGE_FILES) {
-        EXPECT_EQ(ReadWholeFile(std::string("site/zatplay/") + file), ReadWholeFile(std::string("page/") + file));
-    }
     const struct {
         const char* game;
         int turns;
@@ -171,8 +214,8 @@ TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheInde
         ToolRun frame = RunTool({"frame", "--turn", std::to_string(game.turns), movie, "poster.png"});
         ASSERT_EQ(frame.exitCode, 0) << frame.err;
         EXPECT_TRUE(ReadWholeFile("site/" + std::string(game.game) + ".png") == ReadWholeFile("poster.png"));
-        const std::string link = "<a href=\"zatplay/index.html?movie=..%2F" + movie + ".gz\">";
-        EXPECT_TRUE(Holds(index, link + "<img src=\"" + game.game + ".png\""));
+        const std::string link = "<a href=\"" + std::string(game.game) + ".html\">";
+        EXPECT_TRUE(Holds(index, link + "<img src=\"" + game.game + ".png?v=")) << index;
         EXPECT_TRUE(Holds(index, "<h2>" + link + game.game + "</a></h2>"));
         EXPECT_TRUE(Holds(
             index, std::to_string(game.turns) + " turns, the last recorded <time datetime=\"" + game.recorded + "\">"))
@@ -186,6 +229,110 @@ TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheInde
 // only while it is published, so that the run does not stop at some count
 // of movies and every poster is the one
 // the movie gets when it is published alone, whatever movie came before.
+// The page's scripts and style under names that carry a hash of their
+// bytes, named so where they are loaded: a new zatplay.js gives a new
+// zatplay-page.js too (it names it), the page's others keep theirs, and
+// the files of the page before stay for a browser that holds its index.
+TEST_F(PublishTest, ThePagesFilesCarryAHashOfTheirBytesInTheirNames) {
+    ASSERT_EQ(RunTool(Publish({"game1.ZAT"})).exitCode, 0);
+    auto only = [](const char* file) {
+        const std::vector<std::string> names = SiteNamesOf(file);
+        EXPECT_EQ(names.size(), 1u) << file;
+        return names.empty() ? std::string() : names[0];
+    };
+    const std::string zatplay = only("zatplay.js"), script = only("zatplay-page.js"), story = only("zatplay-story.js"),
+                      style = only("zatplay.css");
+    for (const std::string& name : {zatplay, script, story, style}) EXPECT_NE(name.find('.'), name.rfind('.')) << name;
+    EXPECT_EQ(only("favicon.svg"), "favicon.svg");
+    EXPECT_EQ(ReadWholeFile("site/zatplay/" + zatplay), StandInPageFile("zatplay.js"));
+    EXPECT_EQ(ReadWholeFile("site/zatplay/" + script), "script.src = '" + zatplay + "'; // the page's zatplay-page.js");
+    EXPECT_EQ(ReadWholeFile("site/zatplay/index.html"),
+              "<link rel=\"stylesheet\" href=\"" + style + "\"><link rel=\"icon\" href=\"favicon.svg\"><script src=\"" +
+                  story + "\"></script><script src=\"" + script + "\"></script>");
+
+    WriteWholeFile("page/zatplay.js", StandInPageFile("zatplay.js", "next zatplay"));
+    ToolRun upgraded = RunTool(Publish({"game1.ZAT"}));
+    ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err;
+    EXPECT_EQ(upgraded.out, "site: 1 game, 3 files written, " +
+                                std::to_string(std::size(PAGE_FILES) - 3 + GAME_FILES + 2) + " unchanged\n")
+        << "zatplay.js, zatplay-page.js and index.html";
+    EXPECT_EQ(SiteNamesOf("zatplay.js").size(), 2u);
+    EXPECT_EQ(SiteNamesOf("zatplay-page.js").size(), 2u);
+    EXPECT_EQ(SiteNamesOf("zatplay.css"), std::vector<std::string>{style});
+}
+
+// What a chat shows of a link: the game's page names the game and its last
+// turn, carries the og: tags with its poster and forwards to the player;
+// the index names its games and shows the latest one's poster; 404.html
+// leads back to the games. With --site-url the addresses are whole.
+TEST_F(PublishTest, EachGameHasAPageThatAChatShowsAndTheIndexAndThe404LeadToIt) {
+    const std::string site = "https://example.org/games/";
+    ASSERT_EQ(RunTool({"publish", "--page-dir", "page", "--site-url", "https://example.org/games", "site", "game2.ZAT",
+                       "game1.ZAT"})
+                  .exitCode,
+              0);
+    const std::string page = ReadWholeFile("site/game1.html");
+    const std::string index = ReadWholeFile("site/index.html");
+    const std::string missing = ReadWholeFile("site/404.html");
+    const struct {
+        const std::string& text;
+        std::vector<std::string> holds;
+    } cases[] = {
+        {page,
+         {"<title>game1, turn 5</title>", "<meta property=\"og:title\" content=\"game1, turn 5\">",
+          "<meta property=\"og:description\" content=\"game1: 5 turns, the last recorded 2024-05-01T12:34:56Z.",
+          "<meta property=\"og:image\" content=\"" + site + "game1.png?v=",
+          "<meta property=\"og:url\" content=\"" + site + "game1.html\">",
+          "<link rel=\"icon\" href=\"zatplay/favicon.svg\"",
+          "<a id=\"watch\" href=\"zatplay/index.html?movie=..%2Fgame1.ZAT.gz&amp;game=..%2Fgame1.html\">",
+          "location.replace(", "<img src=\"game1.png?v="}},
+        {index,
+         {"<title>Games: game2, game1</title>", "<meta property=\"og:title\" content=\"Games: game2, game1\">",
+          "content=\"2 games: game2 at turn 3 (2023-11-14), game1 at turn 5 (2024-05-01).\"",
+          "<meta property=\"og:image\" content=\"" + site + "game1.png?v=",
+          "<meta property=\"og:url\" content=\"" + site + "\">", "<link rel=\"icon\" href=\"zatplay/favicon.svg\"",
+          "<h2><a href=\"game1.html\">game1</a></h2>", "<main>", "<h1>Games</h1>"}},
+        {missing, {"<a href=\"/games/\">See the games</a>", "<link rel=\"icon\" href=\"/games/zatplay/favicon.svg\""}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& part : c.holds) EXPECT_TRUE(Holds(c.text, part)) << part << " in\n" << c.text;
+    }
+}
+
+// The settings each server gets: the hashed files kept for ever, the rest
+// asked again, the movies' types, the 404 page, at the site's path.
+TEST_F(PublishTest, ServerConfigWritesTheSettingsOfEachServer) {
+    ASSERT_EQ(RunTool({"publish", "--page-dir", "page", "--server-config", "nginx,apache", "--server-config", "caddy",
+                       "--site-url", "https://example.org/games/", "site", "game1.ZAT"})
+                  .exitCode,
+              0);
+    const struct {
+        const char* file;
+        std::vector<std::string> holds;
+    } cases[] = {
+        {"zat-site.nginx.conf",
+         {"location /games/ {\n    add_header Cache-Control \"no-cache\" always;",
+          "location ~ \"^/games/.*\\.[0-9a-f]{16}\\.(js|css|wasm)$\" {",
+          "add_header Cache-Control \"public, max-age=31536000, immutable\" always;",
+          "types { } default_type application/octet-stream;", "types { } default_type application/gzip;",
+          "error_page 404 /games/404.html;"}},
+        {".htaccess",
+         {"RemoveEncoding .gz", "AddType application/gzip .gz", "AddType application/wasm .wasm",
+          "Header set Cache-Control \"no-cache\"", "Header set Cache-Control \"public, max-age=31536000, immutable\"",
+          "ErrorDocument 404 /games/404.html"}},
+        {"zat-site.Caddyfile",
+         {"root * " + fs::absolute("site").string() + "\n",
+          "header @hashed Cache-Control \"public, max-age=31536000, immutable\"",
+          "header @revalidated Cache-Control \"no-cache\"", "header @packed Content-Type application/gzip",
+          "rewrite * /games/404.html"}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ReadWholeFile(std::string("site/") + c.file);
+        for (const std::string& part : c.holds)
+            EXPECT_TRUE(Holds(text, part)) << part << " in " << c.file << ":\n" << text;
+    }
+}
+
 TEST_F(PublishTest, ManyGamesInOneRunEachGetThePosterTheyGetAlone) {
     constexpr int GAMES = 24;  // more than one player's heap could hold
     std::vector<std::string> movies;
@@ -204,7 +351,8 @@ TEST_F(PublishTest, ManyGamesInOneRunEachGetThePosterTheyGetAlone) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "site: " + std::to_string(GAMES) + " games, " +
-                           std::to_string(std::size(PAGE_FILES) + GAMES * 3 + 1) + " files written, 0 unchanged\n");
+                           std::to_string(std::size(PAGE_FILES) + GAMES * GAME_FILES + 2) +
+                           " files written, 0 unchanged\n");
     for (const std::string& movie : movies) {
         SCOPED_TRACE(movie);
         ToolRun alone = RunTool({"publish", "--page-dir", "page", "alone", movie});
@@ -229,10 +377,10 @@ TEST_F(PublishTest, ARunAfterTheNextTurnRewritesOnlyThatGamesFilesAndTheIndex) {
     ASSERT_TRUE(RecordSampleTurns("game1", 6, 6));
     ToolRun next = RunTool(Publish({"game1.ZAT", "game2.ZAT"}));
     ASSERT_EQ(next.exitCode, 0) << next.err;
-    EXPECT_EQ(next.out, "site: 2 games, 4 files written, " + SITE_FILES_BUT_ONE_GAME + " unchanged\n");
+    EXPECT_EQ(next.out, "site: 2 games, 6 files written, " + SITE_FILES_BUT_ONE_GAME + " unchanged\n");
     const SiteSnapshot after = SnapshotSite();
-    EXPECT_EQ(Changed(first, after),
-              (std::vector<std::string>{"game1.ZAT", "game1.ZAT.gz", "game1.png", "index.html"}));
+    EXPECT_EQ(Changed(first, after), (std::vector<std::string>{"game1.ZAT", "game1.ZAT.gz", "game1.html", "game1.json",
+                                                               "game1.png", "index.html"}));
     EXPECT_TRUE(after.at("game1.ZAT").bytes == ReadWholeFile("game1.ZAT"));
     EXPECT_TRUE(Holds(after.at("index.html").bytes, "6 turns, the last recorded"));
 }
@@ -251,7 +399,8 @@ TEST_F(PublishTest, ARunUnderAnotherUmaskKeepsTheModesOfTheFilesItRewrites) {
     for (const std::string& word : both) line += " " + word;
     ToolRun run = RunToolWithin(0, line, "", "umask 077; ");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "site: 2 games, 7 files written, " + std::to_string(std::size(PAGE_FILES)) + " unchanged\n");
+    EXPECT_EQ(run.out,
+              "site: 2 games, 11 files written, " + std::to_string(std::size(PAGE_FILES) + 1) + " unchanged\n");
     auto modeOf = [](const std::string& name) {
         struct stat status {};
         EXPECT_EQ(stat(name.c_str(), &status), 0) << name;
@@ -270,11 +419,19 @@ TEST_F(PublishTest, OutsideTextIsEscapedInTheIndexAndEncodedInItsAddresses) {
     ToolRun run = RunTool(Publish({name}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string index = ReadWholeFile("site/index.html");
-    EXPECT_TRUE(Holds(index,
-                      "<h2><a href=\"zatplay/index.html?movie=..%2F%253Cb%253E%2526%2522x%2527%2520%25231%253F."
-                      "ZAT.gz\">&lt;b&gt;&amp;&quot;x&#39; #1?</a></h2>"))
+    EXPECT_TRUE(
+        Holds(index, "<h2><a href=\"%3Cb%3E%26%22x%27%20%231%3F.html\">&lt;b&gt;&amp;&quot;x&#39; #1?</a></h2>"))
         << index;
-    EXPECT_TRUE(Holds(index, "<img src=\"%3Cb%3E%26%22x%27%20%231%3F.png\""));
+    EXPECT_TRUE(Holds(index, "<img src=\"%3Cb%3E%26%22x%27%20%231%3F.png?v="));
+    EXPECT_TRUE(Holds(index, "<title>Games: &lt;b&gt;&amp;&quot;x&#39; #1?</title>"));
+    const std::string page = ReadWholeFile("site/<b>&\"x' #1?.html");
+    EXPECT_TRUE(
+        Holds(page,
+              "<a id=\"watch\" href=\"zatplay/index.html?movie=..%2F%253Cb%253E%2526%2522x%2527%2520%25231%253F."
+              "ZAT.gz&amp;game=..%2F%253Cb%253E%2526%2522x%2527%2520%25231%253F.html\">"))
+        << page;
+    EXPECT_FALSE(Holds(page, "<i>") || Holds(page, "<b>"));
+    EXPECT_EQ(nlohmann::json::parse(ReadWholeFile("site/<b>&\"x' #1?.json"))["name"], "<b>&\"x' #1?");
     EXPECT_TRUE(Holds(index, "&lt;i&gt;Ev&amp;l&quot;"));
     EXPECT_FALSE(Holds(index, "<i>") || Holds(index, "<b>"));
     EXPECT_TRUE(fs::exists("site/<b>&\"x' #1?.png"));
@@ -318,7 +475,15 @@ TEST_F(PublishTest, WhatCannotBePublishedIsRefusedBeforeAnythingIsWritten) {
          "zattool: other/GAME1.zat: would be published as GAME1.zat, as game1.ZAT is; give each game once\n"},
         {{"publish", "--page-dir", "half", "site", "game1.ZAT"},
          1,
-         "zattool: half: holds no zatplay page: no zatplay-page.js, zatplay-story.js, zatplay.css nor zatplay.js\n"},
+         "zattool: half: holds no zatplay page: no zatplay-page.js, zatplay-story.js, zatplay.css, favicon.svg nor "
+         "zatplay.js\n"},
+        {{"publish", "--page-dir", "page", "--site-url", "example.org/games", "site", "game1.ZAT"},
+         2,
+         "zattool: example.org/games: --site-url takes the site's whole address, such as "
+         "https://example.org/games/\n"},
+        {{"publish", "--page-dir", "page", "--server-config", "iis", "site", "game1.ZAT"},
+         2,
+         "zattool: --server-config: iis not in {nginx,apache,caddy}\nRun 'zattool help publish' for its options.\n"},
         {{"publish", "--page-dir", "page", "afile", "game1.ZAT"}, 1, "zattool: afile: not a folder\n"},
         {{"publish", "--page-dir", "page", "no/site", "game1.ZAT"}, 1, "zattool: no/site: No such file or directory\n"},
     };
@@ -341,7 +506,7 @@ TEST_F(PublishTest, AFaultOnTheWayLeavesEveryFileOfTheSiteWholeAndTheOldIndex) {
     const SiteSnapshot updated = SnapshotSite();
     fs::remove_all("site");
 
-    for (const char* file : {"game1.ZAT", "game1.ZAT.gz", "game1.png", "index.html"}) {
+    for (const char* file : {"game1.ZAT", "game1.ZAT.gz", "game1.png", "game1.json", "game1.html", "index.html"}) {
         for (const char* failing : {"create", "write", "sync", "close", "rename"}) {
             SCOPED_TRACE(std::string(file) + ", " + failing + " fails");
             fs::remove_all("site");

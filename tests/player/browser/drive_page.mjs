@@ -7,8 +7,18 @@
 //
 // The script: {"roots": [folders served, first match wins],
 //              "viewport": [width, height], "steps": [...]} with the steps
+//              ("origin": "http://127.0.0.1:8080" opens pages on that server
+//              instead; "device": "Pixel 7" emulates one of puppeteer's
+//              KnownDevices instead of the viewport)
 //   {"open": "/?movie=x.ZAT"}                       the page, on the server
-//   {"openFile": "index.html"}                      a file of the first root, from the disk (file://)
+//   {"transfers": "name"}                           notes.name: every response since the last
+//                                                   such step: {path, status, bytes (on the wire),
+//                                                   cached (no request went out), cacheControl,
+//                                                   contentType, contentEncoding}
+//   {"targets": "name"}                             notes.name: {"text", "links": each link's and button's
+//                                                   {text, width, height}, "times": each time
+//                                                   element's {text, lines}}
+//   {"openFile": "index.html"}                      a file of the first root (or a whole path), from the disk
 //   {"waitTurn": 5, "timeoutMs": 10000}             document.body.dataset.turn
 //   {"history": -1}                                 Back (-1) or Forward (1)
 //   {"scrub": 7}                                    the timeline's scrubber dragged to a turn and let go
@@ -58,10 +68,29 @@ import zlib from 'node:zlib';
 import { runAccessStep } from './access_steps.mjs';
 import { prepareInputSteps, runInputStep } from './input_steps.mjs';
 import { madeUpResponses } from './made_up_responses.mjs';
+import { KnownDevices } from 'puppeteer-core';
 import { findFile, launchBrowser, servePage } from './page_support.mjs';
 
 const script = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 const result = { errors: [] };
+// Phones that this puppeteer's KnownDevices does not know yet.
+const MORE_DEVICES = {
+  'Pixel 7': {
+    userAgent:
+      'Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+      'Chrome/116.0.0.0 Mobile Safari/537.36',
+    viewport: {
+      width: 412,
+      height: 915,
+      deviceScaleFactor: 2.625,
+      isMobile: true,
+      hasTouch: true,
+      isLandscape: false,
+    },
+  },
+};
+// Every response the page got, as the browser's network layer tells it.
+const transfers = [];
 const madeUp = madeUpResponses((pathname) => findFile(script.roots, pathname));
 const server = await servePage(script.roots, madeUp.handle);
 const browser = await launchBrowser();
@@ -69,7 +98,10 @@ try {
   const page = await browser.newPage();
   const [width, height] = script.viewport || [960, 720];
   // "mobile": a phone's screen, touch and all.
-  await page.setViewport({ width, height, isMobile: !!script.mobile, hasTouch: !!script.mobile });
+  if (script.device) await page.emulate(KnownDevices[script.device] || MORE_DEVICES[script.device]);
+  else
+    await page.setViewport({ width, height, isMobile: !!script.mobile, hasTouch: !!script.mobile });
+  await watchTransfers(page);
   page.on('pageerror', (error) => result.errors.push(String(error)));
   await prepareInputSteps(page);
   // Every key that reached the page, and whether the page kept it from the
@@ -124,14 +156,16 @@ try {
   Object.assign(
     result,
     await page.evaluate(() => {
-      const rect = document.getElementById('screen').getBoundingClientRect();
+      const screen = document.getElementById('screen');
+      const rect = screen ? screen.getBoundingClientRect() : {};
       return {
         state: document.body.dataset.state,
         exitCode: document.body.dataset.exitCode ?? null,
         title: document.title,
-        panel: document.getElementById('panel').hidden
-          ? ''
-          : document.getElementById('panel').innerText,
+        panel:
+          document.getElementById('panel')?.hidden !== false
+            ? ''
+            : document.getElementById('panel').innerText,
         canvas: { left: rect.left, top: rect.top, width: rect.width, height: rect.height },
         viewport: [window.innerWidth, window.innerHeight],
         fullScreen: document.fullscreenElement !== null,
@@ -150,13 +184,67 @@ try {
 }
 process.stdout.write(JSON.stringify(result) + '\n');
 
+async function watchTransfers(page) {
+  const network = await page.createCDPSession();
+  await network.send('Network.enable');
+  const byId = new Map();
+  const fromCache = new Set();
+  network.on('Network.requestServedFromCache', ({ requestId }) => fromCache.add(requestId));
+  network.on('Network.responseReceived', ({ requestId, response }) => {
+    // The WebAssembly inside zatplay.js comes as a data: address, from no server.
+    if (!response.url.startsWith('http')) return;
+    const header = (name) => {
+      const key = Object.keys(response.headers).find((k) => k.toLowerCase() === name);
+      return key === undefined ? null : response.headers[key];
+    };
+    const transfer = {
+      path: new URL(response.url).pathname,
+      status: response.status,
+      bytes: 0,
+      cached: fromCache.has(requestId) || !!response.fromDiskCache,
+      cacheControl: header('cache-control'),
+      contentType: header('content-type'),
+      contentEncoding: header('content-encoding'),
+      done: false,
+    };
+    byId.set(requestId, transfer);
+    transfers.push(transfer);
+  });
+  network.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
+    const transfer = byId.get(requestId);
+    if (!transfer) return;
+    transfer.cached ||= fromCache.has(requestId);
+    transfer.bytes = transfer.cached ? 0 : encodedDataLength;
+    transfer.done = true;
+  });
+}
+
 async function runStep(page, step) {
   if ((await runInputStep(page, step, result)) || (await runAccessStep(page, step, result))) {
     // a pointer, touch, keyboard, axe or phone step
   } else if (step.open !== undefined) {
-    await page.goto(server.url + step.open);
+    await page.goto((script.origin || server.url) + step.open);
+  } else if (step.transfers !== undefined) {
+    result.notes = result.notes || {};
+    result.notes[step.transfers] = transfers.splice(0).filter((transfer) => transfer.done);
+  } else if (step.targets !== undefined) {
+    result.notes = result.notes || {};
+    result.notes[step.targets] = await page.evaluate(() => ({
+      text: document.body.innerText,
+      links: [...document.querySelectorAll('a, button')].map((element) => {
+        const r = element.getBoundingClientRect();
+        return { text: element.textContent.trim(), width: r.width, height: r.height };
+      }),
+      times: [...document.querySelectorAll('time')].map((element) => ({
+        text: element.textContent,
+        lines: new Set([...element.getClientRects()].map((r) => Math.round(r.top))).size,
+      })),
+    }));
   } else if (step.openFile !== undefined) {
-    await page.goto('file://' + script.roots[0] + '/' + step.openFile);
+    const file = step.openFile.startsWith('/')
+      ? step.openFile
+      : script.roots[0] + '/' + step.openFile;
+    await page.goto('file://' + file);
   } else if (step.waitTurn !== undefined) {
     await page.waitForFunction(
       (turn) => document.body.dataset.turn === turn,
