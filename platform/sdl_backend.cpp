@@ -13,6 +13,7 @@
 
 #include "pc_backend.h"
 #include "pc_key_buffer.h"
+#include "pc_machine.h"
 #include "pc_mouse_model.h"
 #include "pc_scan_codes.h"
 #include "pc_timing.h"
@@ -20,9 +21,9 @@
 #include "vga_default_palette.h"
 
 namespace {
-constexpr int PICTURE_WIDTH = 320;
-constexpr int PICTURE_HEIGHT = 200;
-constexpr int SHOWN_HEIGHT = 240;  // the 4:3 monitor's shape
+constexpr int PICTURE_WIDTH = PC_SCREEN_WIDTH;
+constexpr int PICTURE_HEIGHT = PC_SCREEN_HEIGHT;
+constexpr int SHOWN_HEIGHT = PC_SHOWN_HEIGHT;  // the 4:3 monitor's shape
 constexpr int INITIAL_WIDTH = 960;
 constexpr int INITIAL_HEIGHT = 720;
 // A poll that finds nothing new sleeps until the window system has an
@@ -57,8 +58,8 @@ struct SdlState {
     SDL_Window* window = nullptr;
     WindowPicture picture;
     std::uint8_t videoMode = VIDEO_MODE_TEXT;
-    std::uint8_t screen[PICTURE_WIDTH * PICTURE_HEIGHT] = {};
-    std::uint8_t shownScreen[PICTURE_WIDTH * PICTURE_HEIGHT] = {};
+    std::uint8_t screen[PC_SCREEN_BYTES] = {};
+    std::uint8_t shownScreen[PC_SCREEN_BYTES] = {};
     Uint32 colours[VGA_PALETTE_ENTRIES] = {};     // ARGB8888
     bool pictureStale = true;                     // the window (or the whole palette) changed since the last refresh
     bool entryChanged[VGA_PALETTE_ENTRIES] = {};  // palette entries set to a new colour since then
@@ -394,7 +395,7 @@ void MouseWheel(const SDL_MouseWheelEvent& event) {
 }
 
 void PutKey(std::uint8_t character, std::uint8_t scanCode) {
-    KeyBufferPut(state.keys, static_cast<std::uint16_t>(scanCode << 8 | character));
+    KeyBufferPut(state.keys, PcKeyWord(scanCode, character));
 }
 
 // The BIOS's extended keys: character 0 and the scan code.
@@ -439,10 +440,10 @@ SDL_Keycode KeypadAsCursorKey(SDL_Keycode key) {
 std::uint8_t ControlCharacter(SDL_Keycode key) {
     switch (key) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return 13;
-        case SDLK_ESCAPE: return 27;
-        case SDLK_BACKSPACE: return 8;
-        case SDLK_TAB: return 9;
+        case SDLK_KP_ENTER: return KEY_ENTER;
+        case SDLK_ESCAPE: return KEY_ESCAPE;
+        case SDLK_BACKSPACE: return KEY_BACKSPACE;
+        case SDLK_TAB: return KEY_TAB;
         default: return 0;
     }
 }
@@ -563,7 +564,7 @@ std::uint8_t* Memory() {
 }
 
 void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    Uint32 colour = ColourOf(red & 0x3F, green & 0x3F, blue & 0x3F);
+    Uint32 colour = ColourOf(DacComponent(red), DacComponent(green), DacComponent(blue));
     if (colour != state.colours[index]) {
         state.colours[index] = colour;
         state.entryChanged[index] = true;

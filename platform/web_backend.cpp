@@ -10,6 +10,7 @@
 
 #include "pc_backend.h"
 #include "pc_key_buffer.h"
+#include "pc_machine.h"
 #include "pc_mouse_model.h"
 #include "pc_scan_codes.h"
 #include "pc_timing.h"
@@ -30,9 +31,9 @@ void WebWakeUp();  // ends the current sleep early
 }
 
 namespace {
-constexpr int PICTURE_WIDTH = 320;
-constexpr int PICTURE_HEIGHT = 200;
-constexpr int PICTURE_PIXELS = PICTURE_WIDTH * PICTURE_HEIGHT;
+constexpr int PICTURE_WIDTH = PC_SCREEN_WIDTH;
+constexpr int PICTURE_HEIGHT = PC_SCREEN_HEIGHT;
+constexpr int PICTURE_PIXELS = PC_SCREEN_BYTES;
 constexpr char CANVAS[] = "#screen";
 // A poll that finds nothing new gives the browser its turn until input
 // comes or the BIOS timer's next tick, the only clock a polling program
@@ -77,7 +78,7 @@ enum class InputKind : std::uint8_t { KEY, MOVE, PRESS, RELEASE, WHEEL };
 
 struct InputEvent {
     InputKind kind;
-    std::uint16_t key;  // KEY: scan code high, character low
+    std::uint16_t key;  // KEY: the key word (pc_machine.h)
     int button;         // PRESS, RELEASE: 0 left, 1 right, 2 middle; WHEEL: the notches
     int column;         // MOVE, PRESS, RELEASE: the picture pixel
     int row;
@@ -293,7 +294,8 @@ constexpr NamedKey EXTENDED_KEYS[] = {
 };
 
 // Characters that come as named keys rather than as text.
-constexpr NamedKey CONTROL_CHARACTERS[] = {{"Enter", 13}, {"Escape", 27}, {"Backspace", 8}, {"Tab", 9}};
+constexpr NamedKey CONTROL_CHARACTERS[] = {
+    {"Enter", KEY_ENTER}, {"Escape", KEY_ESCAPE}, {"Backspace", KEY_BACKSPACE}, {"Tab", KEY_TAB}};
 
 // Browser shortcuts that stay the browser's even though the program hears them.
 constexpr const char* BROWSER_KEYS[] = {"F5", "F11", "F12"};
@@ -308,9 +310,7 @@ const NamedKey* FindKey(const NamedKey (&table)[N], const char* name) {
 
 // The BIOS key word for the browser's key name; 0 when it gives nothing.
 std::uint16_t KeyWordFor(const char* name) {
-    auto word = [](std::uint8_t character, std::uint8_t scanCode) {
-        return static_cast<std::uint16_t>(scanCode << 8 | character);
-    };
+    auto word = [](std::uint8_t character, std::uint8_t scanCode) { return PcKeyWord(scanCode, character); };
     auto character = static_cast<unsigned char>(name[0]);
     if (character >= 32 && character < 127 && name[1] == '\0') return word(character, ScanCodeForCharacter(character));
     if (const NamedKey* key = FindKey(CONTROL_CHARACTERS, name)) {
@@ -505,7 +505,7 @@ EM_BOOL TouchEvent(int eventType, const EmscriptenTouchEvent* event, void* /*use
 void Zoom(int steps) {
     steps = std::clamp(steps, -ZOOM_STEPS_AT_MOST, ZOOM_STEPS_AT_MOST);
     auto character = static_cast<std::uint8_t>(steps > 0 ? '+' : '-');
-    auto word = static_cast<std::uint16_t>(ScanCodeForCharacter(character) << 8 | character);
+    std::uint16_t word = PcKeyWord(ScanCodeForCharacter(character), character);
     for (int i = 0; i < std::abs(steps); ++i) Enqueue({InputKind::KEY, word, 0, 0, 0});
 }
 
@@ -546,7 +546,7 @@ std::uint8_t* Memory() {
 }
 
 void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    std::uint32_t colour = ColourOf(red & 0x3F, green & 0x3F, blue & 0x3F);
+    std::uint32_t colour = ColourOf(DacComponent(red), DacComponent(green), DacComponent(blue));
     if (colour != state.colours[index]) {
         state.colours[index] = colour;
         state.pictureStale = true;
@@ -626,5 +626,5 @@ void UseWebBackend(const char* windowTitle) {
 }
 
 void WebTypeCharacter(std::uint8_t character) {
-    Enqueue({InputKind::KEY, character, 0, 0, 0});
+    Enqueue({InputKind::KEY, PcKeyWord(0, character), 0, 0, 0});
 }

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "pc_machine.h"
+
 namespace {
 
 // Readable on a phone as on a desk: one column of games on a narrow
@@ -58,8 +60,9 @@ std::string GameItem(const PublishedGame& game) {
         races += (races.empty() ? "" : ", ") + HtmlEscaped(race);
     }
     std::string item = "<li class=\"game\">\n";
-    item += "<a href=\"" + link + "\"><img src=\"" + HtmlEscaped(PercentEncoded(game.posterFile)) +
-            "\" width=\"320\" height=\"240\" alt=\"" + title + " at turn " + std::to_string(game.turns) + "\"></a>\n";
+    item += "<a href=\"" + link + "\"><img src=\"" + HtmlEscaped(PercentEncoded(game.posterFile)) + "\" width=\"" +
+            std::to_string(PC_SCREEN_WIDTH) + "\" height=\"" + std::to_string(PC_SHOWN_HEIGHT) + "\" alt=\"" + title +
+            " at turn " + std::to_string(game.turns) + "\"></a>\n";
     item += "<h2><a href=\"" + link + "\">" + title + "</a></h2>\n";
     item += "<p class=\"turns\">" + Plural(game.turns, "turn", "turns") + ", the last recorded <time datetime=\"" +
             recorded + "\">" + recorded + "</time></p>\n";
