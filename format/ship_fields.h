@@ -106,28 +106,35 @@ constexpr std::size_t ShipChangeSize(unsigned mask) {
 static_assert(ShipChangeSize(SHIP_MASK_ALL) == SHIP_CHANGE_LONGEST);
 
 // Reads the fields that the mask names from a record's bytes after its word
-// into fields; returns where the record ends.
+// into fields; returns where the record ends. Written as a recursion over
+// the table's fields rather than over a lambda, so that the decoder's inner
+// loop is inlined whole, as fast as the tests written out one by one.
+template <std::size_t I = 0>
 [[gnu::always_inline]] inline const std::uint8_t* LoadShipChangeFields(const std::uint8_t* p, unsigned mask,
                                                                        ShipSlot& fields) {
-    ForEachShipField([&](auto f) {
-        using F = decltype(f);
-        if (!(mask & F::field.bit)) return;
-        if constexpr (F::field.size == 1) {
-            F::Of(fields) = *p;
-        } else {
-            F::Of(fields) = LoadWord(p);
+    if constexpr (I == SHIP_FIELD_COUNT) {
+        return p;
+    } else {
+        using F = ShipFieldAt<I>;
+        if (mask & F::field.bit) {
+            if constexpr (F::field.size == 1) {
+                F::Of(fields) = *p;
+            } else {
+                F::Of(fields) = LoadWord(p);
+            }
+            p += F::field.size;
         }
-        p += F::field.size;
-    });
-    return p;
+        return LoadShipChangeFields<I + 1>(p, mask, fields);
+    }
 }
 
 // A ShipChange record's fields (those its mask names) over a ship's record:
 // a ShipSlot, or any record that names its fields as a ShipSlot does.
-template <typename Ship>
+template <std::size_t I = 0, typename Ship>
 [[gnu::always_inline]] inline void ApplyShipChange(Ship& ship, unsigned mask, const ShipSlot& fields) {
-    ForEachShipField([&](auto f) {
-        using F = decltype(f);
+    if constexpr (I < SHIP_FIELD_COUNT) {
+        using F = ShipFieldAt<I>;
         if (mask & F::field.bit) F::Of(ship) = F::Of(fields);
-    });
+        ApplyShipChange<I + 1>(ship, mask, fields);
+    }
 }
