@@ -18,7 +18,7 @@
 
 // The JavaScript glue of web_backend.js.
 extern "C" {
-void WebPreparePicture();
+void WebPreparePicture(int width, int height);
 void WebShowPicture(int shown);
 void WebDrawPicture(const void* rgbaPixels, int x, int y, int width, int height);
 void WebShowPointer(int shown);
@@ -617,7 +617,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebZoom(int steps) {
 
 void UseWebBackend(const char* windowTitle) {
     state.originMs = emscripten_get_now();
-    WebPreparePicture();
+    WebPreparePicture(PC_SCREEN_WIDTH, PC_SCREEN_HEIGHT);
     WebShowPicture(0);
     WebSetTitle(windowTitle);
     LoadDefaultPalette();
