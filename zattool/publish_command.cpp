@@ -30,7 +30,9 @@
 
 #include "commands.h"
 #include "committed_turns.h"
+#include "dos_file.h"
 #include "gzip_member.h"
+#include "partial_files.h"
 #include "picture_command.h"
 #include "player_recording.h"
 #include "screen_picture.h"
@@ -163,6 +165,26 @@ ToolMovie OpenMovieToPublish(const std::string& name) {
     return OpenToolMovie(name, rules);
 }
 
+// A game's names are looked up many times over (the movie, its state and
+// lock files, the site's copies, their temporaries, the poster), each time
+// in folders that hold every game: without a memory each look-up of a name
+// that is not there lists the folder again, and the run's time grows with
+// the square of the games. So the look-ups answer from one listing of each
+// folder, which the DOS layer keeps true for the names this run makes and
+// removes itself. A movie's folder, where the recorder may make names
+// meanwhile, is listed afresh for each game; the site's, where only the
+// run writes, is listed once (listed again for every game, its hundreds
+// of names would scatter the heap between the players' heaps: 10.5 MB at
+// the peak for 500 games against 8.2).
+struct FoldersRemembered {
+    FoldersRemembered() { DosRememberFolders(true); }
+    ~FoldersRemembered() { DosRememberFolders(false); }
+    FoldersRemembered(const FoldersRemembered&) = delete;
+    FoldersRemembered& operator=(const FoldersRemembered&) = delete;
+    void ForgetAll() { DosRememberFolders(true); }
+    void ForgetMovieFolder(const CheckedMovie& checked) { DosForgetFolderOf(checked.movie.hostPath); }
+};
+
 // A movie is open only while it is checked and while its files are
 // written: a host's hundreds of games would otherwise hold as many files
 // (and their buffers) open through the whole run, up to the process's
@@ -238,12 +260,16 @@ bool HoldsAlready(const std::string& name, const std::vector<std::uint8_t>& byte
     return std::memcmp(there.data(), bytes.data(), bytes.size()) == 0;
 }
 
+// The run's files have their leftover temporaries removed at its start
+// (SweepLeftovers).
 void PublishFile(const std::string& name, const std::vector<std::uint8_t>& bytes, SiteCount& count) {
     if (HoldsAlready(name, bytes)) {
         ++count.unchanged;
         return;
     }
-    WriteToolFile(name, OutputRules(), bytes.data(), bytes.size());
+    OutputRules rules;
+    rules.leftoversRemoved = true;
+    WriteToolFile(name, rules, bytes.data(), bytes.size());
     ++count.written;
 }
 
@@ -291,11 +317,38 @@ void PublishGame(const std::string& outdir, CheckedMovie& checked, SiteCount& co
     PublishFile(outdir + "/" + game.posterFile, PosterPng(movieCopy), count);
 }
 
+// The site's files that the run writes.
+std::vector<std::string> SiteFiles(const std::string& outdir, const std::vector<CheckedMovie>& movies) {
+    std::vector<std::string> files;
+    for (const char* file : PAGE_FILES) files.push_back(outdir + "/" + SITE_PAGE_FOLDER + "/" + file);
+    for (const CheckedMovie& checked : movies) {
+        const std::string movieCopy = outdir + "/" + checked.game.movieFile;
+        files.insert(files.end(), {movieCopy, movieCopy + ".gz", outdir + "/" + checked.game.posterFile});
+    }
+    files.push_back(outdir + "/index.html");
+    return files;
+}
+
+// Earlier runs' temporary files of the site's files, removed at once rather
+// than before each file is written, which would list the site's folder
+// once a file: as many times as it holds games.
+void SweepLeftovers(const std::vector<std::string>& files) {
+    std::vector<std::string> targets;
+    for (const std::string& file : files) {
+        std::string target;
+        if (!DosTryHostPath(file, target)) SystemFailed(file, errno);
+        targets.push_back(target);
+    }
+    RemoveLeftoverPartials(targets);
+}
+
 void RunPublish(const PublishRequest& request) {
     const std::string page = FindPageFolder(request.pageDir);
     std::vector<CheckedMovie> movies;
     bool damaged = false;
+    FoldersRemembered folders;
     for (const std::string& name : request.movies) {
+        folders.ForgetAll();
         movies.push_back(CheckMovie(name));
         const ToolDecoding& decoding = movies.back().decoding;
         if (decoding.Whole()) continue;
@@ -309,10 +362,13 @@ void RunPublish(const PublishRequest& request) {
     MakeFolder(outdir);
     const std::string pageCopy = outdir + "/" + SITE_PAGE_FOLDER;
     MakeFolder(pageCopy);
+    folders.ForgetAll();
+    SweepLeftovers(SiteFiles(outdir, movies));
     SiteCount count;
     for (const char* file : PAGE_FILES) PublishFile(pageCopy + "/" + file, ReadPlainFile(page + "/" + file), count);
     std::vector<PublishedGame> games;
     for (CheckedMovie& checked : movies) {
+        folders.ForgetMovieFolder(checked);
         PublishGame(outdir, checked, count);
         games.push_back(checked.game);
     }
