@@ -1,6 +1,8 @@
 #include "site_index.h"
 
 #include <ctime>
+#include <numeric>
+#include <string>
 
 #include "pc_machine.h"
 
@@ -9,7 +11,9 @@ namespace {
 // Readable on a phone as on a desk: one column of games on a narrow
 // screen, as many as fit on a wide one; the posters at the 4:3 shape a
 // monitor gave the 320 x 200 screen, their pixels kept sharp.
-constexpr char STYLE[] = R"(body {
+std::string Style() {
+    const int shapeDivisor = std::gcd(PC_SCREEN_WIDTH, PC_SHOWN_HEIGHT);
+    return R"(body {
   margin: 0 auto;
   padding: 8px 16px 24px;
   max-width: 1400px;
@@ -24,7 +28,8 @@ ul.games {
   margin: 0;
   padding: 0;
   display: grid;
-  grid-template-columns: repeat(auto-fill, minmax(min(100%, 320px), 1fr));
+  grid-template-columns: repeat(auto-fill, minmax(min(100%, )" +
+           std::to_string(PC_SCREEN_WIDTH) + R"(px), 1fr));
   gap: 16px;
 }
 li.game {
@@ -37,7 +42,9 @@ li.game img {
   display: block;
   width: 100%;
   height: auto;
-  aspect-ratio: 4 / 3;
+  aspect-ratio: )" +
+           std::to_string(PC_SCREEN_WIDTH / shapeDivisor) + " / " + std::to_string(PC_SHOWN_HEIGHT / shapeDivisor) +
+           R"(;
   image-rendering: pixelated;
   background: #000;
 }
@@ -45,6 +52,7 @@ li.game h2 { font-size: 1.2em; margin: 0.4em 0 0.2em; overflow-wrap: anywhere; }
 li.game p { margin: 0.2em 0; }
 .races { color: #999; font-size: 0.9em; }
 )";
+}
 
 std::string Plural(std::uint32_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -84,7 +92,7 @@ std::string SiteIndexHtml(const std::vector<PublishedGame>& games) {
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>Games</title>\n"
         "<style>\n";
-    html += STYLE;
+    html += Style();
     html +=
         "</style>\n"
         "</head>\n"
