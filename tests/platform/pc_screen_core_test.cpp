@@ -1,5 +1,5 @@
-// The part that the window and the page share: the retrace's pace and what
-// of the picture is to be drawn again. A fault here shows in both as a
+// What the window and the page share: the retrace's pace and what of
+// the picture is to be drawn again. A fault here shows in both as a
 // player that runs fast or slow, or a picture that keeps an old pixel.
 #include "pc_screen_core.h"
 
