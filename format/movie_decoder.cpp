@@ -1,7 +1,5 @@
 #include "movie_decoder.h"
 
-#include <bit>
-
 const char* MovieDamageText(MovieDamageKind kind) {
     switch (kind) {
         case MOVIE_NO_DAMAGE: return "no damage";
@@ -39,13 +37,7 @@ namespace movie_decoding {
 std::size_t RecordLength(std::uint8_t section, std::uint16_t w) {
     if (w == 0) return RECORD_WORD_SIZE;
     switch (section) {
-        case SECTION_SHIPS: {
-            unsigned mask = ShipChangeMask(w);
-            unsigned bytes =
-                std::popcount(mask & (SHIP_HULL | SHIP_OWNER_ENGINES | SHIP_BEAMS | SHIP_TUBES | SHIP_DAMAGE));
-            unsigned words = std::popcount(mask & (SHIP_X | SHIP_Y));
-            return RECORD_WORD_SIZE + bytes + 2 * words;
-        }
+        case SECTION_SHIPS: return ShipChangeSize(ShipChangeMask(w));
         case SECTION_MINEFIELDS: return (w & MINEFIELD_RESIZE) ? MINEFIELD_RESIZE_SIZE : MINEFIELD_CHANGE_SIZE;
         default: return PLANET_CHANGE_SIZE;
     }

@@ -30,6 +30,7 @@
 #include <cstdint>
 
 #include "movie_format.h"
+#include "ship_fields.h"
 
 enum MovieDamageKind : std::uint8_t {
     MOVIE_NO_DAMAGE,
@@ -159,31 +160,11 @@ template <typename Sink>
     if (mask == SHIP_MASK_ALL) {
         // Every field at once, as every record of a largest turn has them:
         // one test instead of seven, and the sink sees the mask as a constant.
-        f.hull = q[0];
-        f.ownerEngines = q[1];
-        f.beams = q[2];
-        f.tubes = q[3];
-        f.damage = q[4];
-        f.x = LoadWord(q + 5);
-        f.y = LoadWord(q + 7);
-        p += SHIP_CHANGE_LONGEST;
+        p = LoadShipChangeFields(q, SHIP_MASK_ALL, f);
         if (use == NUMBER_USED) sink.Ship(number, SHIP_MASK_ALL, f);
         return RECORD_READ;
     }
-    if (mask & SHIP_HULL) f.hull = *q++;
-    if (mask & SHIP_OWNER_ENGINES) f.ownerEngines = *q++;
-    if (mask & SHIP_BEAMS) f.beams = *q++;
-    if (mask & SHIP_TUBES) f.tubes = *q++;
-    if (mask & SHIP_DAMAGE) f.damage = *q++;
-    if (mask & SHIP_X) {
-        f.x = LoadWord(q);
-        q += 2;
-    }
-    if (mask & SHIP_Y) {
-        f.y = LoadWord(q);
-        q += 2;
-    }
-    p = q;
+    p = LoadShipChangeFields(q, mask, f);
     if (use == NUMBER_USED) sink.Ship(number, mask, f);
     return RECORD_READ;
 }

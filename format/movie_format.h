@@ -40,7 +40,8 @@ constexpr std::uint8_t OWNER_NIBBLE = 0x0F;
 // PlanetSlot state bits besides the owner.
 constexpr std::uint8_t PLANET_STARBASE = 0x20;
 
-// ShipChange mask bits, in the order their fields follow the record's word.
+// ShipChange mask bits; which field each names, in the order the fields
+// follow the record's word, is ship_fields.h's table.
 constexpr std::uint8_t SHIP_HULL = 0x01;
 constexpr std::uint8_t SHIP_OWNER_ENGINES = 0x02;
 constexpr std::uint8_t SHIP_BEAMS = 0x04;
@@ -178,17 +179,6 @@ inline std::int32_t LoadLong(const std::uint8_t* p) {
 inline void StoreLong(std::uint8_t* p, std::uint32_t value) {
     StoreWord(p, static_cast<std::uint16_t>(value));
     StoreWord(p + 2, static_cast<std::uint16_t>(value >> 16));
-}
-
-// A ShipChange record's fields (those its mask names) over a ship's slot.
-inline void ApplyShipChange(ShipSlot& ship, unsigned mask, const ShipSlot& fields) {
-    if (mask & SHIP_HULL) ship.hull = fields.hull;
-    if (mask & SHIP_OWNER_ENGINES) ship.ownerEngines = fields.ownerEngines;
-    if (mask & SHIP_BEAMS) ship.beams = fields.beams;
-    if (mask & SHIP_TUBES) ship.tubes = fields.tubes;
-    if (mask & SHIP_DAMAGE) ship.damage = fields.damage;
-    if (mask & SHIP_X) ship.x = fields.x;
-    if (mask & SHIP_Y) ship.y = fields.y;
 }
 
 // Slot <-> file bytes, in the layouts the movie and the state file use.

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "movie_format.h"
+#include "ship_fields.h"
 
 struct MovieObjects {
     PlanetSlot planets[OBJECT_COUNT + 1];  // entry 0 names no object

@@ -375,6 +375,10 @@ void DosRememberFolders(bool on) {
     folderMemory.listings.clear();
 }
 
+void DosForgetFolderOf(const std::string& hostPath) {
+    ForgetFolderOf(hostPath);
+}
+
 void SetDosFaultHook(DosFaultHook hook) {
     faultHook = hook;
 }

@@ -62,6 +62,10 @@ bool DosTryHostPath(std::string_view dosName, std::string& path);
 // changes those names; off by default, and turning it on or off forgets
 // every listing.
 void DosRememberFolders(bool on);
+// Forgets the listing of the folder that a host path lies in, so that its
+// next look-up lists it again: for a run that remembers a folder of its own
+// for long and looks at files in others now and then.
+void DosForgetFolderOf(const std::string& hostPath);
 
 // The folder a run works in, opened once. A host's script may rename a
 // game's folder while a run records (games\g1 to games\g1.old) and put

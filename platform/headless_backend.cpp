@@ -7,6 +7,7 @@
 
 #include "pc_backend.h"
 #include "pc_key_buffer.h"
+#include "pc_machine.h"
 #include "pc_mouse_model.h"
 #include "pc_scan_codes.h"
 #include "pc_timing.h"
@@ -18,7 +19,7 @@ enum class EventKind : std::uint8_t { KEY, MOVE, PRESS, RELEASE, WHEEL };
 struct ScriptEvent {
     std::uint64_t atUs;
     EventKind kind;
-    std::uint16_t key;  // KEY: scan code high, character low
+    std::uint16_t key;  // KEY: the key word (pc_machine.h)
     int column;         // MOVE
     int row;            // MOVE
     int button;         // PRESS, RELEASE; WHEEL: the notches
@@ -29,7 +30,7 @@ constexpr std::uint64_t POLL_STEP_US = 1000;
 struct HeadlessState {
     std::uint64_t nowUs = 0;
     std::uint8_t videoMode = VIDEO_MODE_TEXT;
-    std::uint8_t screen[64000] = {};
+    std::uint8_t screen[PC_SCREEN_BYTES] = {};
     std::uint8_t palette[VGA_PALETTE_ENTRIES * 3] = {};
     std::vector<ScriptEvent> script;  // in the order they take effect
     std::size_t nextEvent = 0;
@@ -48,8 +49,8 @@ void ApplyEvent(const ScriptEvent& event) {
     switch (event.kind) {
         case EventKind::KEY: KeyBufferPut(state.keys, event.key); break;
         case EventKind::MOVE:
-            state.mouse.x = static_cast<std::uint16_t>(2 * std::clamp(event.column, 0, 319));
-            state.mouse.y = static_cast<std::uint16_t>(std::clamp(event.row, 0, 199));
+            state.mouse.x = static_cast<std::uint16_t>(2 * std::clamp(event.column, 0, PC_SCREEN_WIDTH - 1));
+            state.mouse.y = static_cast<std::uint16_t>(std::clamp(event.row, 0, PC_SCREEN_HEIGHT - 1));
             break;
         case EventKind::PRESS:
         case EventKind::RELEASE: DriverModelButton(state.mouse, event.button, event.kind == EventKind::PRESS); break;
@@ -122,9 +123,9 @@ std::uint8_t* Memory() {
 
 void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     ApplyDueEvents();
-    state.palette[index * 3 + 0] = red & 0x3F;
-    state.palette[index * 3 + 1] = green & 0x3F;
-    state.palette[index * 3 + 2] = blue & 0x3F;
+    state.palette[index * 3 + 0] = DacComponent(red);
+    state.palette[index * 3 + 1] = DacComponent(green);
+    state.palette[index * 3 + 2] = DacComponent(blue);
 }
 
 void WaitRetrace() {
@@ -190,7 +191,7 @@ void HeadlessSetMousePresent(bool present) {
 }
 
 void HeadlessKey(std::uint32_t atMs, std::uint8_t character, std::uint8_t scanCode) {
-    AddEvent({Us(atMs), EventKind::KEY, static_cast<std::uint16_t>(scanCode << 8 | character), 0, 0, 0});
+    AddEvent({Us(atMs), EventKind::KEY, PcKeyWord(scanCode, character), 0, 0, 0});
 }
 
 void HeadlessExtendedKey(std::uint32_t atMs, std::uint8_t scanCode) {

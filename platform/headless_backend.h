@@ -88,7 +88,7 @@ std::uint32_t HeadlessNowMs();
 std::uint64_t HeadlessNowUs();
 void HeadlessAdvance(std::uint32_t ms);  // moves the clock on, applying due events
 std::uint8_t HeadlessVideoMode();
-const std::uint8_t* HeadlessScreen();   // 64000 bytes
+const std::uint8_t* HeadlessScreen();   // PC_SCREEN_BYTES (pc_machine.h)
 const std::uint8_t* HeadlessPalette();  // 256 x (red, green, blue), 6-bit
 int HeadlessPointerShown();             // the driver's show counter: 0 shown, below 0 hidden
 bool HeadlessHandlerInstalled();        // a handler other than none is in place

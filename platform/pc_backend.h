@@ -5,7 +5,8 @@
 // install theirs. The code above pc_services.h never sees it.
 //
 // The screen, the palette and the retrace are each backend's own: the video
-// members below are those services themselves. The mouse driver, the
+// members below are those services themselves. The backends that show
+// true-colour pixels build them on pc_screen_core.h, which they share. The mouse driver, the
 // keyboard and the timer behave alike everywhere, so pc_services.cpp writes
 // them once, over the backend's driver model and key buffer, and calls the
 // backend only through its hooks: to keep up with the moment, to learn the

@@ -21,10 +21,10 @@ constexpr KeyRow KEY_ROWS[] = {
 
 std::uint8_t ScanCodeForCharacter(std::uint8_t character) {
     switch (character) {
-        case 13: return 0x1C;
-        case 27: return 0x01;
-        case 8: return 0x0E;
-        case 9: return 0x0F;
+        case KEY_ENTER: return 0x1C;
+        case KEY_ESCAPE: return 0x01;
+        case KEY_BACKSPACE: return 0x0E;
+        case KEY_TAB: return 0x0F;
         case ' ': return 0x39;
         default: break;
     }

@@ -1,15 +1,12 @@
 // PC keyboard scan codes (set 1, as the BIOS reports them in the high byte
-// of a key word) for the characters of a US keyboard, and for the extended
-// keys that the BIOS gives with character code 0; and the character codes
-// of the keys that programs wait for.
+// of a key word, pc_machine.h) for the characters of a US keyboard, and for
+// the extended keys that the BIOS gives with character code 0. The character
+// codes of the keys that programs wait for are pc_machine.h's.
 #pragma once
 
 #include <cstdint>
 
-constexpr std::uint8_t KEY_EXTENDED = 0;  // the character code of an extended key: its scan code tells it
-constexpr std::uint8_t KEY_BACKSPACE = 8;
-constexpr std::uint8_t KEY_ENTER = 13;
-constexpr std::uint8_t KEY_ESCAPE = 27;
+#include "pc_machine.h"
 
 // The scan code of the key that types an ASCII character (control
 // characters: Enter, Esc, Backspace, Tab); 0 for others.

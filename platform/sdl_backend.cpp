@@ -13,16 +13,18 @@
 
 #include "pc_backend.h"
 #include "pc_key_buffer.h"
+#include "pc_machine.h"
 #include "pc_mouse_model.h"
 #include "pc_scan_codes.h"
+#include "pc_screen_core.h"
 #include "pc_timing.h"
 #include "program_exit.h"
 #include "vga_default_palette.h"
 
 namespace {
-constexpr int PICTURE_WIDTH = 320;
-constexpr int PICTURE_HEIGHT = 200;
-constexpr int SHOWN_HEIGHT = 240;  // the 4:3 monitor's shape
+constexpr int PICTURE_WIDTH = PC_SCREEN_WIDTH;
+constexpr int PICTURE_HEIGHT = PC_SCREEN_HEIGHT;
+constexpr int SHOWN_HEIGHT = PC_SHOWN_HEIGHT;  // the 4:3 monitor's shape
 constexpr int INITIAL_WIDTH = 960;
 constexpr int INITIAL_HEIGHT = 720;
 // A poll that finds nothing new sleeps until the window system has an
@@ -57,15 +59,9 @@ struct SdlState {
     SDL_Window* window = nullptr;
     WindowPicture picture;
     std::uint8_t videoMode = VIDEO_MODE_TEXT;
-    std::uint8_t screen[PICTURE_WIDTH * PICTURE_HEIGHT] = {};
-    std::uint8_t shownScreen[PICTURE_WIDTH * PICTURE_HEIGHT] = {};
-    Uint32 colours[VGA_PALETTE_ENTRIES] = {};     // ARGB8888
-    bool pictureStale = true;                     // the window (or the whole palette) changed since the last refresh
-    bool entryChanged[VGA_PALETTE_ENTRIES] = {};  // palette entries set to a new colour since then
-    bool paletteChanged = false;                  // any of them
+    PcScreenCore core;  // stale also when the window changed
     std::uint64_t refreshedFrame = 0;
-    bool retraceMet = false;          // a retrace wait has returned since the window showed
-    std::uint64_t lastRetraceUs = 0;  // the start of the frame that the last retrace wait met
+    PcRetracePace retrace;
     std::uint64_t lastPumpUs = 0;
     std::uint64_t lastActivityUs = 0;  // the last input event or retrace wait
     bool cursorShown = true;
@@ -79,20 +75,6 @@ SdlState state;
 std::uint64_t NowUs() {
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - state.origin).count());
-}
-
-Uint32 ColourOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    auto expand = [](std::uint8_t v) { return static_cast<Uint32>(VgaComponentTo8Bits(v)); };
-    return 0xFF000000u | expand(red) << 16 | expand(green) << 8 | expand(blue);
-}
-
-void LoadDefaultPalette() {
-    std::uint8_t palette[VGA_PALETTE_ENTRIES * 3];
-    VgaDefaultPalette(palette);
-    for (int i = 0; i < VGA_PALETTE_ENTRIES; ++i) {
-        state.colours[i] = ColourOf(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]);
-    }
-    state.pictureStale = true;
 }
 
 void ReportSdlFailure(const char* what) {
@@ -232,9 +214,8 @@ bool TakeUpSurface() {
 
 void MapPalette() {
     for (int i = 0; i < VGA_PALETTE_ENTRIES; ++i) {
-        Uint32 colour = state.colours[i];
-        state.picture.palette[i] = SDL_MapRGB(state.picture.surface->format, static_cast<Uint8>(colour >> 16),
-                                              static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour));
+        const PcColour& colour = state.core.colours[i];
+        state.picture.palette[i] = SDL_MapRGB(state.picture.surface->format, colour.red, colour.green, colour.blue);
     }
 }
 
@@ -252,7 +233,7 @@ void DrawRows(int first, int end) {
         int bottom = picture.rect.y + picture.rowStart[row + 1];
         if (top == bottom) continue;
         Pixel* out = reinterpret_cast<Pixel*>(base + static_cast<std::ptrdiff_t>(top) * pitch) + picture.rect.x;
-        const std::uint8_t* in = state.screen + row * PICTURE_WIDTH;
+        const std::uint8_t* in = state.core.screen + row * PICTURE_WIDTH;
         for (int column = 0; column < PICTURE_WIDTH; ++column) {
             auto pixel = static_cast<Pixel>(picture.palette[in[column]]);
             for (int x = picture.columnStart[column]; x < picture.columnStart[column + 1]; ++x) out[x] = pixel;
@@ -278,7 +259,7 @@ void DrawPictureRows(int first, int end) {
 void Refresh() {
     WindowPicture& picture = state.picture;
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
-    bool whole = state.pictureStale || surface != picture.surface || surface == nullptr ||
+    bool whole = state.core.pictureStale || surface != picture.surface || surface == nullptr ||
                  surface->w != picture.surfaceWidth || surface->h != picture.surfaceHeight ||
                  surface->format->format != picture.format;
     if (whole) {
@@ -298,14 +279,8 @@ void Refresh() {
     } else {
         // The blinking colours lie on few rows.
         bool rowChanged[PICTURE_HEIGHT];
-        for (int row = 0; row < PICTURE_HEIGHT; ++row) {
-            const std::uint8_t* shown = state.shownScreen + row * PICTURE_WIDTH;
-            rowChanged[row] = std::memcmp(state.screen + row * PICTURE_WIDTH, shown, PICTURE_WIDTH) != 0;
-            for (int column = 0; state.paletteChanged && !rowChanged[row] && column < PICTURE_WIDTH; ++column) {
-                rowChanged[row] = state.entryChanged[shown[column]];
-            }
-        }
-        if (state.paletteChanged) MapPalette();
+        for (int row = 0; row < PICTURE_HEIGHT; ++row) rowChanged[row] = PcScreenRowChanged(state.core, row);
+        if (state.core.paletteChanged) MapPalette();
         for (int row = 0; row < PICTURE_HEIGHT;) {
             if (!rowChanged[row]) {
                 ++row;
@@ -320,20 +295,16 @@ void Refresh() {
         }
     }
     if (SDL_MUSTLOCK(picture.surface)) SDL_UnlockSurface(picture.surface);
-    std::memcpy(state.shownScreen, state.screen, sizeof state.screen);
+    PcScreenShown(state.core);
     if (whole) {
         SDL_UpdateWindowSurface(state.window);
     } else if (bandCount > 0) {
         SDL_UpdateWindowSurfaceRects(state.window, bands, bandCount);
     }
-    state.pictureStale = false;
-    state.paletteChanged = false;
-    std::memset(state.entryChanged, 0, sizeof state.entryChanged);
 }
 
 bool PictureChanged() {
-    return state.pictureStale || state.paletteChanged ||
-           std::memcmp(state.screen, state.shownScreen, sizeof state.screen) != 0;
+    return PcScreenChanged(state.core);
 }
 
 void RefreshIfDue() {
@@ -394,7 +365,7 @@ void MouseWheel(const SDL_MouseWheelEvent& event) {
 }
 
 void PutKey(std::uint8_t character, std::uint8_t scanCode) {
-    KeyBufferPut(state.keys, static_cast<std::uint16_t>(scanCode << 8 | character));
+    KeyBufferPut(state.keys, PcKeyWord(scanCode, character));
 }
 
 // The BIOS's extended keys: character 0 and the scan code.
@@ -439,10 +410,10 @@ SDL_Keycode KeypadAsCursorKey(SDL_Keycode key) {
 std::uint8_t ControlCharacter(SDL_Keycode key) {
     switch (key) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return 13;
-        case SDLK_ESCAPE: return 27;
-        case SDLK_BACKSPACE: return 8;
-        case SDLK_TAB: return 9;
+        case SDLK_KP_ENTER: return KEY_ENTER;
+        case SDLK_ESCAPE: return KEY_ESCAPE;
+        case SDLK_BACKSPACE: return KEY_BACKSPACE;
+        case SDLK_TAB: return KEY_TAB;
         default: return 0;
     }
 }
@@ -453,7 +424,7 @@ void KeyDown(const SDL_KeyboardEvent& event) {
         if (event.repeat == 0) {
             bool full = (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             SDL_SetWindowFullscreen(state.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            state.pictureStale = true;
+            state.core.pictureStale = true;
         }
         return;
     }
@@ -483,7 +454,7 @@ void WindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED: state.pictureStale = true; break;
+        case SDL_WINDOWEVENT_RESTORED: state.core.pictureStale = true; break;
         default: break;
     }
 }
@@ -545,8 +516,7 @@ void SetVideoMode(std::uint8_t mode) {
     state.videoMode = mode;
     if (!OpenDisplay()) return;
     if (mode == VIDEO_MODE_13H) {
-        std::memset(state.screen, 0, sizeof state.screen);
-        LoadDefaultPalette();
+        PcScreenSetMode13h(state.core);
         SDL_ShowWindow(state.window);
         SDL_RaiseWindow(state.window);
         // The first picture is the one the program has drawn when it first
@@ -559,38 +529,25 @@ void SetVideoMode(std::uint8_t mode) {
 }
 
 std::uint8_t* Memory() {
-    return state.screen;
+    return state.core.screen;
 }
 
 void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    Uint32 colour = ColourOf(red & 0x3F, green & 0x3F, blue & 0x3F);
-    if (colour != state.colours[index]) {
-        state.colours[index] = colour;
-        state.entryChanged[index] = true;
-        state.paletteChanged = true;
-    }
+    PcScreenSetDacEntry(state.core, index, red, green, blue);
     KeepUp();
 }
 
-// The window has no retrace of its own; its frames keep the program's
-// animation at 70 a second. A wait that comes within a frame of the last
-// retrace met sleeps until the next frame; one that comes later (the program
-// was waiting for input, or its pass took longer than a frame) meets a
-// retrace at once, and the frames are counted from there: a key's picture
-// does not wait for a frame boundary that nothing else depends on. Before the
-// window shows there is no retrace to wait for.
+// The window has no retrace of its own: the core's pace (pc_screen_core.h),
+// sleeping until the next frame where the wait does not meet one at once.
+// Before the window shows there is no retrace to wait for.
 void WaitRetrace() {
     KeepUp();
     if (!WindowShown()) return;
     std::uint64_t now = NowUs();
     state.lastActivityUs = now;
     RefreshBeforeWaiting();
-    if (!state.retraceMet || now - state.lastRetraceUs >= VgaFrameStart(1)) {
-        state.retraceMet = true;
-        state.lastRetraceUs = now;
-    } else {
-        state.lastRetraceUs += VgaFrameStart(1);
-        std::this_thread::sleep_until(state.origin + std::chrono::microseconds(state.lastRetraceUs));
+    if (!PcRetraceMetAtOnce(state.retrace, now, true)) {
+        std::this_thread::sleep_until(state.origin + std::chrono::microseconds(state.retrace.frameUs));
     }
     KeepUp();
 }
@@ -625,7 +582,7 @@ constexpr PcBackend SDL_BACKEND = {
 void UseSdlBackend(const char* windowTitle) {
     state.title = windowTitle;
     state.origin = Clock::now();
-    LoadDefaultPalette();
+    PcScreenLoadDefaultPalette(state.core);
     PcInstallBackend(SDL_BACKEND);
 }
 
@@ -646,7 +603,7 @@ bool SdlBackendWindowShown() {
 void SdlBackendSetWindowSize(int width, int height) {
     if (state.window == nullptr) return;
     SDL_SetWindowSize(state.window, width, height);
-    state.pictureStale = true;
+    state.core.pictureStale = true;
     KeepUp();
 }
 

@@ -6,13 +6,9 @@
 
 #include <cstdint>
 
+#include "pc_machine.h"  // the DAC's width and VgaComponentTo8Bits
+
 constexpr int VGA_PALETTE_ENTRIES = 256;
 
 // Fills 256 x (red, green, blue), 6-bit components.
 void VgaDefaultPalette(std::uint8_t (&palette)[VGA_PALETTE_ENTRIES * 3]);
-
-// A 6-bit DAC component as the 8-bit value a true-colour picture shows it
-// with (0 stays 0, 63 becomes 255).
-constexpr std::uint8_t VgaComponentTo8Bits(std::uint8_t value) {
-    return static_cast<std::uint8_t>((value * 255 + 31) / 63);
-}

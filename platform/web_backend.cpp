@@ -10,14 +10,15 @@
 
 #include "pc_backend.h"
 #include "pc_key_buffer.h"
+#include "pc_machine.h"
 #include "pc_mouse_model.h"
 #include "pc_scan_codes.h"
+#include "pc_screen_core.h"
 #include "pc_timing.h"
-#include "vga_default_palette.h"
 
 // The JavaScript glue of web_backend.js.
 extern "C" {
-void WebPreparePicture();
+void WebPreparePicture(int width, int height);
 void WebShowPicture(int shown);
 void WebDrawPicture(const void* rgbaPixels, int x, int y, int width, int height);
 void WebShowPointer(int shown);
@@ -30,9 +31,9 @@ void WebWakeUp();  // ends the current sleep early
 }
 
 namespace {
-constexpr int PICTURE_WIDTH = 320;
-constexpr int PICTURE_HEIGHT = 200;
-constexpr int PICTURE_PIXELS = PICTURE_WIDTH * PICTURE_HEIGHT;
+constexpr int PICTURE_WIDTH = PC_SCREEN_WIDTH;
+constexpr int PICTURE_HEIGHT = PC_SCREEN_HEIGHT;
+constexpr int PICTURE_PIXELS = PC_SCREEN_BYTES;
 constexpr char CANVAS[] = "#screen";
 // A poll that finds nothing new gives the browser its turn until input
 // comes or the BIOS timer's next tick, the only clock a polling program
@@ -51,7 +52,6 @@ constexpr unsigned QUIET_WAKE_MS = 1000;
 // waiting for input.
 constexpr std::uint64_t ANIMATING_WITHIN_US = 20000;
 constexpr int ANIMATING_POLLS = 8;
-constexpr std::uint64_t FRAME_US = 1000000 / VGA_FRAMES_PER_SECOND;
 constexpr int EVENT_QUEUE_SLOTS = 64;
 // The wheel's deltas, in the unit the browser gives them, that make one
 // notch: browsers give 100 pixels or 3 lines a notch, a touchpad a little
@@ -77,7 +77,7 @@ enum class InputKind : std::uint8_t { KEY, MOVE, PRESS, RELEASE, WHEEL };
 
 struct InputEvent {
     InputKind kind;
-    std::uint16_t key;  // KEY: scan code high, character low
+    std::uint16_t key;  // KEY: the key word (pc_machine.h)
     int button;         // PRESS, RELEASE: 0 left, 1 right, 2 middle; WHEEL: the notches
     int column;         // MOVE, PRESS, RELEASE: the picture pixel
     int row;
@@ -96,15 +96,11 @@ struct Touches {
 struct WebState {
     double originMs = 0;
     std::uint8_t videoMode = VIDEO_MODE_TEXT;
-    std::uint8_t screen[PICTURE_PIXELS] = {};
-    std::uint8_t shownScreen[PICTURE_PIXELS] = {};    // what the canvas shows
-    std::uint32_t colours[VGA_PALETTE_ENTRIES] = {};  // RGBA bytes in memory order
-    std::uint32_t pixels[PICTURE_PIXELS] = {};        // what the canvas gets
-    bool pictureStale = true;                         // the palette changed since the canvas was drawn
-    std::uint64_t lastActivityUs = 0;                 // the last input, retrace wait, picture or colour change
-    bool retraceMet = false;                          // a retrace wait has returned
-    std::uint64_t lastRetraceUs = 0;                  // the start of the frame that the last retrace wait met
-    bool sleptSinceRetrace = true;                    // the browser had its turn since then
+    PcScreenCore core;                 // stale when the palette changed since the canvas was drawn
+    PcColour pixels[PICTURE_PIXELS];   // what the canvas gets
+    std::uint64_t lastActivityUs = 0;  // the last input, retrace wait, picture or colour change
+    PcRetracePace retrace;
+    bool sleptSinceRetrace = true;  // the browser had its turn since the last retrace wait met
     int pollsSinceRetrace = 0;
     bool pointerWanted = true;  // the driver's counter is 0
     bool pointerShown = true;   // as the canvas's style has it
@@ -124,70 +120,18 @@ std::uint64_t NowUs() {
     return static_cast<std::uint64_t>((emscripten_get_now() - state.originMs) * 1000.0);
 }
 
-std::uint32_t ColourOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    auto expand = [](std::uint8_t v) { return static_cast<std::uint32_t>(VgaComponentTo8Bits(v)); };
-    // Wasm memory is little-endian: red is the first byte the canvas reads.
-    return 0xFF000000u | expand(blue) << 16 | expand(green) << 8 | expand(red);
-}
-
-void LoadDefaultPalette() {
-    std::uint8_t palette[VGA_PALETTE_ENTRIES * 3];
-    VgaDefaultPalette(palette);
-    for (int i = 0; i < VGA_PALETTE_ENTRIES; ++i) {
-        state.colours[i] = ColourOf(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]);
-    }
-    state.pictureStale = true;
-}
-
 void NoteActivity() {
     state.lastActivityUs = NowUs();
-}
-
-// The rows and columns of the screen memory that differ from the canvas.
-struct Changed {
-    int left = PICTURE_WIDTH;
-    int right = -1;
-    int top = PICTURE_HEIGHT;
-    int bottom = -1;
-};
-
-Changed ChangedArea() {
-    Changed area;
-    for (int row = 0; row < PICTURE_HEIGHT; ++row) {
-        const std::uint8_t* now = state.screen + row * PICTURE_WIDTH;
-        const std::uint8_t* shown = state.shownScreen + row * PICTURE_WIDTH;
-        if (std::memcmp(now, shown, PICTURE_WIDTH) == 0) continue;
-        area.top = std::min(area.top, row);
-        area.bottom = row;
-        int first = 0;
-        while (now[first] == shown[first]) ++first;
-        int last = PICTURE_WIDTH - 1;
-        while (now[last] == shown[last]) --last;
-        area.left = std::min(area.left, first);
-        area.right = std::max(area.right, last);
-    }
-    return area;
 }
 
 // Puts the screen memory on the canvas: after a palette change all of it,
 // otherwise the rectangle around what changed since it was last put there.
 void ShowPicture() {
-    Changed area;
-    if (state.pictureStale) {
-        area = {0, PICTURE_WIDTH - 1, 0, PICTURE_HEIGHT - 1};
-    } else {
-        area = ChangedArea();
-        if (area.bottom < 0) return;
-    }
-    for (int row = area.top; row <= area.bottom; ++row) {
-        for (int column = area.left; column <= area.right; ++column) {
-            int i = row * PICTURE_WIDTH + column;
-            state.pixels[i] = state.colours[state.screen[i]];
-            state.shownScreen[i] = state.screen[i];
-        }
-    }
+    PcScreenArea area = state.core.pictureStale ? PC_WHOLE_SCREEN : PcScreenChangedArea(state.core);
+    if (area.bottom < 0) return;
+    PcScreenShowArea(state.core, area, state.pixels);
     WebDrawPicture(state.pixels, area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1);
-    state.pictureStale = false;
+    PcScreenPaletteShown(state.core);
     NoteActivity();
 }
 
@@ -254,7 +198,7 @@ void KeepUp() {
 // while the program animates (see ANIMATING_WITHIN_US).
 void IdleSleep() {
     std::uint64_t now = NowUs();
-    if (!state.sleptSinceRetrace && now - state.lastRetraceUs < ANIMATING_WITHIN_US &&
+    if (!state.sleptSinceRetrace && now - state.retrace.frameUs < ANIMATING_WITHIN_US &&
         ++state.pollsSinceRetrace <= ANIMATING_POLLS) {
         return;
     }
@@ -293,7 +237,8 @@ constexpr NamedKey EXTENDED_KEYS[] = {
 };
 
 // Characters that come as named keys rather than as text.
-constexpr NamedKey CONTROL_CHARACTERS[] = {{"Enter", 13}, {"Escape", 27}, {"Backspace", 8}, {"Tab", 9}};
+constexpr NamedKey CONTROL_CHARACTERS[] = {
+    {"Enter", KEY_ENTER}, {"Escape", KEY_ESCAPE}, {"Backspace", KEY_BACKSPACE}, {"Tab", KEY_TAB}};
 
 // Browser shortcuts that stay the browser's even though the program hears them.
 constexpr const char* BROWSER_KEYS[] = {"F5", "F11", "F12"};
@@ -308,9 +253,7 @@ const NamedKey* FindKey(const NamedKey (&table)[N], const char* name) {
 
 // The BIOS key word for the browser's key name; 0 when it gives nothing.
 std::uint16_t KeyWordFor(const char* name) {
-    auto word = [](std::uint8_t character, std::uint8_t scanCode) {
-        return static_cast<std::uint16_t>(scanCode << 8 | character);
-    };
+    auto word = [](std::uint8_t character, std::uint8_t scanCode) { return PcKeyWord(scanCode, character); };
     auto character = static_cast<unsigned char>(name[0]);
     if (character >= 32 && character < 127 && name[1] == '\0') return word(character, ScanCodeForCharacter(character));
     if (const NamedKey* key = FindKey(CONTROL_CHARACTERS, name)) {
@@ -505,7 +448,7 @@ EM_BOOL TouchEvent(int eventType, const EmscriptenTouchEvent* event, void* /*use
 void Zoom(int steps) {
     steps = std::clamp(steps, -ZOOM_STEPS_AT_MOST, ZOOM_STEPS_AT_MOST);
     auto character = static_cast<std::uint8_t>(steps > 0 ? '+' : '-');
-    auto word = static_cast<std::uint16_t>(ScanCodeForCharacter(character) << 8 | character);
+    std::uint16_t word = PcKeyWord(ScanCodeForCharacter(character), character);
     for (int i = 0; i < std::abs(steps); ++i) Enqueue({InputKind::KEY, word, 0, 0, 0});
 }
 
@@ -532,8 +475,7 @@ void SetVideoMode(std::uint8_t mode) {
     KeepUp();
     state.videoMode = mode;
     if (mode == VIDEO_MODE_13H) {
-        std::memset(state.screen, 0, sizeof state.screen);
-        LoadDefaultPalette();
+        PcScreenSetMode13h(state.core);
         WebShowPicture(1);
         ShowPicture();
     } else {
@@ -542,41 +484,32 @@ void SetVideoMode(std::uint8_t mode) {
 }
 
 std::uint8_t* Memory() {
-    return state.screen;
+    return state.core.screen;
 }
 
 void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    std::uint32_t colour = ColourOf(red & 0x3F, green & 0x3F, blue & 0x3F);
-    if (colour != state.colours[index]) {
-        state.colours[index] = colour;
-        state.pictureStale = true;
+    if (PcScreenSetDacEntry(state.core, index, red, green, blue)) {
+        state.core.pictureStale = true;
         NoteActivity();
     }
     KeepUp();
 }
 
-// The page's frames keep the program's animation at 70 a second. A wait
-// that comes within a frame of the last retrace met sleeps until the next
-// frame; one that comes later after the program waited for input meets a
-// retrace at once, and the frames are counted from there: a key's picture
-// does not wait for a frame boundary that nothing else depends on. A
-// program that drew for longer than a frame without waiting still gives
-// the browser its turn here, or the page would show nothing.
+// The page has no retrace of its own: the core's pace (pc_screen_core.h),
+// meeting one at once only after the browser had its turn. A program that
+// drew for longer than a frame without waiting still gives the browser its
+// turn here, or the page would show nothing.
 void WaitRetrace() {
     KeepUp();
     std::uint64_t now = NowUs();
     NoteActivity();
-    if (!state.retraceMet || (state.sleptSinceRetrace && now - state.lastRetraceUs >= FRAME_US)) {
-        state.retraceMet = true;
-        state.lastRetraceUs = now;
-    } else {
-        std::uint64_t target = std::max(state.lastRetraceUs + FRAME_US, now);
+    if (!PcRetraceMetAtOnce(state.retrace, now, state.sleptSinceRetrace)) {
+        std::uint64_t target = state.retrace.frameUs;
         BeforeSleeping();
         do {
             WebSleep(static_cast<unsigned>((target - now + 999) / 1000));
             now = NowUs();
         } while (now < target);
-        state.lastRetraceUs = target;
     }
     state.sleptSinceRetrace = false;
     state.pollsSinceRetrace = 0;
@@ -617,14 +550,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebZoom(int steps) {
 
 void UseWebBackend(const char* windowTitle) {
     state.originMs = emscripten_get_now();
-    WebPreparePicture();
+    WebPreparePicture(PC_SCREEN_WIDTH, PC_SCREEN_HEIGHT);
     WebShowPicture(0);
     WebSetTitle(windowTitle);
-    LoadDefaultPalette();
+    PcScreenLoadDefaultPalette(state.core);
     ListenToTheBrowser();
     PcInstallBackend(WEB_BACKEND);
 }
 
 void WebTypeCharacter(std::uint8_t character) {
-    Enqueue({InputKind::KEY, character, 0, 0, 0});
+    Enqueue({InputKind::KEY, PcKeyWord(0, character), 0, 0, 0});
 }

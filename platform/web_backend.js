@@ -4,7 +4,8 @@
 // which the page's own full-screen button uses too; it may call
 // Module.zoom(steps) for zoom buttons of its own.
 mergeInto(LibraryManager.library, {
-  $webPicture: { canvas: null, context: null, image: null, pixels: 0 },
+  // width and height: the screen's, as the program gives them (pc_machine.h).
+  $webPicture: { canvas: null, context: null, image: null, pixels: 0, width: 0, height: 0 },
 
   // The program's sleeps. A short one's timer is set from a message
   // handler, never from the previous timer's callback: timers set in a
@@ -59,7 +60,9 @@ mergeInto(LibraryManager.library, {
   },
 
   WebPreparePicture__deps: ['$webPicture'],
-  WebPreparePicture: function () {
+  WebPreparePicture: function (width, height) {
+    webPicture.width = width;
+    webPicture.height = height;
     var canvas = Module['canvas'] || document.getElementById('screen');
     Module['canvas'] = canvas;
     webPicture.canvas = canvas;
@@ -80,7 +83,7 @@ mergeInto(LibraryManager.library, {
     webPicture.canvas.style.visibility = shown ? 'visible' : 'hidden';
   },
 
-  // Of the 320 x 200 RGBA pixels at the given address of the program's
+  // Of the screen's RGBA pixels at the given address of the program's
   // memory, the rectangle given (the rest is on the canvas already). The
   // image is made anew only when the memory has grown (a new buffer).
   WebDrawPicture__deps: ['$webPicture'],
@@ -91,9 +94,9 @@ mergeInto(LibraryManager.library, {
       webPicture.pixels !== pixels
     ) {
       webPicture.image = new ImageData(
-        new Uint8ClampedArray(HEAPU8.buffer, pixels, 320 * 200 * 4),
-        320,
-        200,
+        new Uint8ClampedArray(HEAPU8.buffer, pixels, webPicture.width * webPicture.height * 4),
+        webPicture.width,
+        webPicture.height,
       );
       webPicture.pixels = pixels;
     }
@@ -122,8 +125,10 @@ mergeInto(LibraryManager.library, {
   WebPicturePixel__deps: ['$webPicture'],
   WebPicturePixel: function (clientX, clientY, column, row) {
     var rect = webPicture.canvas.getBoundingClientRect();
-    var x = rect.width > 0 ? Math.floor(((clientX - rect.left) * 320) / rect.width) : 0;
-    var y = rect.height > 0 ? Math.floor(((clientY - rect.top) * 200) / rect.height) : 0;
+    var x =
+      rect.width > 0 ? Math.floor(((clientX - rect.left) * webPicture.width) / rect.width) : 0;
+    var y =
+      rect.height > 0 ? Math.floor(((clientY - rect.top) * webPicture.height) / rect.height) : 0;
     HEAP32[column >> 2] = x;
     HEAP32[row >> 2] = y;
   },

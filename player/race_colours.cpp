@@ -7,8 +7,8 @@
 
 RgbColour RaceRgbColour(int owner) {
     const PaletteColour& entry = basePalette[raceColours[owner & (OWNER_NIBBLES - 1)]];
-    return {VgaComponentTo8Bits(entry.red & 63), VgaComponentTo8Bits(entry.green & 63),
-            VgaComponentTo8Bits(entry.blue & 63)};
+    return {VgaComponentTo8Bits(DacComponent(entry.red)), VgaComponentTo8Bits(DacComponent(entry.green)),
+            VgaComponentTo8Bits(DacComponent(entry.blue))};
 }
 
 std::string HexColour(RgbColour colour) {

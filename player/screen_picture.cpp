@@ -27,7 +27,7 @@ void CaptureShownPicture(ScreenPicture& picture) {
 
 PictureSize ScaledPictureSize(int scale) {
     if (scale <= 0) return {SCREEN_WIDTH, SCREEN_HEIGHT};
-    return {SCREEN_WIDTH * scale, 240 * scale};
+    return {SCREEN_WIDTH * scale, PC_SHOWN_HEIGHT * scale};
 }
 
 void ScalePicture(const std::uint8_t* pixels, int scale, std::vector<std::uint8_t>& out) {

@@ -88,11 +88,7 @@ struct StepperSink {
     // halves were stored would stall the processor on every record.
     [[gnu::always_inline]] void Ship(unsigned number, unsigned mask, const ShipSlot& fields) {
         MapShip& ship = stepper.ships[number];
-        if (mask & SHIP_HULL) ship.hull = fields.hull;
-        if (mask & SHIP_OWNER_ENGINES) ship.ownerEngines = fields.ownerEngines;
-        if (mask & SHIP_BEAMS) ship.beams = fields.beams;
-        if (mask & SHIP_TUBES) ship.tubes = fields.tubes;
-        if (mask & SHIP_DAMAGE) ship.damage = fields.damage;
+        ApplyShipChange(ship, mask & ~(SHIP_X | SHIP_Y), fields);
         std::uint16_t x = mask & SHIP_X ? Quarter(fields.x) : ship.x;
         std::uint16_t y = mask & SHIP_Y ? Quarter(fields.y) : ship.y;
         if (mask & (SHIP_X | SHIP_Y)) {

@@ -3,6 +3,7 @@
 #include "change_passes.h"
 #include "console.h"
 #include "host_files.h"
+#include "ship_fields.h"
 
 namespace {
 
@@ -25,46 +26,29 @@ ShipSlot HostShipSlot(const std::uint8_t* record) {
 
 std::uint8_t ChangeMask(const ShipSlot& now, const ShipSlot& old) {
     std::uint8_t mask = 0;
-    if (now.hull != old.hull) mask |= SHIP_HULL;
-    if (now.ownerEngines != old.ownerEngines) mask |= SHIP_OWNER_ENGINES;
-    if (now.beams != old.beams) mask |= SHIP_BEAMS;
-    if (now.tubes != old.tubes) mask |= SHIP_TUBES;
-    if (now.damage != old.damage) mask |= SHIP_DAMAGE;
-    if (now.x != old.x) mask |= SHIP_X;
-    if (now.y != old.y) mask |= SHIP_Y;
+    ForEachShipField([&](auto f) {
+        using F = decltype(f);
+        if (F::Of(now) != F::Of(old)) mask |= F::field.bit;
+    });
     return mask;
 }
+
+// The words the recorder's line gives each field, by ShipFieldName.
+constexpr const char* LINE_WORDS[SHIP_FIELD_COUNT] = {"hull ", "owner/engines ", "beams ", "Tubes ", "dmg% ", "x ",
+                                                      "y"};
 
 // Appends the record and names its fields on the line.
 void AppendShipChange(TurnBuffer& turn, int n, std::uint8_t mask, const ShipSlot& s, std::string& line) {
     AppendWord(turn, ShipChangeWord(n, mask));
-    if (mask & SHIP_HULL) {
-        AppendByte(turn, s.hull);
-        line += "hull ";
-    }
-    if (mask & SHIP_OWNER_ENGINES) {
-        AppendByte(turn, s.ownerEngines);
-        line += "owner/engines ";
-    }
-    if (mask & SHIP_BEAMS) {
-        AppendByte(turn, s.beams);
-        line += "beams ";
-    }
-    if (mask & SHIP_TUBES) {
-        AppendByte(turn, s.tubes);
-        line += "Tubes ";
-    }
-    if (mask & SHIP_DAMAGE) {
-        AppendByte(turn, s.damage);
-        line += "dmg% ";
-    }
-    if (mask & SHIP_X) {
-        AppendWord(turn, s.x);
-        line += "x ";
-    }
-    if (mask & SHIP_Y) {
-        AppendWord(turn, s.y);
-        line += "y";
+    for (const ShipField& field : SHIP_FIELDS) {
+        if (!(mask & field.bit)) continue;
+        const unsigned value = ShipFieldValue(s, field.name);
+        if (field.size == 1) {
+            AppendByte(turn, static_cast<std::uint8_t>(value));
+        } else {
+            AppendWord(turn, static_cast<std::uint16_t>(value));
+        }
+        line += LINE_WORDS[static_cast<std::size_t>(field.name)];
     }
 }
 

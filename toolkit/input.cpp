@@ -76,8 +76,8 @@ std::uint8_t ReadKey() {
         return scanCode;
     }
     const std::uint16_t key = BiosReadKey();
-    const auto character = static_cast<std::uint8_t>(key & 0xFF);
-    if (character == 0) Toolkit().pendingScanCode = static_cast<std::uint8_t>(key >> 8);
+    const std::uint8_t character = KeyWordCharacter(key);
+    if (character == KEY_EXTENDED) Toolkit().pendingScanCode = KeyWordScanCode(key);
     return character;
 }
 

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
-constexpr int SCREEN_WIDTH = 320;
-constexpr int SCREEN_HEIGHT = 200;
-constexpr int SCREEN_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT;
+#include "pc_machine.h"
+
+constexpr int SCREEN_WIDTH = PC_SCREEN_WIDTH;
+constexpr int SCREEN_HEIGHT = PC_SCREEN_HEIGHT;
+constexpr int SCREEN_BYTES = PC_SCREEN_BYTES;
 
 void WaitRetrace();
 void SetGraphicsMode();

@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "json_lines.h"
+#include "ship_fields.h"
 #include "tool_movie.h"
 #include "turn_selection.h"
 
@@ -20,22 +21,9 @@ struct DumpRequest {
     TurnSelection turns;
 };
 
-// Ship record fields in mask order, as named in words and in JSON.
-struct ShipField {
-    unsigned bit;
-    const char* name;
-    std::uint16_t ShipSlot::*word;
-    std::uint8_t ShipSlot::*byte;
-};
-const ShipField SHIP_FIELDS[] = {
-    {SHIP_HULL, "hull", nullptr, &ShipSlot::hull},
-    {SHIP_OWNER_ENGINES, "owner", nullptr, nullptr},
-    {SHIP_BEAMS, "beams", nullptr, &ShipSlot::beams},
-    {SHIP_TUBES, "tubes", nullptr, &ShipSlot::tubes},
-    {SHIP_DAMAGE, "damage", nullptr, &ShipSlot::damage},
-    {SHIP_X, "x", &ShipSlot::x, nullptr},
-    {SHIP_Y, "y", &ShipSlot::y, nullptr},
-};
+// Ship record fields as named in words and in JSON, by ShipFieldName (the
+// owner/engines byte is shown as its two halves).
+constexpr const char* SHIP_FIELD_NAMES[SHIP_FIELD_COUNT] = {"hull", "owner", "beams", "tubes", "damage", "x", "y"};
 
 struct DumpSink {
     const MovieDecoder* decoder = nullptr;
@@ -76,7 +64,7 @@ struct DumpSink {
         const char* separator = " ";
         for (const ShipField& field : SHIP_FIELDS) {
             if (!(mask & field.bit)) continue;
-            if (field.bit == SHIP_OWNER_ENGINES) {
+            if (field.name == ShipFieldName::OWNER_ENGINES) {
                 unsigned owner = ShipOwner(f);
                 unsigned engine = ShipEngine(f);
                 r["owner"] = owner;
@@ -84,9 +72,10 @@ struct DumpSink {
                 words +=
                     separator + std::string("owner ") + std::to_string(owner) + ", engine " + std::to_string(engine);
             } else {
-                unsigned value = field.word ? f.*field.word : f.*field.byte;
-                r[field.name] = value;
-                words += separator + std::string(field.name) + " " + std::to_string(value);
+                const char* name = SHIP_FIELD_NAMES[static_cast<std::size_t>(field.name)];
+                unsigned value = ShipFieldValue(f, field.name);
+                r[name] = value;
+                words += separator + std::string(name) + " " + std::to_string(value);
             }
             separator = ", ";
         }

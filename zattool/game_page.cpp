@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json_lines.h"
+#include "pc_machine.h"
 
 namespace {
 
@@ -95,8 +96,9 @@ std::string GamePageHtml(const PublishedGame& game, const SiteAddress& site) {
     html += "<p><a id=\"watch\" href=\"" + HtmlEscaped(GamePageLink(game, true)) + "\">Watch " +
             HtmlEscaped(game.title) + " in the browser</a> (<a href=\"index.html\">all games</a>)</p>\n";
     html += "<p>" + HtmlEscaped(description) + "</p>\n";
-    html += "<img src=\"" + HtmlEscaped(PosterAddress(game, {})) + "\" width=\"320\" height=\"240\" alt=\"" +
-            HtmlEscaped(game.title) + " at turn " + turn + "\">\n";
+    html += "<img src=\"" + HtmlEscaped(PosterAddress(game, {})) + "\" width=\"" + std::to_string(PC_SCREEN_WIDTH) +
+            "\" height=\"" + std::to_string(PC_SHOWN_HEIGHT) + "\" alt=\"" + HtmlEscaped(game.title) + " at turn " +
+            turn + "\">\n";
     html += "</main>\n";
     html += FORWARD;
     html +=

@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <random>
+#include <set>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -138,18 +141,32 @@ void ReleasePartial(PartialHold& hold) {
 }
 
 void RemoveLeftoverPartials(const std::string& target) {
-    std::string folder;
-    std::string leaf;
-    SplitPath(target, folder, leaf);
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return;
-    std::vector<std::string> leftovers;
-    while (const dirent* entry = readdir(dir)) {
-        if (IsPartialNameOf(entry->d_name, leaf)) leftovers.push_back(folder + entry->d_name);
+    RemoveLeftoverPartials(std::vector<std::string>{target});
+}
+
+void RemoveLeftoverPartials(const std::vector<std::string>& targets) {
+    std::map<std::string, std::set<std::string>> leavesByFolder;
+    for (const std::string& target : targets) {
+        std::string folder;
+        std::string leaf;
+        SplitPath(target, folder, leaf);
+        leavesByFolder[folder].insert(leaf);
     }
-    closedir(dir);
-    std::sort(leftovers.begin(), leftovers.end());  // named in an order that does not hang on the folder's
-    for (const std::string& path : leftovers) RemoveIfUnheld(path);
+    for (const auto& [folder, leaves] : leavesByFolder) {
+        DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+        if (dir == nullptr) continue;
+        std::vector<std::string> leftovers;
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            const std::size_t marker = name.rfind(PARTIAL);
+            if (marker == std::string_view::npos) continue;
+            const std::string leaf(name.substr(0, marker));
+            if (leaves.count(leaf) != 0 && IsPartialNameOf(name, leaf)) leftovers.push_back(folder + entry->d_name);
+        }
+        closedir(dir);
+        std::sort(leftovers.begin(), leftovers.end());  // named in an order that does not hang on the folder's
+        for (const std::string& path : leftovers) RemoveIfUnheld(path);
+    }
 }
 
 void SetPartialLockCall(PartialLockCall call) {

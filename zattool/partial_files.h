@@ -21,6 +21,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A new name for a temporary file of OUT's (its host path).
 std::string PartialName(const std::string& target);
@@ -52,6 +53,9 @@ void ReleasePartial(PartialHold& hold);
 // run that holds them. A folder that cannot be listed is left alone: the
 // create in it that comes next says why.
 void RemoveLeftoverPartials(const std::string& target);
+// The same for many OUTs (host paths) at once, listing each of their
+// folders once: for a run that writes many files into one folder.
+void RemoveLeftoverPartials(const std::vector<std::string>& targets);
 
 // The lock call, flock unless a test gives another (to be a file system
 // without locks).

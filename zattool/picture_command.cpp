@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "pc_machine.h"
 #include "tool_error.h"
 #include "tool_options.h"
 
@@ -55,9 +56,10 @@ void AddPictureOptions(CLI::App& command, PictureOptions& options, const std::ve
         ->type_name("X,Y,SCALE");
     command
         .add_option("--enlarge", options.enlarge,
-                    "Enlarge K times, nearest neighbour, to the 4:3 shape a monitor gives the screen: K x 320 "
-                    "by K x 240 pixels, K from 1 to " +
-                        std::to_string(PICTURE_MAX_SCALE) + " (default: the screen's own 320 x 200)")
+                    "Enlarge K times, nearest neighbour, to the 4:3 shape a monitor gives the screen: K x " +
+                        std::to_string(PC_SCREEN_WIDTH) + " by K x " + std::to_string(PC_SHOWN_HEIGHT) +
+                        " pixels, K from 1 to " + std::to_string(PICTURE_MAX_SCALE) + " (default: the screen's own " +
+                        std::to_string(PC_SCREEN_WIDTH) + " x " + std::to_string(PC_SCREEN_HEIGHT) + ")")
         ->check(WholeNumber(1, PICTURE_MAX_SCALE))
         ->type_name("K");
     AddOldName(command, "--scale", options.enlarge)->check(WholeNumber(1, PICTURE_MAX_SCALE));

@@ -31,8 +31,10 @@
 
 #include "commands.h"
 #include "committed_turns.h"
+#include "dos_file.h"
 #include "game_page.h"
 #include "gzip_member.h"
+#include "partial_files.h"
 #include "picture_command.h"
 #include "player_recording.h"
 #include "screen_picture.h"
@@ -169,6 +171,26 @@ ToolMovie OpenMovieToPublish(const std::string& name) {
     return OpenToolMovie(name, rules);
 }
 
+// A game's names are looked up many times over (the movie, its state and
+// lock files, the site's copies, their temporaries, the poster), each time
+// in folders that hold every game: without a memory each look-up of a name
+// that is not there lists the folder again, and the run's time grows with
+// the square of the games. So the look-ups answer from one listing of each
+// folder, which the DOS layer keeps true for the names this run makes and
+// removes itself. A movie's folder, where the recorder may make names
+// meanwhile, is listed afresh for each game; the site's, where only the
+// run writes, is listed once (listed again for every game, its hundreds
+// of names would scatter the heap between the players' heaps: 10.5 MB at
+// the peak for 500 games against 8.2).
+struct FoldersRemembered {
+    FoldersRemembered() { DosRememberFolders(true); }
+    ~FoldersRemembered() { DosRememberFolders(false); }
+    FoldersRemembered(const FoldersRemembered&) = delete;
+    FoldersRemembered& operator=(const FoldersRemembered&) = delete;
+    void ForgetAll() { DosRememberFolders(true); }
+    void ForgetMovieFolder(const CheckedMovie& checked) { DosForgetFolderOf(checked.movie.hostPath); }
+};
+
 // A movie is open only while it is checked and while its files are
 // written: a host's hundreds of games would otherwise hold as many files
 // (and their buffers) open through the whole run, up to the process's
@@ -244,12 +266,16 @@ bool HoldsAlready(const std::string& name, const std::vector<std::uint8_t>& byte
     return std::memcmp(there.data(), bytes.data(), bytes.size()) == 0;
 }
 
+// The run's files have their leftover temporaries removed at its start
+// (SweepLeftovers).
 void PublishFile(const std::string& name, const std::vector<std::uint8_t>& bytes, SiteCount& count) {
     if (HoldsAlready(name, bytes)) {
         ++count.unchanged;
         return;
     }
-    WriteToolFile(name, OutputRules(), bytes.data(), bytes.size());
+    OutputRules rules;
+    rules.leftoversRemoved = true;
+    WriteToolFile(name, rules, bytes.data(), bytes.size());
     ++count.written;
 }
 
@@ -312,10 +338,10 @@ void PublishGame(const std::string& outdir, CheckedMovie& checked, const SiteAdd
 // The page's files under the names the site gives them (site_page.h).
 // Those of an older page stay: a browser that still holds its older
 // index.html loads what that names.
-void PublishPage(const std::string& page, const std::string& pageCopy, SiteCount& count) {
+std::vector<PageFile> SitePageFiles(const std::string& page) {
     std::vector<PageFile> files;
     for (const char* file : PAGE_FILES) files.push_back({file, ReadPlainFile(page + "/" + file)});
-    for (const PageFile& file : PageUnderHashedNames(files)) PublishFile(pageCopy + "/" + file.name, file.bytes, count);
+    return PageUnderHashedNames(files);
 }
 
 SiteAddress SiteAddressOf(const std::string& url) {
@@ -335,12 +361,45 @@ std::string AbsoluteFolder(const std::string& folder) {
     return path;
 }
 
+// The site's files that the run writes.
+std::vector<std::string> SiteFiles(const std::string& outdir, const std::vector<PageFile>& page,
+                                   const std::vector<CheckedMovie>& movies,
+                                   const std::vector<ServerConfigFile>& configs) {
+    std::vector<std::string> files;
+    for (const PageFile& file : page) files.push_back(outdir + "/" + SITE_PAGE_FOLDER + "/" + file.name);
+    for (const CheckedMovie& checked : movies) {
+        const std::string movieCopy = outdir + "/" + checked.game.movieFile;
+        files.insert(files.end(),
+                     {movieCopy, movieCopy + ".gz", outdir + "/" + checked.game.posterFile,
+                      outdir + "/" + GameDescriptionFile(checked.game), outdir + "/" + GameFile(checked.game)});
+    }
+    for (const ServerConfigFile& config : configs) files.push_back(outdir + "/" + config.file);
+    files.push_back(outdir + "/404.html");
+    files.push_back(outdir + "/index.html");
+    return files;
+}
+
+// Earlier runs' temporary files of the site's files, removed at once rather
+// than before each file is written, which would list the site's folder
+// once a file: as many times as it holds games.
+void SweepLeftovers(const std::vector<std::string>& files) {
+    std::vector<std::string> targets;
+    for (const std::string& file : files) {
+        std::string target;
+        if (!DosTryHostPath(file, target)) SystemFailed(file, errno);
+        targets.push_back(target);
+    }
+    RemoveLeftoverPartials(targets);
+}
+
 void RunPublish(const PublishRequest& request) {
     const SiteAddress site = SiteAddressOf(request.siteUrl);
     const std::string page = FindPageFolder(request.pageDir);
     std::vector<CheckedMovie> movies;
     bool damaged = false;
+    FoldersRemembered folders;
     for (const std::string& name : request.movies) {
+        folders.ForgetAll();
         movies.push_back(CheckMovie(name));
         const ToolDecoding& decoding = movies.back().decoding;
         if (decoding.Whole()) continue;
@@ -354,18 +413,23 @@ void RunPublish(const PublishRequest& request) {
     MakeFolder(outdir);
     const std::string pageCopy = outdir + "/" + SITE_PAGE_FOLDER;
     MakeFolder(pageCopy);
+    const std::vector<PageFile> pageFiles = SitePageFiles(page);
+    std::vector<ServerConfigFile> configs;
+    for (const std::string& kind : request.serverConfigs) {
+        configs.push_back(ServerConfig(ServerKindNamed(kind), site, AbsoluteFolder(outdir)));
+    }
+    folders.ForgetAll();
+    SweepLeftovers(SiteFiles(outdir, pageFiles, movies, configs));
     SiteCount count;
-    PublishPage(page, pageCopy, count);
+    for (const PageFile& file : pageFiles) PublishFile(pageCopy + "/" + file.name, file.bytes, count);
     std::vector<PublishedGame> games;
     for (CheckedMovie& checked : movies) {
+        folders.ForgetMovieFolder(checked);
         PublishGame(outdir, checked, site, count);
         games.push_back(checked.game);
     }
     PublishText(outdir + "/404.html", NotFoundHtml(site), count);
-    for (const std::string& kind : request.serverConfigs) {
-        const ServerConfigFile config = ServerConfig(ServerKindNamed(kind), site, AbsoluteFolder(outdir));
-        PublishText(outdir + "/" + config.file, config.text, count);
-    }
+    for (const ServerConfigFile& config : configs) PublishText(outdir + "/" + config.file, config.text, count);
     PublishText(outdir + "/index.html", SiteIndexHtml(games, site), count);
     std::cout << outdir << ": " << games.size() << (games.size() == 1 ? " game, " : " games, ") << count.written
               << (count.written == 1 ? " file" : " files") << " written, " << count.unchanged << " unchanged\n";

@@ -1,6 +1,10 @@
 #include "site_index.h"
 
 #include <ctime>
+#include <numeric>
+#include <string>
+
+#include "pc_machine.h"
 
 #include "site_page.h"
 
@@ -9,7 +13,9 @@ namespace {
 // Readable on a phone as on a desk: one column of games on a narrow
 // screen, as many as fit on a wide one; the posters at the 4:3 shape a
 // monitor gave the 320 x 200 screen, their pixels kept sharp.
-constexpr char STYLE[] = R"(body {
+std::string Style() {
+    const int shapeDivisor = std::gcd(PC_SCREEN_WIDTH, PC_SHOWN_HEIGHT);
+    return R"(body {
   margin: 0 auto;
   padding: 8px 16px 24px;
   max-width: 1400px;
@@ -24,7 +30,8 @@ ul.games {
   margin: 0;
   padding: 0;
   display: grid;
-  grid-template-columns: repeat(auto-fill, minmax(min(100%, 320px), 1fr));
+  grid-template-columns: repeat(auto-fill, minmax(min(100%, )" +
+           std::to_string(PC_SCREEN_WIDTH) + R"(px), 1fr));
   gap: 16px;
 }
 li.game {
@@ -37,7 +44,9 @@ li.game img {
   display: block;
   width: 100%;
   height: auto;
-  aspect-ratio: 4 / 3;
+  aspect-ratio: )" +
+           std::to_string(PC_SCREEN_WIDTH / shapeDivisor) + " / " + std::to_string(PC_SHOWN_HEIGHT / shapeDivisor) +
+           R"(;
   image-rendering: pixelated;
   background: #000;
 }
@@ -49,6 +58,7 @@ time { white-space: nowrap; }
 li.game h2 a, .files a { display: inline-flex; align-items: center; min-height: 44px; }
 #on-disk { background: #332; border: 1px solid #664; padding: 8px; }
 )";
+}
 
 // Opened from a folder on disk, a browser fetches no movie: the page says
 // so and how to watch instead. On a server that sends no Cache-Control a
@@ -99,7 +109,8 @@ std::string GameItem(const PublishedGame& game) {
     }
     std::string item = "<li class=\"game\">\n";
     item += "<a href=\"" + link + "\"><img src=\"" + HtmlEscaped(Versioned(game.posterFile, game.posterHash)) +
-            "\" width=\"320\" height=\"240\" alt=\"" + title + " at turn " + std::to_string(game.turns) + "\"></a>\n";
+            "\" width=\"" + std::to_string(PC_SCREEN_WIDTH) + "\" height=\"" + std::to_string(PC_SHOWN_HEIGHT) +
+            "\" alt=\"" + title + " at turn " + std::to_string(game.turns) + "\"></a>\n";
     item += "<h2><a href=\"" + link + "\">" + title + "</a></h2>\n";
     item += "<p class=\"turns\">" + Plural(game.turns, "turn", "turns") + ", the last recorded <time datetime=\"" +
             recorded + "\">" + recorded + "</time></p>\n";
@@ -158,8 +169,8 @@ std::string PreviewTags(const std::string& title, const std::string& description
     tags += "<meta property=\"og:title\" content=\"" + HtmlEscaped(title) + "\">\n";
     tags += "<meta property=\"og:description\" content=\"" + HtmlEscaped(description) + "\">\n";
     tags += "<meta property=\"og:image\" content=\"" + HtmlEscaped(image) + "\">\n";
-    tags += "<meta property=\"og:image:width\" content=\"320\">\n";
-    tags += "<meta property=\"og:image:height\" content=\"200\">\n";
+    tags += "<meta property=\"og:image:width\" content=\"" + std::to_string(PC_SCREEN_WIDTH) + "\">\n";
+    tags += "<meta property=\"og:image:height\" content=\"" + std::to_string(PC_SCREEN_HEIGHT) + "\">\n";
     if (!url.empty()) tags += "<meta property=\"og:url\" content=\"" + HtmlEscaped(url) + "\">\n";
     tags += "<meta name=\"twitter:card\" content=\"summary_large_image\">\n";
     return tags;
@@ -201,7 +212,7 @@ std::string SiteIndexHtml(const std::vector<PublishedGame>& games, const SiteAdd
     }
     html += SiteIconLink("");
     html += "<style>\n";
-    html += STYLE;
+    html += Style();
     html +=
         "</style>\n"
         "</head>\n"
@@ -232,7 +243,7 @@ std::string NotFoundHtml(const SiteAddress& site) {
         "<title>No such page: Games</title>\n";
     html += SiteIconLink(site.Path());
     html += "<style>\n";
-    html += STYLE;
+    html += Style();
     html +=
         "</style>\n"
         "</head>\n"

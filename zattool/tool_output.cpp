@@ -66,7 +66,7 @@ void StartToolOutput(ToolOutput& out, const std::string& name, const OutputRules
     out.whenTaken = rules.whenTaken;
     if (!DosTryHostPath(name, out.target)) OutputFailed(out, errno);
     TestTarget(out, rules);
-    RemoveLeftoverPartials(out.target);
+    if (!rules.leftoversRemoved) RemoveLeftoverPartials(out.target);
     for (int tries = 1;; ++tries) {
         const std::string temporary = PartialName(out.target);
         // On the signal's list before a signal can end the run.

@@ -64,6 +64,10 @@ struct OutputRules {
     // What OUT holds, in words ("a PNG picture"), for the refusal to write
     // it to a terminal; empty for text, which a terminal may show.
     std::string binaryKind;
+    // The caller has removed OUT's leftover temporary files already, with
+    // those of the other files it writes (RemoveLeftoverPartials of many):
+    // a run writing hundreds of files into one folder lists it once.
+    bool leftoversRemoved = false;
 };
 
 // Whether OUT names standard output.

@@ -57,14 +57,27 @@ struct Expected {
     std::vector<std::string> files;  // besides its copyright file and changelog
 };
 
+// zattool's JSON Schemas, each of doc/json/ in the zat package.
+std::vector<std::string> Schemas() {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(ZAT_SOURCE_DIR) / "doc" / "json")) {
+        files.push_back("/usr/share/doc/zat/json/" + entry.path().filename().string());
+    }
+    return files;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> files, const std::vector<std::string>& more) {
+    files.insert(files.end(), more.begin(), more.end());
+    return files;
+}
+
 const std::vector<Expected>& ExpectedPackages() {
     static const std::vector<Expected> packages = {
-        {"zat",
-         "utils",
-         "any",
-         {"/usr/bin/zat", "/usr/bin/zattool", "/usr/bin/zat-samplegame", "/usr/share/doc/zat/ZAT210.DOC",
-          "/usr/share/man/man1/zat.1.gz", "/usr/share/man/man1/zattool.1.gz",
-          "/usr/share/man/man1/zat-samplegame.1.gz"}},
+        {"zat", "utils", "any",
+         Joined({"/usr/bin/zat", "/usr/bin/zattool", "/usr/bin/zat-samplegame", "/usr/share/doc/zat/ZAT210.DOC",
+                 "/usr/share/man/man1/zat.1.gz", "/usr/share/man/man1/zattool.1.gz",
+                 "/usr/share/man/man1/zat-samplegame.1.gz"},
+                Schemas())},
         {"zatplay",
          "x11",
          "any",

@@ -201,11 +201,18 @@ TEST(FolderAnchorTest, ARememberedFolderIsListedOnceAndKeptTrue) {
             EXPECT_TRUE(DosTryRemove("games\\g1\\new.tmp"));
             EXPECT_EQ(DosHostPath("games\\g1\\NEW.tmp"), "games/g1/NEW.tmp");
             EXPECT_TRUE(DosCaseTwins("games\\g1\\game1.tmp").empty());
+            // A name that another program makes meanwhile counts once the
+            // folder's listing is forgotten, and not before.
+            WriteFiles("games/g1", {{"Other.DAT", "theirs"}});
+            EXPECT_EQ(DosHostPath("games\\g1\\OTHER.dat"), "games/g1/OTHER.dat");
+            DosForgetFolderOf(DosHostPath("games\\g1\\game1.zat"));
+            EXPECT_EQ(DosHostPath("games\\g1\\OTHER.dat"), "games/g1/Other.DAT");
         }
         DosRememberFolders(false);
         SetDosFaultHook(nullptr);
-        EXPECT_EQ(listings, 1);
-        const FolderFiles after = {{"Game1.ZAT", "mine"}, {"game1.TMP", "state"}, {"Game1.LCK", ""}};
+        EXPECT_EQ(listings, 2);
+        const FolderFiles after = {
+            {"Game1.ZAT", "mine"}, {"game1.TMP", "state"}, {"Game1.LCK", ""}, {"Other.DAT", "theirs"}};
         EXPECT_EQ(FilesIn("games/g1"), after);
     }
 }

@@ -385,6 +385,31 @@ TEST_F(PublishTest, ARunAfterTheNextTurnRewritesOnlyThatGamesFilesAndTheIndex) {
     EXPECT_TRUE(Holds(after.at("index.html").bytes, "6 turns, the last recorded"));
 }
 
+// A run killed while it wrote leaves temporary files; the next one takes
+// them away, for every file of the site (written or unchanged) in one
+// listing of each folder, and leaves every other file.
+TEST_F(PublishTest, ARunRemovesWhatAKilledRunLeftOfTheSitesFilesAndNothingElse) {
+    ASSERT_EQ(RunTool(Publish({"game1.ZAT", "game2.ZAT"})).exitCode, 0);
+    const std::vector<std::string> leftovers = {
+        "site/game1.ZAT.partial-4242-0123456789ab", "site/game2.png.partial-4242-0123456789ab",
+        "site/game2.ZAT.gz.partial-1-fedcba987654", "site/index.html.partial-1-fedcba987654",
+        std::string("site/zatplay/") + PAGE_FILES[0] + ".partial-7-00000000000a"};
+    const std::vector<std::string> others = {"site/game3.png.partial-4242-0123456789ab",  // no game of this run
+                                             "site/game1.ZAT.partial-4242-0123456789AB",  // zattool writes lower case
+                                             "site/game1.partial-4242-0123456789ab",
+                                             "site/zatplay/game1.png.partial-4242-0123456789ab"};
+    for (const std::string& name : leftovers) WriteWholeFile(name, "left by a kill");
+    for (const std::string& name : others) WriteWholeFile(name, "not this run's");
+    ASSERT_TRUE(RecordSampleTurns("game1", 6, 6));
+
+    ToolRun run = RunTool(Publish({"game1.ZAT", "game2.ZAT"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "site: 2 games, 6 files written, " + SITE_FILES_BUT_ONE_GAME + " unchanged\n");
+    for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(name)) << name;
+    for (const std::string& name : others) EXPECT_EQ(ReadWholeFile(name), "not this run's") << name;
+}
+
 // A host's cron job with umask 077 publishes the next turn into a site
 // that the web server reads through its group or as anyone: every file it
 // rewrites keeps the mode it had, and a new one takes the umask.
