@@ -34,6 +34,7 @@ json PlayerWebTest::Drive(const json& steps, const PageViewport& viewport) {
     json script = {{"roots", {pageFolder_.string(), scratch.path().string()}},
                    {"viewport", {viewport.width, viewport.height}},
                    {"mobile", viewport.mobile},
+                   {"reducedMotion", viewport.reducedMotion},
                    {"steps", steps}};
     WriteWholeFile("script.json", script.dump());
     std::string command = "node " BROWSER_DRIVER_DIR "/drive_page.mjs script.json > result.json 2> driver.log";
