@@ -130,6 +130,11 @@ void RequestPageWake() {
     WakeMainLoop();
 }
 
+bool PageRequestWaits() {
+    const PageRequests& w = waiting;
+    return w.jump || w.steps || w.view || w.play || w.end;
+}
+
 bool ApplyPageRequests() {
     PageRequests now = waiting;
     waiting = PageRequests();

@@ -61,6 +61,10 @@ void RequestPageEnd();               // as Esc
 // screen, which any key leaves, the player goes on.
 void RequestPageWake();
 
+// Whether a request waits for the main loop's next pass: one made before
+// the program started asks for the first picture itself.
+bool PageRequestWaits();
+
 // The main loop's part, at the start of each pass: carries out what waits,
 // and returns true when the page asked for the end.
 bool ApplyPageRequests();

@@ -10,6 +10,7 @@
 #include "input.h"
 #include "map_view.h"
 #include "movie_name.h"
+#include "page_control.h"
 #include "pc_scan_codes.h"
 #include "pc_services.h"
 #include "program_exit.h"
@@ -62,7 +63,10 @@ void LoadPrologue(std::uint8_t (&coordinates)[MAP_COORDINATES_SIZE]) {
     DosRead(movieFile, raceNames, sizeof raceNames);
 }
 
+// The program's first screen, unless the page asked for a picture before
+// the program started (a link to a turn): then that picture is the first.
 void ShowRevisionScreen() {
+    if (PageRequestWaits()) return;
     MouseHide();
     ShowRevisionPanel(JoinText("ZAT Movie Revision: ", movieRevision));
     MouseShow();

@@ -389,9 +389,9 @@
     return 'This movie ends inside turn ' + (found.turns + 1) + '; ' + shown + '.';
   }
 
-  // start: the picture a link asks for (readLink). With its turn the player
-  // goes on at once past its revision screen (as any key leaves it) to that
-  // picture; without one the revision screen is its first, as in a window.
+  // start: the picture a link asks for (readLink). With its turn that
+  // picture is the player's first; without one the revision screen is, as
+  // in a window.
   async function play(givenName, givenBytes, source, start) {
     const name = playerName(givenName);
     prepareNextPlayer();
@@ -471,16 +471,15 @@
     module.FS.chdir('/movie');
     module.FS.writeFile(name, bytes);
     setState('running');
+    // Asked before the player starts, the link's picture is its first
+    // screen, in place of the revision screen.
+    if (start.turn > 0) showLink(me, start, true);
     try {
       module.callMain([name]);
     } catch {
       // The player's end, or its stop, comes by onExit and onAbort.
     }
-    if (!me.ended && start.turn > 0) {
-      showLink(me, start, true);
-    } else if (!me.ended) {
-      watchRevision(me);
-    }
+    if (!me.ended && start.turn <= 0) watchRevision(me);
     watchForTurns(me, givenBytes);
   }
 
@@ -713,8 +712,7 @@
   // What a link asks of the player: its steps (without them, at the start,
   // the fewest where the reader asks for reduced motion), its view, and
   // its turn at its moment (paused). Requests wait for the player's next
-  // pass, so that the player's first picture after its start is already
-  // the link's.
+  // pass; made before the player starts, they are its first picture.
   const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
   function showLink(me, link, starting) {
     const steps = link.steps ?? (starting && reducedMotion.matches ? 1 : null);
@@ -791,10 +789,12 @@
 
   // "Turn 30 of 30 \u00b7 the map shows 31, the turn to come": the
   // player's counter on the map shows the turn after the one reached once
-  // the ships have arrived at their places of it.
+  // the ships have arrived at their places of it. While playing that lasts
+  // a pass a turn: the words stay for a paused picture, and the timeline's
+  // width stays as it is while the turns go by.
   function turnWords(view) {
     const words = 'Turn ' + view.turn + ' of ' + view.turns;
-    if (view.mapTurn === view.turn) return words;
+    if (!view.paused || view.mapTurn === view.turn) return words;
     return words + ' \u00b7 the map shows ' + view.mapTurn + ', the turn to come';
   }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "control_panel.h"
+#include "headless_backend.h"
 #include "hosted_play.h"
 #include "map_view.h"
 #include "player_fixture.h"
@@ -274,6 +275,20 @@ TEST_F(PageControlTest, StepsAndViewAreSetWithinThePlayersOwnLimits) {
         if (ViewScale > most) most = ViewScale;
     }
     EXPECT_EQ(most, MAX_VIEW_SCALE);
+}
+
+TEST_F(PageControlTest, ARequestMadeBeforeTheStartIsTheFirstPictureInPlaceOfTheRevisionScreen) {
+    FourTurns().Write(TEST_MOVIE);
+    RequestPageSteps(10);
+    RequestPageJumpStep(3, 4);
+    EXPECT_TRUE(PageRequestWaits());
+    HeadlessKey(300, 27);  // Esc, which the main loop ends on and the revision screen would take
+    RunResult run = RunProgram({TEST_MOVIE});
+    EXPECT_EQ(run.exitCode, -1) << run.output;
+    EXPECT_EQ(targetTurn, 3);
+    EXPECT_EQ(motionStep, 4);
+    EXPECT_EQ(motionSteps, 10);
+    EXPECT_FALSE(PageRequestWaits());
 }
 
 TEST_F(PageControlTest, ThePageHearsOfTheViewOnlyWhenItChanged) {
