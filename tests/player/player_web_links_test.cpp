@@ -1,11 +1,13 @@
 // Links to a picture of the page: a copied link, opened in a fresh browser,
 // shows the very picture its sender saw (paused in the middle of a motion,
 // with the view and the steps changed), at once and without the revision
-// screen, on a desktop and on a phone; the timeline counts turns as zattool
-// does and says in words what the map's counter shows; without a turn the
-// revision screen is the first and goes on a click or tap anywhere, the
-// press never reaching the map; the page's speed sets the player's steps,
-// and reduced motion starts with the fewest unless a link says otherwise.
+// screen, on a desktop and on a phone; on a site's game page the copied
+// link is made on that page (only on the same site); the timeline counts
+// turns as zattool does and says in words what the map's counter shows;
+// without a turn the revision screen is the first and goes on a click or
+// tap anywhere, the press never reaching the map; the page's speed sets the
+// player's steps, and reduced motion starts with the fewest unless a link
+// says otherwise.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -155,6 +157,38 @@ TEST_F(PlayerWebLinksTest, ACopiedLinkOpensTheSendersPictureInAFreshBrowserAtOnc
         ExpectMatched(received);
         EXPECT_EQ(received["notes"]["received"]["speed"], "10");
         EXPECT_EQ(ParametersOf(received["notes"]["received"]["address"]), parameters);
+    }
+}
+
+TEST_F(PlayerWebLinksTest, OnASitesGamePageTheCopiedLinkIsMadeOnTheGamePage) {
+    struct Case {
+        const char* what;
+        std::string game;     // game= as the address gives it
+        std::string address;  // the page's address then
+        std::string copied;   // the link Copy link gives, from its path on
+    };
+    const Case cases[] = {
+        {"a game page of the site", "games/sample.html",
+         MOVIE_LINK + "&game=games%2Fsample.html&turn=4&steps=42&race=3", "/games/sample.html?turn=4&steps=42&race=3"},
+        {"a page on another site is not followed", "https://elsewhere.example/sample.html",
+         MOVIE_LINK + "&game=https%3A%2F%2Felsewhere.example%2Fsample.html&turn=4&steps=42&race=3",
+         MOVIE_LINK + "&game=https%3A%2F%2Felsewhere.example%2Fsample.html&turn=4&steps=42&race=3"},
+    };
+    json steps = json::array();
+    for (const Case& c : cases) {
+        steps = Then(steps, {{{"open", MOVIE_LINK + "&game=" + c.game + "&race=3&turn=4"}},
+                             {{"waitTurn", 4}, {"timeoutMs", 30000}},
+                             {{"pause", 300}},
+                             {{"clickElement", "#copy-link"}},
+                             {{"pause", 300}},
+                             {{"note", c.what}}});
+    }
+    json result = Drive(steps);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const json& note = result["notes"][c.what];
+        EXPECT_EQ(PathOf(note.value("address", std::string())), c.address);
+        EXPECT_EQ(PathOf(note["copied"].is_string() ? note["copied"].get<std::string>() : ""), c.copied);
     }
 }
 
