@@ -193,27 +193,6 @@ TEST_F(PlayerWebLinksTest, OnASitesGamePageTheCopiedLinkIsMadeOnTheGamePage) {
 }
 
 TEST_F(PlayerWebLinksTest, TheTimelineCountsAsZattoolAndSaysWhatTheMapsCounterShows) {
-    json result = Drive({{{"open", MOVIE_LINK}},
-                         {{"waitState", "running"}},
-                         {{"pause", 500}},
-                         {{"key", "Enter"}},
-                         {{"waitTurn", 1}, {"timeoutMs", 10000}},
-                         {{"pause", 200}},
-                         {{"note", "start"}},
-                         {{"open", MOVIE_LINK + "&turn=5"}},
-                         {{"waitTurn", 5}, {"timeoutMs", 30000}},
-                         {{"pause", 200}},
-                         {{"note", "arrived"}},
-                         {{"open", MOVIE_LINK + "&turn=5&step=2"}},
-                         {{"waitTurn", 5}, {"timeoutMs", 30000}},
-                         {{"pause", 200}},
-                         {{"note", "moving"}},
-                         {{"key", "End"}},
-                         {{"waitTurn", RECORDED_TURNS}},
-                         {{"pause", 200}},
-                         {{"note", "last"}},
-                         {{"clickElement", "#save-picture"}},
-                         {{"savedPicture", "saved.rgb"}}});
     const std::string last = std::to_string(RECORDED_TURNS);
     struct Case {
         const char* note;
@@ -226,8 +205,33 @@ TEST_F(PlayerWebLinksTest, TheTimelineCountsAsZattoolAndSaysWhatTheMapsCounterSh
         {"last", "Turn " + last + " of " + last + " \u00b7 the map shows " + std::to_string(RECORDED_TURNS + 1) +
                      ", the turn to come"},
     };
-    for (const Case& c : cases) EXPECT_EQ(result["notes"][c.note]["turnText"], c.words) << c.note;
-    EXPECT_EQ(result["downloads"], json::array({"sample-turn" + last + ".png"}));
+    for (const PageViewport& viewport : {PageViewport{}, PHONE}) {
+        SCOPED_TRACE(viewport.mobile ? "phone" : "desktop");
+        json result = Drive({{{"open", MOVIE_LINK}},
+                             {{"waitState", "running"}},
+                             {{"pause", 500}},
+                             {{"key", "Enter"}},
+                             {{"waitTurn", 1}, {"timeoutMs", 10000}},
+                             {{"pause", 200}},
+                             {{"note", "start"}},
+                             {{"open", MOVIE_LINK + "&turn=5"}},
+                             {{"waitTurn", 5}, {"timeoutMs", 30000}},
+                             {{"pause", 200}},
+                             {{"note", "arrived"}},
+                             {{"open", MOVIE_LINK + "&turn=5&step=2"}},
+                             {{"waitTurn", 5}, {"timeoutMs", 30000}},
+                             {{"pause", 200}},
+                             {{"note", "moving"}},
+                             {{"clickElement", "#last"}},
+                             {{"waitTurn", RECORDED_TURNS}},
+                             {{"pause", 200}},
+                             {{"note", "last"}},
+                             {{"clickElement", "#save-picture"}},
+                             {{"savedPicture", "saved.rgb"}}},
+                            viewport);
+        for (const Case& c : cases) EXPECT_EQ(result["notes"][c.note]["turnText"], c.words) << c.note;
+        EXPECT_EQ(result["downloads"], json::array({"sample-turn" + last + ".png"}));
+    }
 }
 
 TEST_F(PlayerWebLinksTest, WithoutATurnTheRevisionScreenGoesOnAClickOrTapAnywhereAndThePressStopsThere) {
