@@ -10,6 +10,7 @@
 #include "input.h"
 #include "map_view.h"
 #include "movie_name.h"
+#include "page_control.h"
 #include "pc_scan_codes.h"
 #include "pc_services.h"
 #include "player_state.h"
@@ -58,7 +59,10 @@ void LoadPrologue(std::uint8_t (&coordinates)[MAP_COORDINATES_SIZE]) {
     DosRead(Stepper().movieFile, Startup().raceNames, sizeof Startup().raceNames);
 }
 
+// The program's first screen, unless the page asked for a picture before
+// the program started (a link to a turn): then that picture is the first.
 void ShowRevisionScreen() {
+    if (PageRequestWaits()) return;
     MouseHide();
     ShowRevisionPanel(JoinText("ZAT Movie Revision: ", Startup().movieRevision));
     MouseShow();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "dos_file.h"
+#include "page_control.h"
 #include "program_exit.h"
 #include "toolkit_start.h"
 
@@ -35,6 +36,7 @@ PlayerRun::~PlayerRun() {
     if (toolkit.toolkitStarted) ToolkitStop();
     DosTryClose(stepper.movieFile);
     SetRuntimeErrorCleanup(nullptr);
+    DropPageRequests();
     UseHeap(heapBefore);
     UseToolkit(toolkitBefore);
     playerRunInUse = runBefore;

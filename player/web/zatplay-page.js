@@ -1,8 +1,9 @@
-// The page around zatplay: which movie to play (index.html?movie=URL&turn=N,
-// the file picker, or a file dropped on the page), a fresh player for every
-// play, the timeline under the picture, the address that follows the turn
-// shown, the page's own keys, and what the page says when the player has
-// ended. The story of the turn beside the picture is zatplay-story.js's.
+// The page around zatplay: which movie to play (index.html?movie=URL and
+// the link's picture, see "Links" below; the file picker, or a file dropped
+// on the page), a fresh player for every play, the timeline under the
+// picture with its speed, the address that follows the picture shown, the
+// page's own keys, and what the page says when the player has ended. The
+// story of the turn beside the picture is zatplay-story.js's.
 //
 // A movie from an address is read as it arrives, with its progress on the
 // page, while the player's code gets ready; a movie larger than
@@ -14,7 +15,8 @@
 // "loading" (fetching the movie or the player), "running", "ended" (with
 // dataset.exitCode), or "idle" (waiting for a movie to be chosen, after a
 // failed fetch too); while the player shows its map, turn is the turn the
-// timeline shows (1 to turns) and turns the movie's whole turns.
+// timeline shows (1 to turns, zattool's numbering) and turns the movie's
+// whole turns.
 'use strict';
 
 (function () {
@@ -38,6 +40,7 @@
   const status = document.getElementById('status');
   const copyLink = document.getElementById('copy-link');
   const help = document.getElementById('help');
+  const speed = document.getElementById('speed');
 
   // The largest movie the page plays, 64 MiB. A turn takes at most 11,010
   // bytes of a movie, so this holds more than 6,000 turns of the largest
@@ -284,8 +287,9 @@
     );
   }
 
-  // movie: the address as the page's own address gives it (relative to it).
-  async function fetchAndPlay(movie, turn) {
+  // movie: the address as the page's own address gives it (relative to it);
+  // start: the link's picture (readLink).
+  async function fetchAndPlay(movie, start) {
     endPlayer();
     const url = new URL(movie, location.href);
     setState('loading');
@@ -317,7 +321,7 @@
       waitForMovie(tooLargeText(name));
       return;
     }
-    play(unpackedName(name), bytes, movie, turn);
+    play(unpackedName(name), bytes, movie, start);
   }
 
   // A file's size is known before it is read: one too large is never read.
@@ -343,7 +347,7 @@
       waitForMovie(tooLargeText(file.name));
       return;
     }
-    play(unpackedName(file.name), bytes, null, 0);
+    play(unpackedName(file.name), bytes, null, NO_LINK);
   }
 
   // ---- The player ----
@@ -413,9 +417,10 @@
     return 'This movie ends inside turn ' + (found.turns + 1) + '; ' + shown + '.';
   }
 
-  // passRevision: the player of a movie already shown goes on at once,
-  // past its revision screen (as any key leaves it), at startTurn.
-  async function play(givenName, givenBytes, source, startTurn, passRevision = false) {
+  // start: the picture a link asks for (readLink). With its turn that
+  // picture is the player's first; without one the revision screen is, as
+  // in a window.
+  async function play(givenName, givenBytes, source, start) {
     const name = playerName(givenName);
     prepareNextPlayer();
     const session = nextPlayer;
@@ -424,8 +429,10 @@
       name,
       source,
       view: null,
-      startTurn,
+      start,
       quietTurn: null,
+      addressTimer: 0,
+      stopRevisionWatch: null,
       scrubbing: false,
       ended: false,
       forgotten: false,
@@ -438,7 +445,7 @@
     });
     // A movie from an address keeps it; a chosen or dropped one gets its
     // own history entry, without the address of the movie before.
-    setAddress(me, startTurn, source === null && history.state !== null);
+    setAddress(me, null, source === null && history.state !== null);
     player = me;
     lastMovie = { name, bytes: givenBytes, source };
     panel.hidden = true;
@@ -492,12 +499,15 @@
     module.FS.chdir('/movie');
     module.FS.writeFile(name, bytes);
     setState('running');
+    // Asked before the player starts, the link's picture is its first
+    // screen, in place of the revision screen.
+    if (start.turn > 0) showLink(me, start, true);
     try {
       module.callMain([name]);
     } catch {
       // The player's end, or its stop, comes by onExit and onAbort.
     }
-    if (passRevision && !me.ended) module._ZatPageJump(startTurn);
+    if (!me.ended && start.turn <= 0) watchRevision(me);
     watchForTurns(me, givenBytes);
   }
 
@@ -604,7 +614,13 @@
       newTurns.blur();
       if (me !== player) return;
       endPlayer();
-      play(me.name, me.growing.bytes, me.source, first, true);
+      const view = me.view;
+      play(me.name, me.growing.bytes, me.source, {
+        ...NO_LINK,
+        turn: first,
+        steps: view.steps,
+        view: [view.viewX, view.viewY, view.viewScale],
+      });
     };
   }
 
@@ -614,54 +630,249 @@
     askForTurns(player);
   });
 
+  // ---- Links ----
+
+  // A link names the picture to open beside the movie (README's page
+  // section): turn=N (zattool's numbering, 1 the starting state), step=K
+  // (the moment of the motion into that turn, 0 to the steps; without it
+  // the ships have arrived), steps=S (the player's steps per turn),
+  // view=X,Y,SCALE (the view's centre and scale in quarter map units, as
+  // zattool export --view). A value out of its range counts as not given.
+  // On a site's game page (game=, its address relative to this page) the
+  // copied links are made on the game page's address, whose tags show the
+  // game where the link is pasted.
+  const MAX_STEPS = 84;
+  const FIRST_VIEW = '8000,8000,40'; // the view the player starts with
+  const LINK_KEYS = ['movie', 'game', 'turn', 'step', 'steps', 'view'];
+  const NO_LINK = { turn: 0, step: null, steps: null, view: null };
+
+  function wholeNumber(text, least, most) {
+    if (text === null || !/^\d+$/.test(text)) return null;
+    const number = Number(text);
+    return number >= least && number <= most ? number : null;
+  }
+
+  function readLink(search) {
+    const parameters = new URLSearchParams(search);
+    const view = /^(-?\d+),(-?\d+),(\d+)$/.exec(parameters.get('view') || '');
+    const word = (text) => Number(text) >= -32768 && Number(text) <= 32767;
+    return {
+      turn: wholeNumber(parameters.get('turn'), 1, 65533) ?? 0,
+      step: wholeNumber(parameters.get('step'), 0, 65534),
+      steps: wholeNumber(parameters.get('steps'), 1, MAX_STEPS),
+      view:
+        view !== null && word(view[1]) && word(view[2]) && wholeNumber(view[3], 1, 65535) !== null
+          ? [Number(view[1]), Number(view[2]), Number(view[3])]
+          : null,
+    };
+  }
+
+  // The link's parameters for a picture: the step only while paused before
+  // the ships have arrived, the view only when it is not the first.
+  function pictureParameters(picture) {
+    const parameters = new URLSearchParams();
+    if (picture.turn > 0) parameters.set('turn', String(picture.turn));
+    if (picture.step !== null) parameters.set('step', String(picture.step));
+    if (picture.steps !== null) parameters.set('steps', String(picture.steps));
+    if (picture.view !== null && picture.view.join(',') !== FIRST_VIEW) {
+      parameters.set('view', picture.view.join(','));
+    }
+    return parameters;
+  }
+
+  function pictureOf(view) {
+    return {
+      turn: view.turn,
+      step: view.paused && view.step < view.steps ? view.step : null,
+      steps: view.steps,
+      view: [view.viewX, view.viewY, view.viewScale],
+    };
+  }
+
+  // Parameters the page's address has beside the link's (race=, poll=, ...).
+  function otherParameters() {
+    return [...new URLSearchParams(location.search)].filter(([key]) => !LINK_KEYS.includes(key));
+  }
+
+  // A site's game page that the page was opened from, on this site only.
+  function gamePage() {
+    const game = new URLSearchParams(location.search).get('game');
+    if (game === null) return null;
+    try {
+      const url = new URL(game, location.href);
+      return url.origin === location.origin ? url : null;
+    } catch {
+      return null;
+    }
+  }
+
+  // The address: the movie's parameters, the picture's, then the others.
+  function withParameters(url, first, picture) {
+    const parameters = new URLSearchParams(first);
+    for (const [key, value] of pictureParameters(picture)) parameters.set(key, value);
+    for (const [key, value] of otherParameters()) parameters.append(key, value);
+    url.search = parameters.toString();
+    url.hash = '';
+    return url.href;
+  }
+
+  // The page's own address for the picture (before the player shows one,
+  // the picture the page was opened for).
+  function addressFor(me, view) {
+    const first = new URLSearchParams();
+    if (me.source !== null) first.set('movie', me.source);
+    const game = new URLSearchParams(location.search).get('game');
+    if (game !== null && me.source !== null) first.set('game', game);
+    return withParameters(
+      new URL(location.href),
+      first,
+      view === null ? me.start : pictureOf(view),
+    );
+  }
+
+  // The link that Copy link gives: on the game page when there is one.
+  function linkFor(me, view) {
+    const game = gamePage();
+    if (game === null) return addressFor(me, view);
+    return withParameters(game, new URLSearchParams(), pictureOf(view));
+  }
+
+  // What a link asks of the player: its steps (without them, at the start,
+  // the fewest where the reader asks for reduced motion), its view, and
+  // its turn at its moment (paused). Requests wait for the player's next
+  // pass; made before the player starts, they are its first picture.
+  const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
+  function showLink(me, link, starting) {
+    const steps = link.steps ?? (starting && reducedMotion.matches ? 1 : null);
+    if (steps !== null) me.module._ZatPageSteps(steps);
+    if (link.view !== null) me.module._ZatPageView(link.view[0], link.view[1], link.view[2]);
+    if (link.turn <= 0) return;
+    if (link.step === null) {
+      me.module._ZatPageJump(link.turn);
+    } else {
+      me.module._ZatPageJumpStep(link.turn, link.step);
+    }
+  }
+
+  // The revision screen, the player's first screen when no turn is asked
+  // for, goes on a press or a tap anywhere on the page as on any key. A
+  // press on the picture goes no further: in the player it would work the
+  // map that the revision screen gives way to.
+  function watchRevision(me) {
+    const leave = (event) => {
+      if (me !== player || me.view !== null || me.ended) {
+        stop();
+        return;
+      }
+      if (event.target === canvas) {
+        event.stopPropagation();
+        if (event.cancelable) event.preventDefault();
+      }
+      me.module._ZatPageWake();
+    };
+    const stop = () => {
+      window.removeEventListener('mousedown', leave, true);
+      window.removeEventListener('touchstart', leave, true);
+    };
+    window.addEventListener('mousedown', leave, true);
+    window.addEventListener('touchstart', leave, { capture: true, passive: false });
+    me.stopRevisionWatch = stop;
+  }
+
   // ---- The timeline and the address ----
 
   const PLAY_TEXT = '\u25B6';
   const PAUSE_TEXT = '\u275A\u275A';
+  // Browsers hold back a page that changes its address many times a
+  // second: while the picture changes on its own (play, a drag) the address
+  // follows at most this often.
+  const ADDRESS_MS = 250;
 
-  function linkFor(source, turn) {
-    const url = new URL(location.href);
-    url.search = '';
-    url.hash = '';
-    const parameters = new URLSearchParams();
-    if (source !== null) parameters.set('movie', source);
-    if (turn > 0) parameters.set('turn', String(turn));
-    url.search = parameters.toString();
-    return url.href;
-  }
-
-  function setAddress(me, turn, push) {
-    const state = { movie: me.source, name: me.name, turn };
+  function setAddress(me, view, push) {
+    clearTimeout(me.addressTimer);
+    me.addressTimer = 0;
+    const state = {
+      movie: me.source,
+      name: me.name,
+      turn: view === null ? me.start.turn : view.turn,
+    };
     try {
       if (push) {
-        history.pushState(state, '', linkFor(me.source, turn));
+        history.pushState(state, '', addressFor(me, view));
       } else {
-        history.replaceState(state, '', linkFor(me.source, turn));
+        history.replaceState(state, '', addressFor(me, view));
       }
     } catch {
       // A page opened from a folder on disk may keep its address as it is.
     }
   }
 
-  // The address follows the turn shown: a new history entry for each jump
-  // while paused (the page's or the player's own), the entry replaced while
-  // playing and for the jumps that Back, Forward and an address with a turn
-  // ask for (quietTurn); while the scrubber is dragged it waits for the end.
+  function setAddressSoon(me) {
+    if (me.addressTimer !== 0) return;
+    me.addressTimer = setTimeout(() => {
+      me.addressTimer = 0;
+      if (me === player && me.view !== null) setAddress(me, me.view, false);
+    }, ADDRESS_MS);
+  }
+
+  // "Turn 30 of 30 \u00b7 the map shows 31, the turn to come": the
+  // player's counter on the map shows the turn after the one reached once
+  // the ships have arrived at their places of it. While playing that lasts
+  // a pass a turn: the words stay for a paused picture, and the timeline's
+  // width stays as it is while the turns go by.
+  function turnWords(view) {
+    const words = 'Turn ' + view.turn + ' of ' + view.turns;
+    if (!view.paused || view.mapTurn === view.turn) return words;
+    return words + ' \u00b7 the map shows ' + view.mapTurn + ', the turn to come';
+  }
+
+  // The speed shows the player's steps per turn; steps set with the slider
+  // in the picture get an entry of their own.
+  function showSpeed(steps) {
+    const value = String(steps);
+    if (speed.value === value) return;
+    for (const option of [...speed.options]) {
+      if (option.dataset.own !== undefined) option.remove();
+    }
+    if (![...speed.options].some((option) => option.value === value)) {
+      const option = new Option(steps + ' steps', value);
+      option.dataset.own = '';
+      const after = [...speed.options].find((other) => Number(other.value) < steps);
+      speed.insertBefore(option, after ?? null);
+    }
+    speed.value = value;
+  }
+
+  function samePicture(a, b) {
+    return (
+      a.step === b.step &&
+      a.steps === b.steps &&
+      a.paused === b.paused &&
+      a.viewX === b.viewX &&
+      a.viewY === b.viewY &&
+      a.viewScale === b.viewScale
+    );
+  }
+
+  // The address follows the picture shown: a new history entry for each
+  // jump to another turn while paused (the page's or the player's own),
+  // the entry replaced while playing, for the moment, the steps and the
+  // view, and for the jumps that Back, Forward and a link ask for
+  // (quietTurn); while the scrubber is dragged it waits for the end.
   function showView(me, view) {
     if (me !== player) return;
     const previous = me.view;
     me.view = view;
     if (previous === null) {
+      me.stopRevisionWatch?.();
       timeline.hidden = false;
       copyLink.disabled = me.source === null;
       copyLink.title =
         me.source === null
           ? 'A movie opened from this computer has no address to link to'
-          : 'Copy the address of this turn';
-      if (me.startTurn > 0) {
-        me.quietTurn = Math.min(me.startTurn, view.turns);
-        me.module._ZatPageJump(me.startTurn);
-      }
+          : 'Copy the address of this picture';
+      // Past the revision screen: what a link without a turn asks for.
+      if (me.start.turn <= 0) showLink(me, me.start, true);
     }
     body.dataset.turn = String(view.turn);
     body.dataset.turns = String(view.turns);
@@ -669,16 +880,28 @@
     if (!me.scrubbing) scrubber.value = String(view.turn);
     sayScrubberTurn(view.turn, view.turns);
     scrubber.disabled = view.turns < 2;
-    turnText.textContent = 'Turn ' + view.turn + ' of ' + view.turns;
+    turnText.textContent = turnWords(view);
+    showSpeed(view.steps);
     playButton.textContent = view.paused ? PLAY_TEXT : PAUSE_TEXT;
     playButton.title = view.paused ? 'Play (Space)' : 'Pause (Space)';
     playButton.setAttribute('aria-label', view.paused ? 'Play' : 'Pause');
     if (previous === null || view.turn !== previous.turn) zatplayStory.show(view.turn);
-    if (me.scrubbing || (previous !== null && view.turn === previous.turn)) return;
-    const quiet = previous === null || !view.paused || me.quietTurn !== null;
+    if (me.scrubbing) return;
+    if (previous === null) {
+      setAddress(me, view, false);
+      return;
+    }
+    if (view.turn === previous.turn) {
+      if (!samePicture(view, previous)) setAddressSoon(me);
+      return;
+    }
+    const quiet = !view.paused || me.quietTurn !== null;
     if (me.quietTurn === view.turn) me.quietTurn = null;
-    if (previous === null && me.startTurn > 0) return; // the jump's view follows
-    setAddress(me, view.turn, !quiet);
+    if (quiet) {
+      setAddressSoon(me);
+    } else {
+      setAddress(me, view, true);
+    }
   }
 
   // What the page's controls and keys ask of the player shown.
@@ -689,6 +912,14 @@
     if (turn === player.view.turn && player.view.paused) return;
     player.quietTurn = fromHistory ? turn : null;
     player.module._ZatPageJump(turn);
+  }
+
+  // Back and Forward: the picture of that entry, its turn quietly.
+  function showHistoryLink(link) {
+    if (!player?.view || !player.module) return;
+    const turn = Math.max(1, Math.min(player.view.turns, link.turn || 1));
+    if (turn !== player.view.turn) player.quietTurn = turn;
+    showLink(player, { ...link, turn }, false);
   }
 
   function stepBy(turns) {
@@ -756,28 +987,27 @@
 
   async function copyTurnLink() {
     if (!player?.view || player.source === null) return;
-    const link = linkFor(player.source, player.view.turn);
+    const link = linkFor(player, player.view);
     try {
       await navigator.clipboard.writeText(link);
       tell('Link copied');
     } catch {
       // No clipboard here: the link to copy by hand.
-      window.prompt('The link to this turn:', link);
+      window.prompt('The link to this picture:', link);
     }
   }
 
   window.addEventListener('popstate', (event) => {
-    const parameters = new URLSearchParams(location.search);
-    const movie = parameters.get('movie');
-    const turn = Number(parameters.get('turn')) || 1;
+    const movie = new URLSearchParams(location.search).get('movie');
+    const link = readLink(location.search);
     const source = movie || null;
     if (
       player &&
       (player.source === source || (source === null && event.state?.name === player.name))
     ) {
-      jumpTo(turn, true);
+      showHistoryLink(link);
     } else if (source !== null) {
-      fetchAndPlay(source, turn);
+      fetchAndPlay(source, link);
     } else {
       endPlayer();
       waitForMovie('Choose a movie to play.');
@@ -980,11 +1210,18 @@
     if (!player?.view) return;
     player.scrubbing = false;
     const turn = Number(scrubber.value);
-    if (player.view.turn === turn) setAddress(player, turn, true);
+    if (player.view.turn === turn) setAddress(player, player.view, true);
     if (!scrubber.matches(':focus-visible')) scrubber.blur(); // keys keep it
   });
 
-  again.addEventListener('click', () => play(lastMovie.name, lastMovie.bytes, lastMovie.source, 0));
+  again.addEventListener('click', () =>
+    play(lastMovie.name, lastMovie.bytes, lastMovie.source, NO_LINK),
+  );
+  // The speed drives the player's own steps per turn, as its slider does.
+  speed.addEventListener('change', () => {
+    if (player?.view && player.module) player.module._ZatPageSteps(Number(speed.value));
+    if (!speed.matches(':focus-visible')) speed.blur(); // keys keep it
+  });
   picker.addEventListener('change', () => {
     playFile(picker.files[0]);
     picker.value = '';
@@ -1003,7 +1240,7 @@
   const parameters = new URLSearchParams(location.search);
   const movie = parameters.get('movie');
   if (movie) {
-    fetchAndPlay(movie, Number(parameters.get('turn')) || 0);
+    fetchAndPlay(movie, readLink(location.search));
   } else {
     prepareNextPlayer();
     waitForMovie('Choose a movie to play.');

@@ -9,6 +9,7 @@
 
 #include "controls.h"
 #include "heap.h"
+#include "page_control.h"
 #include "player_state.h"
 #include "toolkit_state.h"
 
@@ -27,7 +28,6 @@ void PlaySome() {
     Toolkit().bevelDepth = 1;
     Toolkit().ringHead = 3;
     Dialogs().dialogUnattended = true;
-    Page().waiting.end = true;
     HeapAllocate(1000);
 }
 
@@ -42,7 +42,6 @@ void ExpectAtProgramStart() {
     EXPECT_EQ(Toolkit().bevelDepth, 2);
     EXPECT_EQ(Toolkit().ringHead, 0);
     EXPECT_FALSE(Dialogs().dialogUnattended);
-    EXPECT_FALSE(Page().waiting.end);
     EXPECT_EQ(HeapMarkNow(), 0u);
     // The sliders set the stepper's counters of this run, not a run gone.
     EXPECT_EQ(Panel().stepsSlider.target, &Stepper().motionSteps);
@@ -99,6 +98,20 @@ TEST(PlayerRunValueTest, AHeapMovedOutBeforeGetsAFreshArena) {
     PlayerRun run(std::move(moved));  // the heap moved from, as a run that stopped half-way leaves it
     ASSERT_NE(run.heap.arena, nullptr);
     EXPECT_NE(HeapAllocate(16), nullptr);
+}
+
+// The page asks for a link's picture before the player has started: the
+// request waits for the run that starts next, and goes with the run that
+// was to carry it out.
+TEST(PlayerRunPageTest, ARequestMadeBeforeAnyRunWaitsForTheNextRunAndGoesWithIt) {
+    ASSERT_EQ(playerRunInUse, nullptr);
+    RequestPageJumpStep(3, 4);
+    EXPECT_TRUE(PageRequestWaits());
+    {
+        PlayerRun run;
+        EXPECT_TRUE(PageRequestWaits());
+    }
+    EXPECT_FALSE(PageRequestWaits());
 }
 
 }  // namespace

@@ -183,6 +183,13 @@ TEST_F(PlayerWebKeysTest, KeysAloneWorkEveryFeatureAndThePlayersKeysReachItFromT
          // The tools.
          {{"tabTo", "#save-picture"}, {"shift", true}},
          {{"key", "Enter"}},
+         // The picture is saved once the browser has made it: its word
+         // first, so that it cannot come after the copied link's.
+         {{"evaluate", "saved"},
+          {"expression",
+           "new Promise((done) => { const t = Date.now(); const look = () => { const s ="
+           " document.getElementById('status').textContent; if (s.startsWith('Saved') || Date.now() - t > 2000)"
+           " done(s); else setTimeout(look, 50); }; look(); })"}},
          {{"tabTo", "#copy-link"}, {"shift", true}},
          {{"key", "Enter"}},
          {{"pause", 300}},

@@ -99,12 +99,13 @@ TEST_F(PlayerWebPageTest, ALinkOpensAtItsTurnAndTheTimelineKeysAndHistoryFollowA
 
     EXPECT_TRUE(result.value("matched", false)) << "pixels that differ: " << result["differences"];
     const json& opened = result["notes"]["opened"];
-    EXPECT_EQ(QueryOf(opened), MOVIE_LINK.substr(1) + "&turn=5");
+    EXPECT_EQ(QueryOf(opened), MOVIE_LINK.substr(1) + "&turn=5&steps=42");
     EXPECT_EQ(opened["turns"], std::to_string(RECORDED_TURNS));
     index = 0;
     for (const Move& move : moves) {
         const json& note = result["notes"]["move " + std::to_string(index++)];
-        EXPECT_EQ(QueryOf(note), MOVIE_LINK.substr(1) + "&turn=" + std::to_string(move.turn)) << move.step;
+        EXPECT_EQ(QueryOf(note), MOVIE_LINK.substr(1) + "&turn=" + std::to_string(move.turn) + "&steps=42")
+            << move.step;
     }
     EXPECT_EQ(result["turn"], result["notes"]["paused"]["turn"]) << "paused stays paused";
     EXPECT_EQ(result["state"], "running");
@@ -149,7 +150,7 @@ TEST_F(PlayerWebPageTest, EscOffersToGoOnAtTheSameTurnOrToOpenAnotherMovieAndThe
     EXPECT_EQ(result["downloads"], json::array({"sample-turn4.png"}));
     // The other movie: its own name, and no address of the movie before.
     EXPECT_EQ(result["title"], "other.ZAT");
-    EXPECT_EQ(QueryOf(result), "?turn=1");
+    EXPECT_EQ(QueryOf(result), "?turn=1&step=0&steps=42") << "the first turn as start-up shows it";
     EXPECT_EQ(result["turns"], std::to_string(RECORDED_TURNS));
 }
 

@@ -38,6 +38,7 @@ json PlayerWebTest::Drive(const json& steps, const PageViewport& viewport, const
     json script = {{"roots", {pageFolder_.string(), scratch.path().string()}},
                    {"viewport", {viewport.width, viewport.height}},
                    {"mobile", viewport.mobile},
+                   {"reducedMotion", viewport.reducedMotion},
                    {"steps", steps}};
     script.update(settings);
     WriteWholeFile("script.json", script.dump());

@@ -19,11 +19,13 @@ constexpr int VIEWPORT_HEIGHT = 600;
 // open another movie (the player waits beneath it).
 extern const nlohmann::json PLAY_AND_LEAVE;
 
-// A phone held upright: 390 x 844 CSS pixels, touch.
+// A phone held upright: 390 x 844 CSS pixels, touch. And the reader's
+// wish for reduced motion (prefers-reduced-motion: reduce).
 struct PageViewport {
     int width = VIEWPORT_WIDTH;
     int height = VIEWPORT_HEIGHT;
     bool mobile = false;
+    bool reducedMotion = false;
 };
 
 // steps, then more steps.

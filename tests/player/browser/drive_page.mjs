@@ -6,7 +6,8 @@
 //   node drive_page.mjs <script.json>
 //
 // The script: {"roots": [folders served, first match wins],
-//              "viewport": [width, height], "steps": [...]} with the steps
+//              "viewport": [width, height], "reducedMotion": true (the
+//              reader asks for reduced motion), "steps": [...]} with the steps
 //              ("origin": "http://127.0.0.1:8080" opens pages on that server
 //              instead; "device": "Pixel 7" emulates one of puppeteer's
 //              KnownDevices instead of the viewport)
@@ -37,6 +38,8 @@
 //        with "saveAs": "shown.rgb" the canvas as it was last seen is written too;
 //        with "onScreen": true the picture is read from a screenshot of the page
 //   {"clickElement": "#again"}                      an element of the page
+//   {"select": ["#speed", "10"]}                    a select's option chosen, as a user does
+//   {"tapPage": [x, y]}                             a finger's tap on the page at CSS pixel (x, y)
 //   {"waitImage": "img[src='a.png']", "timeoutMs": 10000}  until that picture has loaded
 //   {"waitText": ["#new-turns", "text"], "timeoutMs": 10000}
 //        until the element shows and its text holds the text
@@ -46,7 +49,9 @@
 //   {"drop": "/movie.ZAT"}                          a file from the server dropped on the page
 //   {"note": "name"}                                notes.name: {"state", "panel", "fullScreen", "messages",
 //                                                   "turn", "turns", "address", "notice", "newTurns", "help",
-//                                                   "images" (src, natural width), "layout", "story"} now;
+//                                                   "images" (src, natural width), "layout", "story",
+//                                                   "turnText", "speed", "copied" (the last text the page
+//                                                   put on the clipboard)} now;
 //                                                   story: {"turn", "events", "untold", "holdings", "marks"},
 //                                                   each event, count of events not shown, race row and mark
 //                                                   its data attributes and text (null off the player's page)
@@ -101,6 +106,9 @@ try {
   if (script.device) await page.emulate(KnownDevices[script.device] || MORE_DEVICES[script.device]);
   else
     await page.setViewport({ width, height, isMobile: !!script.mobile, hasTouch: !!script.mobile });
+  if (script.reducedMotion) {
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  }
   await watchTransfers(page);
   page.on('pageerror', (error) => result.errors.push(String(error)));
   await prepareInputSteps(page);
@@ -134,6 +142,12 @@ try {
           saved.base64 = btoa(text);
         });
     };
+    // Every text the page puts on the clipboard.
+    window.drivenClipboard = [];
+    Object.defineProperty(navigator, 'clipboard', {
+      configurable: true,
+      value: { writeText: async (text) => window.drivenClipboard.push(text) },
+    });
     // Every text the message shows, also one that the next replaces at once.
     window.drivenMessages = [];
     new MutationObserver((records) => {
@@ -316,6 +330,10 @@ async function runStep(page, step) {
     );
   } else if (step.clickElement !== undefined) {
     await page.click(step.clickElement);
+  } else if (step.select !== undefined) {
+    await page.select(step.select[0], step.select[1]);
+  } else if (step.tapPage !== undefined) {
+    await page.touchscreen.tap(step.tapPage[0], step.tapPage[1]);
   } else if (step.waitImage !== undefined) {
     await page.waitForFunction(
       (selector) => {
@@ -413,6 +431,9 @@ function pageNow() {
       width: image.naturalWidth,
     })),
     help: shownText('help', 'innerText'),
+    turnText: shownText('turn-text'),
+    speed: document.getElementById('speed')?.value ?? null,
+    copied: window.drivenClipboard.at(-1) ?? null,
     // The story beside the picture, as the data its elements carry.
     story:
       document.getElementById('story') === null

@@ -6,7 +6,11 @@
 //   node tests/player/browser/web_benchmark.mjs build-web/web sample/game1.ZAT
 //
 // It prints the size of the page's files (raw and with brotli), then opens the movie in
-// Debian's chromium (headless) and measures, each for the given seconds
+// Debian's chromium (headless) and measures the time to the first picture
+// (the revision screen, opened without a turn) and to the picture of a
+// link to the last turn (which the page shows past the revision screen),
+// each in a fresh browser context, on a desktop and on an emulated phone
+// (Pixel 5, Slow 4G, 4x CPU); then, each for the given seconds
 // (10 unless told; the idle ones three times as long): the CPU that the browser's processes take with a blank
 // page, with two bare pages of its own (one that only shows a 320 x 200
 // canvas, one that puts a 320 x 200 picture on it 70 times a second), with
@@ -24,6 +28,7 @@ import fs from 'node:fs';
 import zlib from 'node:zlib';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
+import { KnownDevices, PredefinedNetworkConditions } from 'puppeteer-core';
 import { launchBrowser, servePage } from './page_support.mjs';
 
 const [pageFolder, moviePath, secondsText] = process.argv.slice(2);
@@ -85,9 +90,76 @@ async function browserCpu(browser, durationSeconds) {
   return ((treeTicks(pid) - before) / clockTicks / elapsed) * 100;
 }
 
+// From the page's start to the first picture put on the canvas that is not
+// all black (the screen as the player clears it comes before), and to the
+// first one of the turn asked for (0: none), in a context of its own.
+async function timeToPictures(browser, address, turn, phone) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    if (phone) {
+      await page.emulate(KnownDevices['Pixel 5']);
+      await page.emulateNetworkConditions(PredefinedNetworkConditions['Slow 4G']);
+      await page.emulateCPUThrottling(4);
+    } else {
+      await page.setViewport({ width: 960, height: 720 });
+    }
+    await page.evaluateOnNewDocument(() => {
+      window.zatplayPictures = [];
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        const at = performance.now();
+        const pixels = args[0].data;
+        let black = true;
+        for (let i = 0; i < pixels.length && black; i += 4) {
+          black = (pixels[i] | pixels[i + 1] | pixels[i + 2]) === 0;
+        }
+        if (!black) window.zatplayPictures.push({ at, turn: document.body.dataset.turn });
+        return put.apply(this, args);
+      };
+    });
+    await page.goto(address + (turn > 0 ? '&turn=' + turn : ''));
+    await page.waitForFunction(
+      (turn) =>
+        turn > 0
+          ? window.zatplayPictures.some((picture) => picture.turn === String(turn))
+          : window.zatplayPictures.length > 0,
+      { timeout: 120000, polling: 20 },
+      turn,
+    );
+    return page.evaluate((turn) => {
+      const pictures = window.zatplayPictures;
+      const linked = pictures.find((picture) => picture.turn === String(turn));
+      return {
+        first: pictures[0].at,
+        linked: linked?.at ?? null,
+        turns: document.body.dataset.turns ?? null,
+      };
+    }, turn);
+  } finally {
+    await context.close();
+  }
+}
+
 const server = await servePage([path.resolve(pageFolder), path.resolve(path.dirname(moviePath))]);
 const browser = await launchBrowser();
 try {
+  const address = `${server.url}/?movie=${encodeURIComponent(path.basename(moviePath))}`;
+  for (const [where, phone] of [
+    ['desktop', false],
+    ['phone (Pixel 5, Slow 4G, 4x CPU)', true],
+  ]) {
+    const opened = await timeToPictures(browser, address, 0, phone);
+    // The last turn: a link there replays the whole movie before its picture.
+    const last = Number((await timeToPictures(browser, address, 1, phone)).turns);
+    const linked = await timeToPictures(browser, address, last, phone);
+    console.log(
+      `first picture, ${where}: ${opened.first.toFixed(0)} ms (the revision screen); ` +
+        `a link to turn ${last}: its picture ${linked.linked.toFixed(0)} ms ` +
+        `(the first: ${linked.first === linked.linked ? 'yes' : 'no'})`,
+    );
+  }
+
   const page = await browser.newPage();
   await page.setViewport({ width: 960, height: 720 });
   await page.goto('about:blank');
