@@ -459,7 +459,13 @@
       notice.textContent = cutNotice(found);
       notice.hidden = false;
     }
-    zatplayStory.load(module, bytes, (turn) => jumpTo(turn));
+    zatplayStory.load(
+      module,
+      bytes,
+      (turn) => jumpTo(turn),
+      source === null ? name : new URL(source, location.href).href,
+      () => me.view && setAddress(me, me.view.turn, false),
+    );
     module.FS.mkdir('/movie');
     module.FS.chdir('/movie');
     module.FS.writeFile(name, bytes);
@@ -598,6 +604,7 @@
     const parameters = new URLSearchParams();
     if (source !== null) parameters.set('movie', source);
     if (turn > 0) parameters.set('turn', String(turn));
+    if (body.dataset.race) parameters.set('race', body.dataset.race);
     url.search = parameters.toString();
     return url.href;
   }
@@ -645,6 +652,7 @@
     playButton.title = view.paused ? 'Play (Space)' : 'Pause (Space)';
     playButton.setAttribute('aria-label', view.paused ? 'Play' : 'Pause');
     if (previous === null || view.turn !== previous.turn) zatplayStory.show(view.turn);
+    zatplayOverlay.update();
     if (me.scrubbing || (previous !== null && view.turn === previous.turn)) return;
     const quiet = previous === null || !view.paused || me.quietTurn !== null;
     if (me.quietTurn === view.turn) me.quietTurn = null;

@@ -27,6 +27,8 @@
 //        with "saveAs": "shown.rgb" the canvas as it was last seen is written too;
 //        with "onScreen": true the picture is read from a screenshot of the page
 //   {"clickElement": "#again"}                      an element of the page
+//   {"select": ["#race", "3"]}                      a choice of a select element
+//   {"canvas": "shown.rgb"}                         the canvas now, as 320 x 200 RGB
 //   {"waitImage": "img[src='a.png']", "timeoutMs": 10000}  until that picture has loaded
 //   {"waitText": ["#new-turns", "text"], "timeoutMs": 10000}
 //        until the element shows and its text holds the text
@@ -36,10 +38,13 @@
 //   {"drop": "/movie.ZAT"}                          a file from the server dropped on the page
 //   {"note": "name"}                                notes.name: {"state", "panel", "fullScreen", "messages",
 //                                                   "turn", "turns", "address", "notice", "newTurns", "help",
-//                                                   "images" (src, natural width), "layout", "story"} now;
+//                                                   "images" (src, natural width), "layout", "story",
+//                                                   "race", "focus", "since", "overlay"} now;
 //                                                   story: {"turn", "events", "untold", "holdings", "marks"},
 //                                                   each event, count of events not shown, race row and mark
-//                                                   its data attributes and text (null off the player's page)
+//                                                   its data attributes and text (null off the player's page);
+//                                                   overlay: each mark's data attributes, class and centre
+//                                                   on the page (x, y)
 //   {"screenshot": "page.png"}                      for a person to look at
 //   and the pointer and touch steps of input_steps.mjs.
 // The result: {"state", "exitCode", "title", "panel", "canvas" (its place
@@ -226,6 +231,10 @@ async function runStep(page, step) {
     );
   } else if (step.clickElement !== undefined) {
     await page.click(step.clickElement);
+  } else if (step.select !== undefined) {
+    await page.select(step.select[0], step.select[1]);
+  } else if (step.canvas !== undefined) {
+    fs.writeFileSync(step.canvas, Buffer.from(await page.evaluate(canvasRgb), 'base64'));
   } else if (step.waitImage !== undefined) {
     await page.waitForFunction(
       (selector) => {
@@ -323,6 +332,18 @@ function pageNow() {
       width: image.naturalWidth,
     })),
     help: shownText('help', 'innerText'),
+    race: document.body.dataset.race ?? null,
+    focus: document.body.dataset.focus ?? null,
+    since: shownText('since'),
+    overlay: [...document.querySelectorAll('#overlay > *')].map((mark) => {
+      const r = mark.getBoundingClientRect();
+      return {
+        ...mark.dataset,
+        className: mark.getAttribute('class'),
+        x: r.left + r.width / 2,
+        y: r.top + r.height / 2,
+      };
+    }),
     // The story beside the picture, as the data its elements carry.
     story:
       document.getElementById('story') === null

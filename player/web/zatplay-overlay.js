@@ -1,0 +1,166 @@
+// The marks beside the picture for the race a player follows: a ring round
+// each of its planets and a box round each of its ships, where the player
+// draws them at the turn, the moment of the motion and the view shown, and
+// a larger ring round the object a tap in the story centred the map on.
+// They are drawn on an SVG of the page's own laid over the canvas, in the
+// picture's pixels (viewBox 320 x 200, stretched as the canvas is, taking
+// no pointer events): the picture itself stays exactly as the player draws
+// it.
+//
+// The player's code tells where the objects fall (ZatRaceObjects and
+// ZatObjectPlace in page_objects_exports.cpp, through map_view's one
+// map-to-screen transform); this file asks it when the page is told the
+// view changed, and a few times a second while it marks anything, for the
+// view that the player's own keys and mouse move.
+'use strict';
+
+/* exported zatplayOverlay */
+const zatplayOverlay = (function () {
+  const overlay = document.getElementById('overlay');
+  const SVG = 'http://www.w3.org/2000/svg';
+  const KINDS = { planet: 1, ship: 2 };
+  const KIND_NAMES = { 1: 'planet', 2: 'ship' };
+  // ZatRaceObjects's numbers: a header, then so many numbers an object.
+  const HEADER = 6;
+  const OBJECT_NUMBERS = 6;
+  const CHECK_MS = 250;
+
+  let module = null;
+  let race = 0;
+  let focus = null; // {kind, number, turn, centred}
+  let drawn = ''; // what the marks were drawn for
+  let timer = 0;
+
+  function readObjects() {
+    const at = module._ZatRaceObjects(race) / 4;
+    const heap = new Int32Array(module.HEAPU8.buffer);
+    const header = heap.subarray(at, at + HEADER);
+    const count = header[5];
+    const objects = [];
+    for (let i = 0; i < count; ++i) {
+      const o = at + HEADER + i * OBJECT_NUMBERS;
+      objects.push({
+        kind: KIND_NAMES[heap[o]],
+        number: heap[o + 1],
+        column: heap[o + 4],
+        row: heap[o + 5],
+      });
+    }
+    return { turn: header[0], step: header[1], view: [header[2], header[3], header[4]], objects };
+  }
+
+  // A planet or ship now: its place (quarter map units) and its pixel in
+  // the view shown, or null.
+  function placeOf(kind, number) {
+    const at = module._ZatObjectPlace(KINDS[kind], number);
+    const [known, x, y, column, row, inside] = new Int32Array(module.HEAPU8.buffer, at, 6);
+    return known === 1 ? { kind, number, x, y, column, row, inside: inside === 1 } : null;
+  }
+
+  function mark(object, focused) {
+    const shape = document.createElementNS(
+      SVG,
+      object.kind === 'ship' && !focused ? 'rect' : 'ellipse',
+    );
+    const cx = object.column + 0.5;
+    const cy = object.row + 0.5;
+    if (shape.tagName === 'rect') {
+      shape.setAttribute('x', String(cx - 4.5));
+      shape.setAttribute('y', String(cy - 4.5));
+      shape.setAttribute('width', '9');
+      shape.setAttribute('height', '9');
+    } else {
+      const r = focused ? 8 : 3.5;
+      shape.setAttribute('cx', String(cx));
+      shape.setAttribute('cy', String(cy));
+      shape.setAttribute('rx', String(r));
+      shape.setAttribute('ry', String(r));
+    }
+    shape.classList.add(focused ? 'focus' : object.kind);
+    shape.dataset.kind = object.kind;
+    shape.dataset.number = String(object.number);
+    shape.dataset.column = String(object.column);
+    shape.dataset.row = String(object.row);
+    return shape;
+  }
+
+  // The focused object, when its pixel lies inside the map area.
+  function focusedObject() {
+    const object = placeOf(focus.kind, focus.number);
+    return object !== null && object.inside ? object : null;
+  }
+
+  function redraw(force) {
+    if (module === null) return;
+    const found = readObjects();
+    if (focus !== null && !focus.centred && found.turn === focus.turn) centre(found);
+    const key = JSON.stringify([race, focus, found.turn, found.step, found.view]);
+    if (!force && key === drawn) return;
+    drawn = key;
+    const shapes = found.objects.map((o) => mark(o, false));
+    if (focus !== null) {
+      const object = focusedObject();
+      if (object !== null) shapes.push(mark(object, true));
+    }
+    overlay.replaceChildren(...shapes);
+  }
+
+  // The map centred on the focused object, at the scale shown, once its
+  // turn is shown (a ship's place is that turn's).
+  function centre(found) {
+    focus.centred = true;
+    const place = placeOf(focus.kind, focus.number);
+    if (place === null || typeof module._ZatPageView !== 'function') return;
+    module._ZatPageView(place.x, place.y, found.view[2]);
+    document.body.dataset.focus = focus.kind + ' ' + focus.number;
+  }
+
+  function watch() {
+    clearInterval(timer);
+    timer = 0;
+    if (module !== null && (race !== 0 || focus !== null)) {
+      timer = setInterval(() => {
+        if (document.visibilityState === 'visible') redraw(false);
+      }, CHECK_MS);
+    }
+  }
+
+  // ---- What the page and the story call ----
+
+  function attach(playerModule) {
+    module = playerModule;
+    drawn = '';
+    watch();
+  }
+
+  // The page was told of a new turn, motion step or view.
+  function update() {
+    redraw(false);
+  }
+
+  function setRace(chosen) {
+    race = chosen;
+    watch();
+    redraw(false);
+  }
+
+  // A tap on an object in the story: the map centres on it once its turn
+  // is shown, and it is marked until another takes its place.
+  function focusOn(kind, number, turn) {
+    focus = { kind, number, turn, centred: false };
+    document.body.dataset.focus = '';
+    watch();
+    redraw(false);
+  }
+
+  function clear() {
+    module = null;
+    focus = null;
+    drawn = '';
+    watch();
+    overlay.replaceChildren();
+    document.body.dataset.focus = '';
+  }
+
+  return { attach, update, setRace, focusOn, clear };
+})();
