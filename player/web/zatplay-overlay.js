@@ -29,6 +29,7 @@ const zatplayOverlay = (function () {
   let race = 0;
   let focus = null; // {kind, number, turn, centred}
   let drawn = ''; // what the marks were drawn for
+  let mapShown = false; // the page has been told of the map: not the revision screen
   let timer = 0;
 
   function readObjects() {
@@ -90,12 +91,12 @@ const zatplayOverlay = (function () {
     return object !== null && object.inside ? object : null;
   }
 
-  function redraw(force) {
-    if (module === null) return;
+  function redraw() {
+    if (module === null || !mapShown) return;
     const found = readObjects();
     if (focus !== null && !focus.centred && found.turn === focus.turn) centre(found);
     const key = JSON.stringify([race, focus, found.turn, found.step, found.view]);
-    if (!force && key === drawn) return;
+    if (key === drawn) return;
     drawn = key;
     const shapes = found.objects.map((o) => mark(o, false));
     if (focus !== null) {
@@ -120,7 +121,7 @@ const zatplayOverlay = (function () {
     timer = 0;
     if (module !== null && (race !== 0 || focus !== null)) {
       timer = setInterval(() => {
-        if (document.visibilityState === 'visible') redraw(false);
+        if (document.visibilityState === 'visible') redraw();
       }, CHECK_MS);
     }
   }
@@ -130,18 +131,22 @@ const zatplayOverlay = (function () {
   function attach(playerModule) {
     module = playerModule;
     drawn = '';
+    mapShown = false;
+    focus = null;
+    document.body.dataset.focus = '';
     watch();
   }
 
   // The page was told of a new turn, motion step or view.
   function update() {
-    redraw(false);
+    mapShown = true;
+    redraw();
   }
 
   function setRace(chosen) {
     race = chosen;
     watch();
-    redraw(false);
+    redraw();
   }
 
   // A tap on an object in the story: the map centres on it once its turn
@@ -150,13 +155,14 @@ const zatplayOverlay = (function () {
     focus = { kind, number, turn, centred: false };
     document.body.dataset.focus = '';
     watch();
-    redraw(false);
+    redraw();
   }
 
   function clear() {
     module = null;
     focus = null;
     drawn = '';
+    mapShown = false;
     watch();
     overlay.replaceChildren();
     document.body.dataset.focus = '';
