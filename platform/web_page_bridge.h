@@ -3,7 +3,11 @@
 #pragma once
 
 extern "C" {
-// The turn shown, the movie's whole turns, and whether play is paused, as
-// Module.onPlayerView({turn, turns, paused}) when the page gives it.
-void WebPageShowView(int turn, int turns, int paused);
+// What the player shows, as Module.onPlayerView({turn, turns, paused, step,
+// steps, mapTurn, viewX, viewY, viewScale}) when the page gives it: the
+// turn, the movie's whole turns, whether play is paused, the moment of the
+// motion into the turn of its steps per turn, the number on the map's turn
+// counter, and the view's centre and scale in quarter map units.
+void WebPageShowView(int turn, int turns, int paused, int step, int steps, int mapTurn, int viewX, int viewY,
+                     int viewScale);
 }

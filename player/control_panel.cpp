@@ -39,7 +39,6 @@ constexpr std::uint16_t PRESSED_BUTTON = CF_SINK | CF_HOTKEY | CF_CLICK | CF_LEF
 
 constexpr std::uint16_t PAUSE_TOGGLE_ON = 0x104;  // on, face colour 4
 constexpr std::int16_t CENTRE_VIEW = 8000;        // map point 2000 in quarter units
-constexpr std::uint16_t MAX_ZOOM_OUT_SCALE = 180;
 
 BitmapSet* Icons() {
     return const_cast<BitmapSet*>(&panelIcons);
@@ -76,9 +75,7 @@ void ZoomIn() {
 }
 
 void ZoomOut() {
-    if (ViewScale < MAX_ZOOM_OUT_SCALE) {
-        ViewScale = static_cast<std::uint16_t>(static_cast<std::uint16_t>(ViewScale * 16) / 15 + 1);
-    }
+    if (ViewScale < MAX_ZOOM_OUT_SCALE) ViewScale = ZoomedOutScale(ViewScale);
 }
 
 // Reverse play's own 'R', the idle default: true while it must still wait.

@@ -15,6 +15,15 @@ constexpr std::uint8_t KEY_MAP_CLICK = 252;  // left button pressed over the map
 constexpr std::uint8_t KEY_STEPS = 253;      // steps slider moved
 constexpr std::uint8_t KEY_TURN = 254;       // turn slider or its buttons changed targetTurn
 
+// The zoom's limits, in quarter map units a pixel: '+' stops at 1, '-'
+// zooms out only below MAX_ZOOM_OUT_SCALE, which leaves at most
+// MAX_VIEW_SCALE.
+constexpr std::uint16_t MAX_ZOOM_OUT_SCALE = 180;
+constexpr std::uint16_t ZoomedOutScale(std::uint16_t scale) {
+    return static_cast<std::uint16_t>(static_cast<std::uint16_t>(scale * 16) / 15 + 1);
+}
+constexpr std::uint16_t MAX_VIEW_SCALE = ZoomedOutScale(MAX_ZOOM_OUT_SCALE - 1);
+
 constexpr int PANEL_ICON_COUNT = 18;
 extern const BitmapSet panelIcons;
 

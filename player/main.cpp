@@ -20,8 +20,10 @@ int main(int argc, char** argv) {
     std::string title(MovieNameFromArguments(count, arguments));
 #ifdef __EMSCRIPTEN__
     UseWebBackend(title.c_str());
-    SetPageHooks(
-        {WebTypeCharacter, [](const PageView& view) { WebPageShowView(view.turn, view.turns, view.paused ? 1 : 0); }});
+    SetPageHooks({WebTypeCharacter, [](const PageView& view) {
+                      WebPageShowView(view.turn, view.turns, view.paused ? 1 : 0, view.step, view.steps, view.mapTurn,
+                                      view.viewX, view.viewY, view.viewScale);
+                  }});
 #else
     UseSdlBackend(title.c_str());
 #endif

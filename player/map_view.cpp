@@ -125,8 +125,7 @@ void DrawShips(const Transform& t, std::uint16_t viewScale, std::int16_t labelGa
 
 void DrawTurnCounter() {
     FillBox(293, 189, 317, 194, COLOUR_PANEL_FACE);
-    auto shown = static_cast<std::uint16_t>(targetTurn + (motionStep == motionSteps ? 1 : 0));
-    DrawShadowText(IntToText(shown), 293, 189, COLOUR_CYAN, COLOUR_DARK_EDGE);
+    DrawShadowText(IntToText(TurnCounterNumber()), 293, 189, COLOUR_CYAN, COLOUR_DARK_EDGE);
 }
 
 void PanelBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
@@ -145,6 +144,10 @@ ScreenPoint MapToScreen(std::uint16_t x, std::uint16_t y, std::int16_t viewX, st
                         std::uint16_t viewScale) {
     Transform t = MakeTransform(viewX, viewY, viewScale);
     return {(x - t.mapLeft) / t.scale, (t.mapTop - y) / t.scale};
+}
+
+std::uint16_t TurnCounterNumber() {
+    return static_cast<std::uint16_t>(targetTurn + (motionStep == motionSteps ? 1 : 0));
 }
 
 void LoadPalette() {

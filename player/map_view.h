@@ -65,6 +65,10 @@ struct ScreenPoint {
 ScreenPoint MapToScreen(std::uint16_t x, std::uint16_t y, std::int16_t viewX, std::int16_t viewY,
                         std::uint16_t viewScale);
 
+// The number the side panel's turn counter shows: the stepper's turn, and
+// the one after it once the ships have arrived (the turn to come).
+std::uint16_t TurnCounterNumber();
+
 void LoadPalette();
 void CyclePalette();
 void DrawSidePanel();

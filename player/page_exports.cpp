@@ -1,15 +1,40 @@
 // What the web page around zatplay calls in it, by these names (the link
 // exports them): requests to the player, and the whole turns of a movie
-// before the player opens it.
+// before the player opens it. Numbers out of a request's range are the
+// nearest in it.
 #include <cstdint>
 
 #include "page_control.h"
 #include "whole_turns.h"
 
+namespace {
+std::uint16_t Word(int value, int most) {
+    return static_cast<std::uint16_t>(value < 0 ? 0 : value > most ? most : value);
+}
+std::int16_t SignedWord(int value) {
+    return static_cast<std::int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+}
+}  // namespace
+
 extern "C" {
 
+// The turn with the ships arrived.
 void ZatPageJump(int turn) {
-    RequestPageJump(static_cast<std::uint16_t>(turn < 0 ? 0 : turn > 65533 ? 65533 : turn));
+    RequestPageJump(Word(turn, 65533));
+}
+
+// The turn at the moment `step` of its motion (0 to the steps per turn).
+void ZatPageJumpStep(int turn, int step) {
+    RequestPageJumpStep(Word(turn, 65533), Word(step, 65534));
+}
+
+void ZatPageSteps(int steps) {
+    RequestPageSteps(Word(steps, 65535));
+}
+
+// The view's centre and scale in quarter map units (zattool's --view).
+void ZatPageView(int x, int y, int scale) {
+    RequestPageView(SignedWord(x), SignedWord(y), Word(scale, 65535));
 }
 
 void ZatPagePlay(int playing) {
@@ -18,6 +43,10 @@ void ZatPagePlay(int playing) {
 
 void ZatPageEnd() {
     RequestPageEnd();
+}
+
+void ZatPageWake() {
+    RequestPageWake();
 }
 
 // result gets the whole turns, the bytes they end at, and 1 when nothing follows them.

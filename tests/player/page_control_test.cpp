@@ -1,6 +1,8 @@
 // What the web page asks of the player between its passes: a jump to a
 // turn arrives there paused with the ships at that turn's places and its
-// planets shown, from anywhere (also in the middle of a motion); requests
+// planets shown, from anywhere (also in the middle of a motion); a jump to
+// a moment of the motion shows what forward play shows there; the steps
+// and the view are set as the slider and the zoom leave them; requests
 // wait for the next pass, the newest jump wins, and each wakes the main
 // loop; the page hears of the view only when it changed. And the whole
 // turns of a movie cut off inside its last turn.
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "control_panel.h"
+#include "hosted_play.h"
+#include "map_view.h"
 #include "player_fixture.h"
 #include "player_state.h"
 #include "turn_stepper.h"
@@ -132,18 +136,170 @@ TEST_F(PageControlTest, RequestsWaitForThePassWakeItAndTheNewestJumpWins) {
     EXPECT_TRUE(ApplyPageRequests());
 }
 
+// What the map shows: the ships where the pass draws them, the planets,
+// the turn counter.
+struct Shown {
+    std::vector<std::uint16_t> shipXs;
+    std::vector<std::uint16_t> planetStates;
+    std::uint16_t turn;
+    std::uint16_t counter;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown WhatTheMapShows() {
+    if (motionReady) InterpolateShips(motionStep);
+    Shown shown{{}, {}, targetTurn, TurnCounterNumber()};
+    for (int i = 1; i <= 4; ++i) {
+        shown.shipXs.push_back(ships[i].x);
+        shown.planetStates.push_back(shownPlanets[i].state);
+    }
+    return shown;
+}
+
+TEST_F(PageControlTest, AJumpToAMomentShowsWhatForwardPlayShowsThere) {
+    struct Case {
+        const char* what;
+        void (*before)();
+        std::uint16_t steps;  // 0: as they are
+        std::uint16_t turn;
+        std::uint16_t step;
+        std::uint16_t playedStep;  // the moment of play it shows
+    };
+    const Case cases[] = {
+        {"the motion's start, from the first turn", [] {}, 0, 3, 0, 0},
+        {"half way, back by replay", [] { StepTo(4); }, 0, 3, 21, 21},
+        {"into turn 2, whose planets are not yet shown", [] {}, 0, 2, 10, 10},
+        {"one before the end, from another motion under way",
+         [] {
+             StepTo(2);
+             StepTo(3);
+             StepTo(4);  // a step of the motion into turn 3
+         },
+         0, 2, 41, 41},
+        {"the last step: arrived", [] {}, 0, 4, 42, 42},
+        {"beyond the last step: arrived", [] { StepTo(2); }, 0, 3, 500, 42},
+        {"in steps the request sets", [] {}, 10, 3, 5, 5},
+        {"the first turn, which no motion leads into", [] { StepTo(4); }, 0, 1, 7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(FourTurns());
+        if (c.steps != 0) SetHostedMotionSteps(c.steps);
+        while (!(targetTurn == c.turn && motionStep == c.playedStep)) {
+            ASSERT_LE(targetTurn, c.turn) << "play never shows that moment";
+            HandlePlayerKey('F');
+        }
+        const Shown played = WhatTheMapShows();
+
+        PlayerTest::TearDown();
+        PlayerTest::SetUp();
+        Start(FourTurns());
+        c.before();
+        ActivateControl(pauseToggle, 0, 0);  // playing
+        if (c.steps != 0) RequestPageSteps(c.steps);
+        RequestPageJumpStep(c.turn, c.step);
+        EXPECT_FALSE(ApplyPageRequests());
+        EXPECT_EQ(paused, 1);
+        EXPECT_EQ(WhatTheMapShows(), played);
+        EXPECT_EQ(CurrentPageView().step, c.playedStep);
+        // Play goes on from there as from the moment played.
+        HandlePlayerKey('F');
+        const Shown next = WhatTheMapShows();
+        PlayerTest::TearDown();
+        PlayerTest::SetUp();
+        Start(FourTurns());
+        if (c.steps != 0) SetHostedMotionSteps(c.steps);
+        while (!(targetTurn == c.turn && motionStep == c.playedStep)) HandlePlayerKey('F');
+        HandlePlayerKey('F');
+        EXPECT_EQ(WhatTheMapShows(), next) << "the pass after";
+        PlayerTest::TearDown();
+        PlayerTest::SetUp();
+    }
+}
+
+TEST_F(PageControlTest, StepsAndViewAreSetWithinThePlayersOwnLimits) {
+    struct StepsCase {
+        std::uint16_t asked;
+        std::uint16_t set;
+    };
+    for (const StepsCase& c : {StepsCase{10, 10}, StepsCase{7, 7}, StepsCase{0, 1}, StepsCase{500, 84}}) {
+        SCOPED_TRACE(c.asked);
+        Start(FourTurns());
+        RequestPageSteps(c.asked);
+        EXPECT_FALSE(ApplyPageRequests());
+        EXPECT_EQ(motionSteps, c.set);
+        EXPECT_EQ(CurrentPageView().steps, c.set);
+        // The knob stands where the slider leaves it for the same steps.
+        std::vector<std::uint8_t> requested;
+        for (int y = 168; y < 178; ++y) {
+            for (int x = 266; x < 316; ++x) requested.push_back(DrawnPixel(x, y));
+        }
+        stepsSlider.value = c.set;
+        DrawControl(&stepsSlider, false);
+        std::vector<std::uint8_t> slid;
+        for (int y = 168; y < 178; ++y) {
+            for (int x = 266; x < 316; ++x) slid.push_back(DrawnPixel(x, y));
+        }
+        EXPECT_EQ(requested, slid);
+        PlayerTest::TearDown();
+        PlayerTest::SetUp();
+    }
+
+    struct ViewCase {
+        std::int16_t x, y;
+        std::uint16_t scale;
+        std::uint16_t setScale;
+    };
+    const ViewCase views[] = {
+        {8000, 8000, 40, 40},         {-12000, 32767, 3, 3}, {0, 0, 0, 1}, {0, 0, MAX_VIEW_SCALE, MAX_VIEW_SCALE},
+        {0, 0, 1000, MAX_VIEW_SCALE},
+    };
+    Start(FourTurns());
+    for (const ViewCase& c : views) {
+        RequestPageView(c.x, c.y, c.scale);
+        EXPECT_FALSE(ApplyPageRequests());
+        EXPECT_EQ(ViewX, c.x);
+        EXPECT_EQ(ViewY, c.y);
+        EXPECT_EQ(ViewScale, c.setScale);
+        PageView view = CurrentPageView();
+        EXPECT_EQ(view.viewX, c.x);
+        EXPECT_EQ(view.viewScale, c.setScale);
+    }
+    // The most that zooming out with '-' leaves, from any scale the zoom leaves.
+    std::uint16_t most = 0;
+    for (std::uint16_t scale = 1; scale <= MAX_VIEW_SCALE; ++scale) {
+        ViewScale = scale;
+        for (int i = 0; i < 60; ++i) HandlePlayerKey('-');
+        EXPECT_LE(ViewScale, MAX_VIEW_SCALE);
+        if (ViewScale > most) most = ViewScale;
+    }
+    EXPECT_EQ(most, MAX_VIEW_SCALE);
+}
+
 TEST_F(PageControlTest, ThePageHearsOfTheViewOnlyWhenItChanged) {
     Start(FourTurns());
+    const std::int16_t x = ViewX;
+    auto view = [](std::uint16_t turn, bool paused, std::uint16_t step, std::int16_t viewX) {
+        return PageView{turn, 4, paused, step, DEFAULT_MOTION_STEPS, turn, viewX, ViewY, ViewScale};
+    };
     ShowPageView();
     ShowPageView();
     StepTo(2);
     ShowPageView();
     ActivateControl(pauseToggle, 0, 0);
     ShowPageView();
-    ASSERT_EQ(viewsShown.size(), 3u);
-    EXPECT_EQ(viewsShown[0], (PageView{1, 4, true}));
-    EXPECT_EQ(viewsShown[1], (PageView{2, 4, true}));
-    EXPECT_EQ(viewsShown[2], (PageView{2, 4, false}));
+    StepTo(3);  // a step of the motion while playing: no news
+    ShowPageView();
+    ViewX = 1234;
+    ShowPageView();
+    ActivateControl(pauseToggle, 0, 0);
+    ShowPageView();
+    ASSERT_EQ(viewsShown.size(), 5u);
+    EXPECT_EQ(viewsShown[0], view(1, true, 0, x));
+    EXPECT_EQ(viewsShown[1], view(2, true, 0, x));
+    EXPECT_EQ(viewsShown[2], view(2, false, 0, x));
+    EXPECT_EQ(viewsShown[3], view(2, false, 1, 1234));
+    EXPECT_EQ(viewsShown[4], view(2, true, 1, 1234));
 }
 
 TEST(WholeTurnsTest, AMovieCutInsideATurnKeepsTheTurnsBeforeIt) {
