@@ -9,9 +9,10 @@
 //
 // The player's code tells where the objects fall (ZatRaceObjects and
 // ZatObjectPlace in page_objects_exports.cpp, through map_view's one
-// map-to-screen transform); this file asks it when the page is told the
-// view changed, and a few times a second while it marks anything, for the
-// view that the player's own keys and mouse move.
+// map-to-screen transform); this file asks it whenever the page is told
+// of a new turn, moment or view, and at every frame while play runs and
+// something is marked (the player tells the page of play's moments only
+// by turn).
 'use strict';
 
 /* exported zatplayOverlay */
@@ -23,14 +24,14 @@ const zatplayOverlay = (function () {
   // ZatRaceObjects's numbers: a header, then so many numbers an object.
   const HEADER = 6;
   const OBJECT_NUMBERS = 6;
-  const CHECK_MS = 250;
 
   let module = null;
   let race = 0;
   let focus = null; // {kind, number, turn, centred}
   let drawn = ''; // what the marks were drawn for
   let mapShown = false; // the page has been told of the map: not the revision screen
-  let timer = 0;
+  let frame = 0;
+  let playing = false;
 
   function readObjects() {
     const at = module._ZatRaceObjects(race) / 4;
@@ -111,18 +112,27 @@ const zatplayOverlay = (function () {
   function centre(found) {
     focus.centred = true;
     const place = placeOf(focus.kind, focus.number);
-    if (place === null || typeof module._ZatPageView !== 'function') return;
-    module._ZatPageView(place.x, place.y, found.view[2]);
+    if (place === null) return;
+    // Asked after the player's call that told of the turn has returned: a
+    // request made inside it would be lost.
+    const asked = module;
+    setTimeout(() => {
+      if (asked === module) asked._ZatPageView(place.x, place.y, found.view[2]);
+    }, 0);
     document.body.dataset.focus = focus.kind + ' ' + focus.number;
   }
 
   function watch() {
-    clearInterval(timer);
-    timer = 0;
-    if (module !== null && (race !== 0 || focus !== null)) {
-      timer = setInterval(() => {
-        if (document.visibilityState === 'visible') redraw();
-      }, CHECK_MS);
+    const wanted = module !== null && playing && (race !== 0 || focus !== null);
+    if (!wanted) {
+      cancelAnimationFrame(frame);
+      frame = 0;
+    } else if (frame === 0) {
+      const next = () => {
+        redraw();
+        frame = requestAnimationFrame(next);
+      };
+      frame = requestAnimationFrame(next);
     }
   }
 
@@ -132,14 +142,17 @@ const zatplayOverlay = (function () {
     module = playerModule;
     drawn = '';
     mapShown = false;
+    playing = false;
     focus = null;
     document.body.dataset.focus = '';
     watch();
   }
 
-  // The page was told of a new turn, motion step or view.
-  function update() {
+  // The page was told of a new turn, moment of the motion or view.
+  function update(view) {
     mapShown = true;
+    playing = !view.paused;
+    watch();
     redraw();
   }
 

@@ -652,7 +652,7 @@
     playButton.title = view.paused ? 'Play (Space)' : 'Pause (Space)';
     playButton.setAttribute('aria-label', view.paused ? 'Play' : 'Pause');
     if (previous === null || view.turn !== previous.turn) zatplayStory.show(view.turn);
-    zatplayOverlay.update();
+    zatplayOverlay.update(view);
     if (me.scrubbing || (previous !== null && view.turn === previous.turn)) return;
     const quiet = previous === null || !view.paused || me.quietTurn !== null;
     if (me.quietTurn === view.turn) me.quietTurn = null;

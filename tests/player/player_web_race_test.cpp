@@ -144,4 +144,29 @@ TEST_F(PlayerWebRaceTest, TheRaceAndTheLastTurnSeenOutliveAReloadWhichOffersTheT
     EXPECT_TRUE(OfRace(notes["since"]["story"]["events"][0], RACE)) << "the race's events first here too";
 }
 
+TEST_F(PlayerWebRaceTest, AnEventsTapCentresTheMapOnItsObjectAndMarksIt) {
+    // Ship 41 of the race appears in turn 5.
+    const std::string tap = "#events button.event[data-kind=\"ship_appeared\"][data-number=\"41\"]";
+    json steps = Then(OpenAt(Movie("&turn=" + std::to_string(TURN) + "&race=" + std::to_string(RACE)), TURN),
+                      {{{"clickElement", tap}},
+                       {{"waitTurn", 5}, {"timeoutMs", 10000}},
+                       {{"pause", 800}},
+                       {{"note", "tapped"}},
+                       {{"canvas", PICTURE}}});
+    json result = Drive(steps);
+    ASSERT_TRUE(result.contains("notes"));
+    const json& tapped = result["notes"]["tapped"];
+    EXPECT_EQ(tapped["focus"], "ship 41");
+    const std::string picture = ReadWholeFile(PICTURE);
+    int focusMarks = 0;
+    for (const json& mark : tapped["overlay"]) {
+        if (mark["className"] != "focus") continue;
+        ++focusMarks;
+        const std::pair<int, int> pixel = PixelAt(tapped["layout"]["canvas"], mark["x"], mark["y"]);
+        EXPECT_EQ(pixel, std::make_pair(130, 100)) << "the view's centre";
+        EXPECT_TRUE(PictureColour(picture, pixel) == RaceRgbColour(RACE));
+    }
+    EXPECT_EQ(focusMarks, 1);
+}
+
 }  // namespace
