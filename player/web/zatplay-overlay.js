@@ -32,6 +32,7 @@ const zatplayOverlay = (function () {
   let mapShown = false; // the page has been told of the map: not the revision screen
   let frame = 0;
   let playing = false;
+  document.body.dataset.focus = '';
 
   function readObjects() {
     const at = module._ZatRaceObjects(race) / 4;
@@ -94,6 +95,12 @@ const zatplayOverlay = (function () {
 
   function redraw() {
     if (module === null || !mapShown) return;
+    if (race === 0 && focus === null) {
+      // Nothing to mark: the player is not asked at all.
+      if (drawn !== '') overlay.replaceChildren();
+      drawn = '';
+      return;
+    }
     const found = readObjects();
     if (focus !== null && !focus.centred && found.turn === focus.turn) centre(found);
     const key = JSON.stringify([race, focus, found.turn, found.step, found.view]);

@@ -64,6 +64,7 @@ const zatplayStory = (function () {
   // The race the page's address asked for (&race=N), for the first movie
   // it plays: the page's address follows the turn from then on.
   let linkedRace = new URLSearchParams(location.search).get('race');
+  document.body.dataset.race = '';
 
   // ---- Reading the story ----
 
@@ -544,11 +545,14 @@ const zatplayStory = (function () {
     const before = remembered();
     fillRaceChoice();
     zatplayOverlay.attach(module);
-    const given = linkedRace;
+    // A race the address names wins over the one remembered, and is
+    // remembered in its place; a number that names no race is ignored.
+    const valid = (race) => Number.isInteger(race) && race >= 0 && race <= story.raceCount;
+    const given = linkedRace === null || !/^\d+$/.test(linkedRace) ? null : Number(linkedRace);
     linkedRace = null;
-    const wanted = given !== null && /^\d+$/.test(given) ? Number(given) : Number(before.race) || 0;
-    setRace(wanted >= 0 && wanted <= story.raceCount ? wanted : 0);
-    if (given !== null) remember();
+    const kept = Number(before.race);
+    setRace(valid(given) ? given : valid(kept) ? kept : 0);
+    if (valid(given)) remember();
     drawChart();
     drawMarks();
     offerSince();
