@@ -60,31 +60,50 @@ const zatplayOverlay = (function () {
     return known === 1 ? { kind, number, x, y, column, row, inside: inside === 1 } : null;
   }
 
-  function mark(object, focused) {
-    const shape = document.createElementNS(
-      SVG,
-      object.kind === 'ship' && !focused ? 'rect' : 'ellipse',
-    );
-    const cx = object.column + 0.5;
-    const cy = object.row + 0.5;
+  // A mark's shape, centred on (0, 0): a ring round a planet, a box round
+  // a ship, a larger ring round the object in focus.
+  function newMark(kind, focused) {
+    const shape = document.createElementNS(SVG, kind === 'ship' && !focused ? 'rect' : 'ellipse');
+    const size = focused ? 8 : kind === 'ship' ? 4.5 : 3.5;
     if (shape.tagName === 'rect') {
-      shape.setAttribute('x', String(cx - 4.5));
-      shape.setAttribute('y', String(cy - 4.5));
-      shape.setAttribute('width', '9');
-      shape.setAttribute('height', '9');
+      for (const [name, value] of [
+        ['x', -size],
+        ['y', -size],
+        ['width', 2 * size],
+        ['height', 2 * size],
+      ])
+        shape.setAttribute(name, String(value));
     } else {
-      const r = focused ? 8 : 3.5;
-      shape.setAttribute('cx', String(cx));
-      shape.setAttribute('cy', String(cy));
-      shape.setAttribute('rx', String(r));
-      shape.setAttribute('ry', String(r));
+      for (const name of ['rx', 'ry']) shape.setAttribute(name, String(size));
     }
-    shape.classList.add(focused ? 'focus' : object.kind);
-    shape.dataset.kind = object.kind;
-    shape.dataset.number = String(object.number);
-    shape.dataset.column = String(object.column);
-    shape.dataset.row = String(object.row);
+    shape.classList.add(focused ? 'focus' : kind);
+    shape.dataset.kind = kind;
     return shape;
+  }
+
+  // The marks drawn, by "kind number" (the focus as "focus"): kept from
+  // one picture to the next, so that a moving ship moves its mark by one
+  // attribute.
+  let marks = new Map();
+
+  // The mark of the object at its pixel's centre.
+  function placeMark(object, focused, kept) {
+    const name = focused ? 'focus' : object.kind + ' ' + object.number;
+    let shape = marks.get(name);
+    if (shape === undefined || shape.dataset.kind !== object.kind)
+      shape = newMark(object.kind, focused);
+    const at = object.column + ',' + object.row;
+    if (shape.dataset.at !== at || shape.dataset.number !== String(object.number)) {
+      shape.dataset.at = at;
+      shape.dataset.number = String(object.number);
+      shape.dataset.column = String(object.column);
+      shape.dataset.row = String(object.row);
+      shape.setAttribute(
+        'transform',
+        'translate(' + (object.column + 0.5) + ' ' + (object.row + 0.5) + ')',
+      );
+    }
+    kept.set(name, shape);
   }
 
   // The focused object, when its pixel lies inside the map area.
@@ -97,21 +116,28 @@ const zatplayOverlay = (function () {
     if (module === null || !mapShown) return;
     if (race === 0 && focus === null) {
       // Nothing to mark: the player is not asked at all.
-      if (drawn !== '') overlay.replaceChildren();
+      if (marks.size > 0) overlay.replaceChildren();
+      marks = new Map();
       drawn = '';
       return;
     }
     const found = readObjects();
     if (focus !== null && !focus.centred && found.turn === focus.turn) centre(found);
-    const key = JSON.stringify([race, focus, found.turn, found.step, found.view]);
+    const key = [race, focus?.kind, focus?.number, found.turn, found.step, ...found.view].join();
     if (key === drawn) return;
     drawn = key;
-    const shapes = found.objects.map((o) => mark(o, false));
+    const kept = new Map();
+    for (const object of found.objects) placeMark(object, false, kept);
     if (focus !== null) {
       const object = focusedObject();
-      if (object !== null) shapes.push(mark(object, true));
+      if (object !== null) placeMark(object, true, kept);
     }
-    overlay.replaceChildren(...shapes);
+    for (const [name, shape] of marks) if (kept.get(name) !== shape) shape.remove();
+    // New marks go in; the focus stays on top.
+    for (const shape of kept.values()) if (shape.parentNode !== overlay) overlay.appendChild(shape);
+    const focused = kept.get('focus');
+    if (focused !== undefined && focused !== overlay.lastChild) overlay.appendChild(focused);
+    marks = kept;
   }
 
   // The map centred on the focused object, at the scale shown, once its
@@ -182,6 +208,7 @@ const zatplayOverlay = (function () {
     module = null;
     focus = null;
     drawn = '';
+    marks = new Map();
     mapShown = false;
     watch();
     overlay.replaceChildren();
