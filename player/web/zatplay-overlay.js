@@ -28,28 +28,41 @@ const zatplayOverlay = (function () {
   let module = null;
   let race = 0;
   let focus = null; // {kind, number, turn, centred}
-  let drawn = ''; // what the marks were drawn for
+  let drawn = null; // the numbers the marks were drawn for
+  let drawnFocus = '';
   let mapShown = false; // the page has been told of the map: not the revision screen
   let frame = 0;
   let playing = false;
   document.body.dataset.focus = '';
 
-  function readObjects() {
-    const at = module._ZatRaceObjects(race) / 4;
-    const heap = new Int32Array(module.HEAPU8.buffer);
-    const header = heap.subarray(at, at + HEADER);
-    const count = header[5];
+  // ZatRaceObjects's numbers, where the player keeps them until its next call.
+  function raceNumbers() {
+    const at = module._ZatRaceObjects(race);
+    const count = new Int32Array(module.HEAPU8.buffer, at, HEADER)[5];
+    return new Int32Array(module.HEAPU8.buffer, at, HEADER + count * OBJECT_NUMBERS);
+  }
+
+  function objectsIn(numbers) {
     const objects = [];
-    for (let i = 0; i < count; ++i) {
-      const o = at + HEADER + i * OBJECT_NUMBERS;
+    for (let o = HEADER; o < numbers.length; o += OBJECT_NUMBERS) {
       objects.push({
-        kind: KIND_NAMES[heap[o]],
-        number: heap[o + 1],
-        column: heap[o + 4],
-        row: heap[o + 5],
+        kind: KIND_NAMES[numbers[o]],
+        number: numbers[o + 1],
+        column: numbers[o + 4],
+        row: numbers[o + 5],
       });
     }
-    return { turn: header[0], step: header[1], view: [header[2], header[3], header[4]], objects };
+    return objects;
+  }
+
+  // The same marks at the same pixels, whatever the moment of the motion
+  // (numbers[1]), which changes at every picture of play.
+  function sameMarks(numbers, before) {
+    if (before === null || numbers.length !== before.length) return false;
+    for (let i = 0; i < numbers.length; ++i) {
+      if (i !== 1 && numbers[i] !== before[i]) return false;
+    }
+    return true;
   }
 
   // A planet or ship now: its place (quarter map units) and its pixel in
@@ -118,31 +131,32 @@ const zatplayOverlay = (function () {
       // Nothing to mark: the player is not asked at all.
       if (marks.size > 0) overlay.replaceChildren();
       marks = new Map();
-      drawn = '';
+      drawn = null;
       return;
     }
-    const found = readObjects();
-    if (focus !== null && !focus.centred && found.turn === focus.turn) centre(found);
-    const key = [race, focus?.kind, focus?.number, found.turn, found.step, ...found.view].join();
-    if (key === drawn) return;
-    drawn = key;
+    const numbers = raceNumbers();
+    if (focus !== null && !focus.centred && numbers[0] === focus.turn) centre(numbers[4]);
+    const focused = focus === null ? null : focusedObject();
+    const focusKey =
+      focus === null ? '' : [focus.kind, focus.number, focused?.column, focused?.row].join();
+    // Most pictures of play move no mark by a pixel: then nothing is touched.
+    if (focusKey === drawnFocus && sameMarks(numbers, drawn)) return;
+    drawn = numbers.slice();
+    drawnFocus = focusKey;
     const kept = new Map();
-    for (const object of found.objects) placeMark(object, false, kept);
-    if (focus !== null) {
-      const object = focusedObject();
-      if (object !== null) placeMark(object, true, kept);
-    }
+    for (const object of objectsIn(numbers)) placeMark(object, false, kept);
+    if (focused !== null) placeMark(focused, true, kept);
     for (const [name, shape] of marks) if (kept.get(name) !== shape) shape.remove();
     // New marks go in; the focus stays on top.
     for (const shape of kept.values()) if (shape.parentNode !== overlay) overlay.appendChild(shape);
-    const focused = kept.get('focus');
-    if (focused !== undefined && focused !== overlay.lastChild) overlay.appendChild(focused);
+    const focusMark = kept.get('focus');
+    if (focusMark !== undefined && focusMark !== overlay.lastChild) overlay.appendChild(focusMark);
     marks = kept;
   }
 
   // The map centred on the focused object, at the scale shown, once its
   // turn is shown (a ship's place is that turn's).
-  function centre(found) {
+  function centre(scale) {
     focus.centred = true;
     const place = placeOf(focus.kind, focus.number);
     if (place === null) return;
@@ -150,7 +164,7 @@ const zatplayOverlay = (function () {
     // request made inside it would be lost.
     const asked = module;
     setTimeout(() => {
-      if (asked === module) asked._ZatPageView(place.x, place.y, found.view[2]);
+      if (asked === module) asked._ZatPageView(place.x, place.y, scale);
     }, 0);
     document.body.dataset.focus = focus.kind + ' ' + focus.number;
   }
@@ -173,7 +187,7 @@ const zatplayOverlay = (function () {
 
   function attach(playerModule) {
     module = playerModule;
-    drawn = '';
+    drawn = null;
     mapShown = false;
     playing = false;
     focus = null;
@@ -207,7 +221,7 @@ const zatplayOverlay = (function () {
   function clear() {
     module = null;
     focus = null;
-    drawn = '';
+    drawn = null;
     marks = new Map();
     mapShown = false;
     watch();
