@@ -10,9 +10,10 @@
 // The player's code tells where the objects fall (ZatRaceObjects and
 // ZatObjectPlace in page_objects_exports.cpp, through map_view's one
 // map-to-screen transform); this file asks it whenever the page is told
-// of a new turn, moment or view, and at every frame while play runs and
-// something is marked (the player tells the page of play's moments only
-// by turn).
+// of a new turn, moment or view. While play runs the page is told only of
+// each turn, and the ships' marks hide: following the ships at every
+// picture cost the browser a third more than the player's own drawing
+// (the marks of a paused picture cost nothing while play runs).
 'use strict';
 
 /* exported zatplayOverlay */
@@ -31,8 +32,6 @@ const zatplayOverlay = (function () {
   let drawn = null; // the numbers the marks were drawn for
   let drawnFocus = '';
   let mapShown = false; // the page has been told of the map: not the revision screen
-  let frame = 0;
-  let playing = false;
   document.body.dataset.focus = '';
 
   // ZatRaceObjects's numbers, where the player keeps them until its next call.
@@ -169,43 +168,26 @@ const zatplayOverlay = (function () {
     document.body.dataset.focus = focus.kind + ' ' + focus.number;
   }
 
-  function watch() {
-    const wanted = module !== null && playing && (race !== 0 || focus !== null);
-    if (!wanted) {
-      cancelAnimationFrame(frame);
-      frame = 0;
-    } else if (frame === 0) {
-      const next = () => {
-        redraw();
-        frame = requestAnimationFrame(next);
-      };
-      frame = requestAnimationFrame(next);
-    }
-  }
-
   // ---- What the page and the story call ----
 
   function attach(playerModule) {
     module = playerModule;
     drawn = null;
     mapShown = false;
-    playing = false;
+    overlay.classList.remove('playing');
     focus = null;
     document.body.dataset.focus = '';
-    watch();
   }
 
   // The page was told of a new turn, moment of the motion or view.
   function update(view) {
     mapShown = true;
-    playing = !view.paused;
-    watch();
+    overlay.classList.toggle('playing', !view.paused);
     redraw();
   }
 
   function setRace(chosen) {
     race = chosen;
-    watch();
     redraw();
   }
 
@@ -214,7 +196,6 @@ const zatplayOverlay = (function () {
   function focusOn(kind, number, turn) {
     focus = { kind, number, turn, centred: false };
     document.body.dataset.focus = '';
-    watch();
     redraw();
   }
 
@@ -224,7 +205,6 @@ const zatplayOverlay = (function () {
     drawn = null;
     marks = new Map();
     mapShown = false;
-    watch();
     overlay.replaceChildren();
     document.body.dataset.focus = '';
   }

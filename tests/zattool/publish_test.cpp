@@ -318,7 +318,8 @@ TEST_F(PublishTest, WhatCannotBePublishedIsRefusedBeforeAnythingIsWritten) {
          "zattool: other/GAME1.zat: would be published as GAME1.zat, as game1.ZAT is; give each game once\n"},
         {{"publish", "--page-dir", "half", "site", "game1.ZAT"},
          1,
-         "zattool: half: holds no zatplay page: no zatplay-page.js, zatplay-story.js, zatplay.css nor zatplay.js\n"},
+         "zattool: half: holds no zatplay page: no zatplay-page.js, zatplay-story.js, zatplay.css, zatplay-overlay.js "
+         "nor zatplay.js\n"},
         {{"publish", "--page-dir", "page", "afile", "game1.ZAT"}, 1, "zattool: afile: not a folder\n"},
         {{"publish", "--page-dir", "page", "no/site", "game1.ZAT"}, 1, "zattool: no/site: No such file or directory\n"},
     };
