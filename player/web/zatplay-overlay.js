@@ -11,9 +11,9 @@
 // ZatObjectPlace in page_objects_exports.cpp, through map_view's one
 // map-to-screen transform); this file asks it whenever the page is told
 // of a new turn, moment or view. While play runs the page is told only of
-// each turn, and the ships' marks hide: following the ships at every
-// picture cost the browser a third more than the player's own drawing
-// (the marks of a paused picture cost nothing while play runs).
+// each turn, and the ships' marks hide: moving marks over the picture
+// while it plays cost the browser about a third of the player's own
+// drawing, however seldom they moved; marks that stay cost nothing.
 'use strict';
 
 /* exported zatplayOverlay */
