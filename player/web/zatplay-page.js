@@ -494,7 +494,13 @@
       notice.textContent = cutNotice(found);
       notice.hidden = false;
     }
-    zatplayStory.load(module, bytes, (turn) => jumpTo(turn));
+    zatplayStory.load(
+      module,
+      bytes,
+      (turn) => jumpTo(turn),
+      source === null ? name : new URL(source, location.href).href,
+      () => me.view && setAddress(me, me.view, false),
+    );
     module.FS.mkdir('/movie');
     module.FS.chdir('/movie');
     module.FS.writeFile(name, bytes);
@@ -643,7 +649,7 @@
   // game where the link is pasted.
   const MAX_STEPS = 84;
   const FIRST_VIEW = '8000,8000,40'; // the view the player starts with
-  const LINK_KEYS = ['movie', 'game', 'turn', 'step', 'steps', 'view'];
+  const LINK_KEYS = ['movie', 'game', 'turn', 'step', 'steps', 'view', 'race'];
   const NO_LINK = { turn: 0, step: null, steps: null, view: null };
 
   function wholeNumber(text, least, most) {
@@ -710,6 +716,7 @@
   function withParameters(url, first, picture) {
     const parameters = new URLSearchParams(first);
     for (const [key, value] of pictureParameters(picture)) parameters.set(key, value);
+    if (body.dataset.race) parameters.set('race', body.dataset.race);
     for (const [key, value] of otherParameters()) parameters.append(key, value);
     url.search = parameters.toString();
     url.hash = '';
@@ -886,6 +893,7 @@
     playButton.title = view.paused ? 'Play (Space)' : 'Pause (Space)';
     playButton.setAttribute('aria-label', view.paused ? 'Play' : 'Pause');
     if (previous === null || view.turn !== previous.turn) zatplayStory.show(view.turn);
+    zatplayOverlay.update(view);
     if (me.scrubbing) return;
     if (previous === null) {
       setAddress(me, view, false);

@@ -4,6 +4,14 @@
 // a chart of one of them over the whole movie; and marks on the timeline
 // where planets were captured and starbases destroyed.
 //
+// A player may follow one race (the story's choice, or &race=N in the
+// address): its events come first, its row is marked, and its planets and
+// ships are marked beside the picture (zatplay-overlay.js); a tap on an
+// event centres the map on its planet or ship. What a player follows and
+// the last turn they saw are remembered per game on the device
+// (localStorage, by the movie's address or name), so that a later visit
+// offers the turns since, with their events.
+//
 // The player's own code works the story out of the movie (ZatStory, in
 // page_story_exports.cpp), with the names and colours of the races as the
 // player shows them; this file only lays it out. The page hands it the
@@ -23,6 +31,8 @@ const zatplayStory = (function () {
   const marks = document.getElementById('marks');
   const pictureText = document.getElementById('picture-text');
   const stage = document.getElementById('stage');
+  const raceChoice = document.getElementById('race');
+  const sinceOffer = document.getElementById('since');
   const SVG = 'http://www.w3.org/2000/svg';
 
   // The recent events: the turn shown and the turns before it, newest
@@ -31,6 +41,9 @@ const zatplayStory = (function () {
   // at every turn); a race's resized minefields of a turn make one line.
   const RECENT_TURNS = 5;
   const EVENTS_SHOWN = 40;
+  // The turns since the last visit tell more of their events.
+  const SINCE_EVENTS_SHOWN = 100;
+  const STORAGE_PREFIX = 'zatplay.game:';
   const OWNERS = 16;
   // The events that the timeline marks.
   const MARKED_KINDS = ['planet_captured', 'starbase_destroyed'];
@@ -53,6 +66,15 @@ const zatplayStory = (function () {
   let expanded = new Set(); // the turns whose events are all told
   let anchor = null; // the event tapped, where it was: {key, top, until}
   let refocus = null; // the key of the event that had the focus when it was used
+  let followed = 0; // the race followed, 0 for none
+  let game = null; // the key the game is remembered by
+  let seen = 0; // the last turn seen on this visit and those before
+  let seenBefore = 0; // as the last visit left it
+  let sinceFrom = 0; // the first turn since the last visit, while those are told
+  // The race the page's address asked for (&race=N), for the first movie
+  // it plays: the page's address follows the turn from then on.
+  let linkedRace = new URLSearchParams(location.search).get('race');
+  document.body.dataset.race = '';
 
   // ---- Reading the story ----
 
@@ -270,20 +292,48 @@ const zatplayStory = (function () {
     return { items, told };
   }
 
+  // An event of the race followed: its own, or taken from it.
+  function isOfRace(item) {
+    const data = item.firstChild?.dataset;
+    return (
+      followed !== 0 &&
+      data !== undefined &&
+      (data.race === String(followed) || data.fromRace === String(followed))
+    );
+  }
+
   function showEvents(turn) {
     const items = [];
-    let room = EVENTS_SHOWN;
-    for (let t = turn; t >= 1 && t > turn - RECENT_TURNS && room > 0; --t) {
-      const these = turnItems(t, room);
-      room -= these.told;
-      if (t === turn) {
-        for (const item of these.items) item.classList.add('now');
-        if (these.items.length === 0) items.push(note('Nothing happened in turn ' + turn + '.'));
+    let heading = [];
+    if (sinceFrom > 0) {
+      // The turns since the last visit, in their order.
+      heading = [note(sinceText('Since your last visit: ', ''))];
+      heading[0].classList.add('since');
+      let room = SINCE_EVENTS_SHOWN;
+      for (let t = sinceFrom; t <= story.turns && room > 0; ++t) {
+        const these = turnItems(t, room);
+        room -= these.told;
+        if (t === turn) for (const item of these.items) item.classList.add('now');
+        items.push(...these.items);
       }
-      items.push(...these.items);
+    } else {
+      let room = EVENTS_SHOWN;
+      for (let t = turn; t >= 1 && t > turn - RECENT_TURNS && room > 0; --t) {
+        const these = turnItems(t, room);
+        room -= these.told;
+        if (t === turn) {
+          for (const item of these.items) item.classList.add('now');
+          if (these.items.length === 0) items.push(note('Nothing happened in turn ' + turn + '.'));
+        }
+        items.push(...these.items);
+      }
     }
     const hadFocus = eventList.contains(document.activeElement);
-    eventList.replaceChildren(...items);
+    // The race's events first, each part in its order.
+    const ofRace = items.filter(isOfRace);
+    for (const item of ofRace) item.classList.add('of-race');
+    const others = items.filter((item) => !isOfRace(item));
+    eventList.replaceChildren(...heading, ...ofRace, ...others);
     keepAnchor();
     if (refocus !== null && hadFocus) {
       const key = refocus;
@@ -344,7 +394,12 @@ const zatplayStory = (function () {
         cell.textContent = String(amount);
         if (value === MINEFIELDS) cell.title = holding(turn, race, MINE_UNITS) + ' mine units';
       }
-      if (!any) row.className = 'gone';
+      if (!any) row.classList.add('gone');
+      if (race === followed) {
+        row.classList.add('chosen');
+        row.dataset.chosen = 'true';
+        row.title = 'The race you follow';
+      }
       rows.push(row);
     }
     holdingsBody.replaceChildren(...rows);
@@ -491,6 +546,13 @@ const zatplayStory = (function () {
     if (nearest !== null && distance <= 24) jump(Number(nearest.dataset.turn));
   });
 
+  // The object an event is about, for the map to centre on.
+  function objectOf(kind) {
+    if (kind.startsWith('planet_') || kind.startsWith('starbase_')) return 'planet';
+    if (kind.startsWith('ship_')) return 'ship';
+    return null;
+  }
+
   // An event goes to its turn with the picture in view; keys keep their
   // focus on it (a click without a pointer: detail 0). "… and 5 more" tells
   // all of its turn's events, the focus on the first that was not told.
@@ -515,7 +577,82 @@ const zatplayStory = (function () {
     if (box.bottom <= 0 || box.top >= window.innerHeight) stage.scrollIntoView({ block: 'start' });
     // With keys, the focus follows the event into the list made anew.
     refocus = event.detail === 0 ? key : null;
-    jump(Number(button.dataset.turn));
+    const turn = Number(button.dataset.turn);
+    const object = objectOf(button.dataset.kind);
+    if (object !== null) zatplayOverlay.focusOn(object, Number(button.dataset.number), turn);
+    jump(turn);
+  });
+
+  // ---- The race followed, and the last visit ----
+
+  function remembered() {
+    try {
+      return JSON.parse(localStorage.getItem(STORAGE_PREFIX + game) || '{}') || {};
+    } catch {
+      return {}; // no storage here (a private window, a page from disk)
+    }
+  }
+
+  function remember() {
+    try {
+      localStorage.setItem(STORAGE_PREFIX + game, JSON.stringify({ race: followed, seen }));
+    } catch {
+      // Not remembered: the page works on without.
+    }
+  }
+
+  function fillRaceChoice() {
+    const options = [new Option('none', '0')];
+    for (let r = 1; r <= story.raceCount; ++r)
+      options.push(new Option(story.races[r].name, String(r)));
+    raceChoice.replaceChildren(...options);
+  }
+
+  function setRace(chosen) {
+    followed = chosen;
+    raceChoice.value = String(chosen);
+    document.body.dataset.race = chosen === 0 ? '' : String(chosen);
+    zatplayOverlay.setRace(chosen);
+    if (shownTurn >= 1) {
+      showEvents(shownTurn);
+      showHoldings(shownTurn);
+    }
+  }
+
+  raceChoice.addEventListener('change', () => {
+    raceChoice.blur();
+    setRace(Number(raceChoice.value));
+    remember();
+    onRace(followed);
+  });
+
+  // "turns 31–33" of the turns since the last visit, between the words.
+  function sinceText(before, after) {
+    const first = seenBefore + 1;
+    const turns =
+      first === story.turns ? 'turn ' + first : 'turns ' + first + '\u2013' + story.turns;
+    return before + turns + after;
+  }
+
+  function offerSince() {
+    const count = story.turns - seenBefore;
+    sinceOffer.hidden = seenBefore === 0 || count <= 0 || sinceFrom > 0;
+    if (sinceOffer.hidden) return;
+    sinceOffer.textContent =
+      count +
+      (count === 1 ? ' turn' : ' turns') +
+      ' since your last visit (' +
+      sinceText('', '') +
+      ') \u2014 show ' +
+      (count === 1 ? 'it' : 'them');
+  }
+
+  sinceOffer.addEventListener('click', () => {
+    sinceOffer.blur();
+    sinceFrom = seenBefore + 1;
+    offerSince();
+    if (shownTurn === sinceFrom) showEvents(shownTurn);
+    jump(sinceFrom);
   });
 
   for (const button of valueButtons) {
@@ -528,13 +665,35 @@ const zatplayStory = (function () {
 
   // ---- What the page calls ----
 
+  let onRace = () => {};
+
   // The movie's story, from its bytes (the whole turns the player plays);
-  // goTo(turn) is the page's jump.
-  function load(module, bytes, goTo) {
+  // goTo(turn) is the page's jump; the game is remembered by key (the
+  // movie's address or name), and raceChanged(race) hears of each choice.
+  function load(module, bytes, goTo, key, raceChanged = () => {}) {
     story = readStory(module, bytes);
     jump = goTo;
+    onRace = raceChanged;
+    if (game !== key) {
+      game = key;
+      seen = Number(remembered().seen) || 0;
+      seenBefore = seen;
+      sinceFrom = 0;
+    }
+    const before = remembered();
+    fillRaceChoice();
+    zatplayOverlay.attach(module);
+    // A race the address names wins over the one remembered, and is
+    // remembered in its place; a number that names no race is ignored.
+    const valid = (race) => Number.isInteger(race) && race >= 0 && race <= story.raceCount;
+    const given = linkedRace === null || !/^\d+$/.test(linkedRace) ? null : Number(linkedRace);
+    linkedRace = null;
+    const kept = Number(before.race);
+    setRace(valid(given) ? given : valid(kept) ? kept : 0);
+    if (valid(given)) remember();
     drawChart();
     drawMarks();
+    offerSince();
     if (shownTurn >= 1 && shownTurn <= story.turns) show(shownTurn);
   }
 
@@ -542,6 +701,11 @@ const zatplayStory = (function () {
   function show(turn) {
     if (!story || turn < 1 || turn > story.turns) return;
     shownTurn = turn;
+    if (turn < sinceFrom) sinceFrom = 0;
+    if (turn > seen) {
+      seen = turn;
+      remember();
+    }
     storyBox.hidden = false;
     storyBox.dataset.turn = String(turn);
     showEvents(turn);
@@ -590,6 +754,11 @@ const zatplayStory = (function () {
     holdingsBody.replaceChildren();
     chart.replaceChildren();
     marks.replaceChildren();
+    raceChoice.replaceChildren();
+    sinceOffer.hidden = true;
+    followed = 0;
+    document.body.dataset.race = '';
+    zatplayOverlay.clear();
   }
 
   return { load, show, clear };

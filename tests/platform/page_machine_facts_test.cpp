@@ -24,8 +24,9 @@ std::string PageFile(const std::string& path) {
 
 // The files of the page, with the facts each names.
 const char* const PAGE_FILES[] = {
-    "player/web/index.html",       "player/web/zatplay.css",  "player/web/zatplay-page.js",
-    "player/web/zatplay-story.js", "platform/web_backend.js", "platform/web_page_bridge.js",
+    "player/web/index.html",       "player/web/zatplay.css",        "player/web/zatplay-page.js",
+    "player/web/zatplay-story.js", "player/web/zatplay-overlay.js", "platform/web_backend.js",
+    "platform/web_page_bridge.js",
 };
 
 struct NamedFact {

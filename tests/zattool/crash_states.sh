@@ -38,7 +38,7 @@ crash_setup
     [ "$turn" = 5 ] && cp game1.ZAT ../game1.ZAT
   done
   head -c $(($(stat -c %s ../game1.ZAT) + 100)) game1.ZAT > ../torn.ZAT
-  mkdir ../page && for file in index.html zatplay-page.js zatplay-story.js zatplay.css favicon.svg zatplay.js; do
+  mkdir ../page && for file in index.html zatplay-page.js zatplay-story.js zatplay.css favicon.svg zatplay-overlay.js zatplay.js; do
     echo "// $file" > "../page/$file"
   done
 ) || { echo "could not record the sample game" >&2; exit 1; }

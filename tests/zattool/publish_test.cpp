@@ -500,8 +500,8 @@ TEST_F(PublishTest, WhatCannotBePublishedIsRefusedBeforeAnythingIsWritten) {
          "zattool: other/GAME1.zat: would be published as GAME1.zat, as game1.ZAT is; give each game once\n"},
         {{"publish", "--page-dir", "half", "site", "game1.ZAT"},
          1,
-         "zattool: half: holds no zatplay page: no zatplay-page.js, zatplay-story.js, zatplay.css, favicon.svg nor "
-         "zatplay.js\n"},
+         "zattool: half: holds no zatplay page: no zatplay-page.js, zatplay-story.js, zatplay.css, favicon.svg, "
+         "zatplay-overlay.js nor zatplay.js\n"},
         {{"publish", "--page-dir", "page", "--site-url", "example.org/games", "site", "game1.ZAT"},
          2,
          "zattool: example.org/games: --site-url takes the site's whole address, such as "

@@ -18,6 +18,11 @@ export default [
     languageOptions: { globals: { createZatplay: 'readonly', zatplayStory: 'readonly' } },
   },
   {
+    // zatplay-overlay.js gives zatplayOverlay to the story and the page.
+    files: ['player/web/zatplay-page.js', 'player/web/zatplay-story.js'],
+    languageOptions: { globals: { zatplayOverlay: 'readonly' } },
+  },
+  {
     // The player's side of the page: libraries that emscripten links into
     // the player's script, beside its Module, heaps and runtime helpers;
     // a library's own $names stand there without their $.

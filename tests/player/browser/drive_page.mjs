@@ -40,6 +40,8 @@
 //   {"clickElement": "#again"}                      an element of the page
 //   {"select": ["#speed", "10"]}                    a select's option chosen, as a user does
 //   {"tapPage": [x, y]}                             a finger's tap on the page at CSS pixel (x, y)
+//   {"select": ["#race", "3"]}                      a choice of a select element
+//   {"canvas": "shown.rgb"}                         the canvas now, as 320 x 200 RGB
 //   {"waitImage": "img[src='a.png']", "timeoutMs": 10000}  until that picture has loaded
 //   {"waitText": ["#new-turns", "text"], "timeoutMs": 10000}
 //        until the element shows and its text holds the text
@@ -51,10 +53,12 @@
 //                                                   "turn", "turns", "address", "notice", "newTurns", "help",
 //                                                   "images" (src, natural width), "layout", "story",
 //                                                   "turnText", "speed", "copied" (the last text the page
-//                                                   put on the clipboard)} now;
+//                                                   put on the clipboard), "race", "focus", "since", "overlay"} now;
 //                                                   story: {"turn", "events", "untold", "holdings", "marks"},
 //                                                   each event, count of events not shown, race row and mark
-//                                                   its data attributes and text (null off the player's page)
+//                                                   its data attributes and text (null off the player's page);
+//                                                   overlay: each mark's data attributes, class and centre
+//                                                   on the page (x, y)
 //   {"screenshot": "page.png"}                      for a person to look at
 //   and the pointer and touch steps of input_steps.mjs, the keyboard, axe
 //   and phone steps of access_steps.mjs.
@@ -334,6 +338,8 @@ async function runStep(page, step) {
     await page.select(step.select[0], step.select[1]);
   } else if (step.tapPage !== undefined) {
     await page.touchscreen.tap(step.tapPage[0], step.tapPage[1]);
+  } else if (step.canvas !== undefined) {
+    fs.writeFileSync(step.canvas, Buffer.from(await page.evaluate(canvasRgb), 'base64'));
   } else if (step.waitImage !== undefined) {
     await page.waitForFunction(
       (selector) => {
@@ -434,6 +440,18 @@ function pageNow() {
     turnText: shownText('turn-text'),
     speed: document.getElementById('speed')?.value ?? null,
     copied: window.drivenClipboard.at(-1) ?? null,
+    race: document.body.dataset.race ?? null,
+    focus: document.body.dataset.focus ?? null,
+    since: shownText('since'),
+    overlay: [...document.querySelectorAll('#overlay > *')].map((mark) => {
+      const r = mark.getBoundingClientRect();
+      return {
+        ...mark.dataset,
+        className: mark.getAttribute('class'),
+        x: r.left + r.width / 2,
+        y: r.top + r.height / 2,
+      };
+    }),
     // The story beside the picture, as the data its elements carry.
     story:
       document.getElementById('story') === null

@@ -37,6 +37,9 @@ if (!pageFolder || !moviePath) {
   process.exit(2);
 }
 const seconds = Number(secondsText || 10);
+// More of the page's link parameters for the movie's address, as
+// ZAT_BENCHMARK_LINK="&race=10" (the cost of a race's marks).
+const linkParameters = process.env.ZAT_BENCHMARK_LINK ?? '';
 const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
 // The page's files as they are, and as a server sends them with brotli.
@@ -235,7 +238,9 @@ try {
       },
     });
   });
-  await page.goto(`${server.url}/?movie=${encodeURIComponent(path.basename(moviePath))}`);
+  await page.goto(
+    `${server.url}/?movie=${encodeURIComponent(path.basename(moviePath))}${linkParameters}`,
+  );
   await page.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 30000 });
   await new Promise((resolve) => setTimeout(resolve, 1000));
   await page.keyboard.press('Enter'); // the revision screen: the first turn, paused

@@ -1,0 +1,172 @@
+// The race a player follows on the web page, in Debian's chromium: chosen
+// in the story or by &race=N, its events come first, its row is marked and
+// its planets and ships are marked over the picture at the pixels where
+// the player draws them, without a pixel of the picture changing; a tap on
+// an event centres the map on its object; the race and the last turn seen
+// are remembered across a reload, and a later visit offers the turns since.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "race_colours.h"
+#include "recorded_session.h"
+#include "test_support.h"
+#include "web_page_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+class PlayerWebRaceTest : public PlayerWebTest {};
+
+// A race of the sample game with planets and ships on the map at TURN,
+// and events in the turns before.
+constexpr int RACE = 3;
+constexpr int TURN = 6;
+constexpr char PICTURE[] = "plain.rgb";
+
+std::string Movie(const std::string& parameters = "") {
+    return std::string("/?movie=") + RECORDED_MOVIE + parameters;
+}
+
+// Opens the address and leaves the revision screen, then waits for the turn.
+json OpenAt(const std::string& address, int turn) {
+    return {{{"open", address}},
+            {{"waitState", "running"}},
+            {{"pause", 1500}},
+            {{"key", "Enter"}},
+            {{"waitTurn", turn}, {"timeoutMs", 10000}},
+            {{"pause", 400}}};
+}
+
+bool OfRace(const json& event, int race) {
+    const std::string r = std::to_string(race);
+    return event.value("race", "") == r || event.value("fromRace", "") == r;
+}
+
+// The picture's pixel under a point of the page.
+std::pair<int, int> PixelAt(const json& canvas, double x, double y) {
+    return {static_cast<int>(std::floor((x - canvas["left"].get<double>()) * 320 / canvas["width"].get<double>())),
+            static_cast<int>(std::floor((y - canvas["top"].get<double>()) * 200 / canvas["height"].get<double>()))};
+}
+
+RgbColour PictureColour(const std::string& rgb, std::pair<int, int> pixel) {
+    const std::size_t at = (static_cast<std::size_t>(pixel.second) * 320 + pixel.first) * 3;
+    return {static_cast<std::uint8_t>(rgb[at]), static_cast<std::uint8_t>(rgb[at + 1]),
+            static_cast<std::uint8_t>(rgb[at + 2])};
+}
+
+bool operator==(const RgbColour& a, const RgbColour& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+TEST_F(PlayerWebRaceTest, ARacePickedHasItsEventsFirstItsRowMarkedAndItsObjectsRingedWhereTheyAreDrawn) {
+    struct Case {
+        const char* name;
+        PageViewport viewport;
+    };
+    const Case cases[] = {{"desktop", {}}, {"phone", {390, 844, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json steps = Then(OpenAt(Movie("&turn=" + std::to_string(TURN)), TURN),
+                          {{{"note", "none"}},
+                           {{"canvas", PICTURE}},
+                           {{"select", {"#race", std::to_string(RACE)}}},
+                           {{"pause", 400}},
+                           {{"note", "picked"}},
+                           // The picture as it was (in either phase of the blink).
+                           {{"matchPicture", {PICTURE}}, {"timeoutMs", 5000}}});
+        json result = Drive(steps, c.viewport);
+        ASSERT_TRUE(result.contains("notes"));
+        const json& none = result["notes"]["none"];
+        const json& picked = result["notes"]["picked"];
+        EXPECT_EQ(none["race"], "");
+        EXPECT_EQ(none["overlay"], json::array());
+        EXPECT_EQ(picked["race"], std::to_string(RACE));
+        EXPECT_NE(picked["address"].get<std::string>().find("&race=" + std::to_string(RACE)), std::string::npos);
+        EXPECT_EQ(result.value("matched", false), true) << "the overlay changes no pixel of the picture";
+
+        // The race's events first, then the others, each in the story's order.
+        const json& events = picked["story"]["events"];
+        std::size_t ofRace = 0;
+        while (ofRace < events.size() && OfRace(events[ofRace], RACE)) ++ofRace;
+        EXPECT_GT(ofRace, 0u);
+        for (std::size_t i = ofRace; i < events.size(); ++i) EXPECT_FALSE(OfRace(events[i], RACE)) << events[i];
+        for (const json& row : picked["story"]["holdings"]) {
+            EXPECT_EQ(row.contains("chosen"), row["race"] == std::to_string(RACE)) << row;
+        }
+
+        // Each mark's centre on the picture's pixel of its object, where
+        // the picture has the race's colour.
+        const std::string picture = ReadWholeFile(PICTURE);
+        const json& canvas = picked["layout"]["canvas"];
+        std::set<std::string> kinds;
+        for (const json& mark : picked["overlay"]) {
+            SCOPED_TRACE(mark.dump());
+            kinds.insert(mark["kind"].get<std::string>());
+            const std::pair<int, int> pixel = PixelAt(canvas, mark["x"], mark["y"]);
+            EXPECT_EQ(pixel, std::make_pair(std::stoi(mark["column"].get<std::string>()),
+                                            std::stoi(mark["row"].get<std::string>())));
+            EXPECT_TRUE(PictureColour(picture, pixel) == RaceRgbColour(RACE));
+        }
+        EXPECT_EQ(kinds, (std::set<std::string>{"planet", "ship"}));
+    }
+}
+
+TEST_F(PlayerWebRaceTest, TheRaceAndTheLastTurnSeenOutliveAReloadWhichOffersTheTurnsSince) {
+    constexpr int LAST_SEEN = 4;
+    json steps = Then(OpenAt(Movie("&turn=" + std::to_string(LAST_SEEN) + "&race=" + std::to_string(RACE)), LAST_SEEN),
+                      {{{"note", "first"}}});
+    // The same browser comes back to the game, the address without race.
+    steps = Then(steps, Then(OpenAt(Movie(), 1), {{{"note", "again"}},
+                                                  {{"clickElement", "#since"}},
+                                                  {{"waitTurn", LAST_SEEN + 1}, {"timeoutMs", 10000}},
+                                                  {{"note", "since"}}}));
+    json result = Drive(steps);
+    ASSERT_TRUE(result.contains("notes"));
+    const json& notes = result["notes"];
+    EXPECT_EQ(notes["first"]["since"], "") << "a first visit offers nothing";
+    EXPECT_EQ(notes["again"]["race"], std::to_string(RACE));
+    EXPECT_EQ(notes["again"]["since"], std::to_string(RECORDED_TURNS - LAST_SEEN) +
+                                           " turns since your last visit (turns " + std::to_string(LAST_SEEN + 1) +
+                                           "\u2013" + std::to_string(RECORDED_TURNS) + ") \u2014 show them");
+    // Taken: the first of those turns, and the events of them all.
+    EXPECT_EQ(notes["since"]["since"], "");
+    std::set<int> turns;
+    for (const json& e : notes["since"]["story"]["events"]) turns.insert(std::stoi(e["turn"].get<std::string>()));
+    ASSERT_FALSE(turns.empty());
+    EXPECT_EQ(*turns.begin(), LAST_SEEN + 1);
+    EXPECT_EQ(*turns.rbegin(), RECORDED_TURNS);
+    EXPECT_TRUE(OfRace(notes["since"]["story"]["events"][0], RACE)) << "the race's events first here too";
+}
+
+TEST_F(PlayerWebRaceTest, AnEventsTapCentresTheMapOnItsObjectAndMarksIt) {
+    // Ship 41 of the race appears in turn 5.
+    const std::string tap = "#events button.event[data-kind=\"ship_appeared\"][data-number=\"41\"]";
+    json steps = Then(OpenAt(Movie("&turn=" + std::to_string(TURN) + "&race=" + std::to_string(RACE)), TURN),
+                      {{{"clickElement", tap}},
+                       {{"waitTurn", 5}, {"timeoutMs", 10000}},
+                       {{"pause", 800}},
+                       {{"note", "tapped"}},
+                       {{"canvas", PICTURE}}});
+    json result = Drive(steps);
+    ASSERT_TRUE(result.contains("notes"));
+    const json& tapped = result["notes"]["tapped"];
+    EXPECT_EQ(tapped["focus"], "ship 41");
+    const std::string picture = ReadWholeFile(PICTURE);
+    int focusMarks = 0;
+    for (const json& mark : tapped["overlay"]) {
+        if (mark["className"] != "focus") continue;
+        ++focusMarks;
+        const std::pair<int, int> pixel = PixelAt(tapped["layout"]["canvas"], mark["x"], mark["y"]);
+        EXPECT_EQ(pixel, std::make_pair(130, 100)) << "the view's centre";
+        EXPECT_TRUE(PictureColour(picture, pixel) == RaceRgbColour(RACE));
+    }
+    EXPECT_EQ(focusMarks, 1);
+}
+
+}  // namespace
