@@ -22,6 +22,8 @@ namespace {
 
 ShortString revisionPromptText = "Hit <CR>";
 
+std::uint16_t knownTurnCount = 0;
+
 int argumentCount = 0;
 const char* const* argumentList = nullptr;
 
@@ -120,6 +122,10 @@ std::string_view MovieNameFromArguments(int count, const char* const* arguments)
     return name;
 }
 
+void SetKnownTurnCount(std::uint16_t turns) {
+    knownTurnCount = turns;
+}
+
 bool FileExists(const std::string& name) {
     return DosFileOpenable(name, DosAccess::READ_ONLY);
 }
@@ -160,8 +166,12 @@ void StartPlayer() {
     ShowRevisionScreen();
 
     turnsRead = 1;
-    StepTo(TURN_COUNT);
-    turnSlider.limit = turnsRead;
+    if (knownTurnCount == 0) {
+        StepTo(TURN_COUNT);
+        turnSlider.limit = turnsRead;
+    } else {
+        turnSlider.limit = static_cast<std::uint16_t>(knownTurnCount + 1);  // as the count leaves it
+    }
     StepTo(TURN_FIRST);
 
     MouseHide();
@@ -181,6 +191,7 @@ void ResetPlayerStart() {
     movieRevision = ShortString();
     std::memset(raceNames, 0, sizeof raceNames);
     backBufferChoice = true;
+    knownTurnCount = 0;
     argumentCount = 0;
     argumentList = nullptr;
 }
