@@ -194,12 +194,17 @@
       progress.max = expected;
       progress.value = received;
     }
+    // A movie that plays while it arrives tells it under the picture.
+    if (panel.hidden && player?.arrival && !player.arrival.settled) {
+      notice.textContent = message.textContent;
+      notice.hidden = false;
+    }
   }
 
   // The bytes of a stream, or null once they pass the limit (the stream is
   // then cancelled, so that the browser neither keeps nor fetches more).
-  // counted(bytes) hears of every piece.
-  async function readLimited(stream, counted) {
+  // counted(bytes) hears of every piece, and heard(piece) gets it.
+  async function readLimited(stream, counted, heard = () => {}) {
     const reader = stream.getReader();
     const chunks = [];
     let received = 0;
@@ -213,6 +218,7 @@
       }
       chunks.push(value);
       counted(received);
+      heard(value);
     }
     const bytes = new Uint8Array(received);
     let offset = 0;
@@ -235,10 +241,11 @@
     });
   }
 
-  // The response's bytes, read as they arrive (unpacked when packed), or
-  // null when the movie is larger than the limit: refused at once when
-  // Content-Length says so, else as soon as the bytes counted pass it.
-  async function readMovie(response, name, packed) {
+  // The response's bytes, read as they arrive (unpacked when packed, each
+  // piece to heard as it comes), or null when the movie is larger than the
+  // limit: refused at once when Content-Length says so, else as soon as the
+  // bytes counted pass it.
+  async function readMovie(response, name, packed, heard) {
     const length = response.headers.get('Content-Length');
     const expected = length !== null && /^\d+$/.test(length) ? Number(length) : null;
     if (response.body === null) return new Uint8Array(0);
@@ -251,14 +258,109 @@
     const told = (received) =>
       showProgress(name, received, expected !== null && received <= expected ? expected : null);
     showProgress(name, 0, expected);
-    if (!packed) return readLimited(response.body, told);
+    if (!packed) return readLimited(response.body, told, heard);
     return readLimited(
       response.body.pipeThrough(counting(told)).pipeThrough(new DecompressionStream('gzip')),
       () => {},
+      heard,
     );
   }
 
+  // ---- A movie that plays while it arrives ----
+
+  // The game's description beside its movie (zattool publish writes
+  // NAME.json beside NAME.ZAT and NAME.ZAT.gz): {turns, bytes}, the movie's
+  // whole turns and the bytes they take, or null when there is none, it
+  // cannot be read, or it says what no movie of this page can be.
+  async function fetchDescription(url, signal) {
+    if (!/\.zat(\.gz)?$/i.test(url.pathname)) return null;
+    const address = new URL(url.href);
+    address.pathname = url.pathname.replace(/\.zat(\.gz)?$/i, '.json');
+    try {
+      const response = await fetch(address.href, { signal });
+      if (!response.ok) return null;
+      const { turns, bytes } = await response.json();
+      if (!Number.isInteger(turns) || turns < 1 || turns > 65533) return null;
+      if (!Number.isInteger(bytes) || bytes < 1 || bytes > MOVIE_SIZE_LIMIT) return null;
+      return { turns, bytes };
+    } catch {
+      return null;
+    }
+  }
+
+  // The bytes of a movie from an address as they come, and the player's
+  // file that they go on into: {file, length, limit, waits, ended} once a
+  // player reads it. The player's reads past its end wait (web_file.js)
+  // until more has come, or the file is whole.
+  function arrivingMovie(described) {
+    return {
+      described,
+      pieces: [],
+      received: 0,
+      file: null,
+      waits: [],
+      ended: false,
+      settled: false, // the whole movie came and was found as described, or not
+    };
+  }
+
+  function wakeReaders(arrival, more) {
+    const waits = arrival.waits;
+    arrival.waits = [];
+    for (const wake of waits) wake(more);
+  }
+
+  // A piece of the movie came: onto the player's file, up to the bytes the
+  // description counts (what comes past them is new turns, offered later).
+  function movieArrived(arrival, piece) {
+    arrival.pieces.push(piece);
+    arrival.received += piece.length;
+    if (arrival.file !== null) writeArrived(arrival.file, piece);
+    wakeReaders(arrival, true);
+  }
+
+  function writeArrived(file, piece) {
+    const part = piece.subarray(0, Math.max(0, file.limit - file.length));
+    if (part.length === 0) return;
+    file.module.FS.write(file.stream, part, 0, part.length, file.length);
+    file.length += part.length;
+  }
+
+  // The player's file, with what has come so far.
+  function openArriving(arrival, module, name) {
+    module.FS.writeFile(name, new Uint8Array(0));
+    arrival.file = {
+      module,
+      node: module.FS.lookupPath(name).node,
+      stream: module.FS.open(name, 'r+'),
+      length: 0,
+      limit: arrival.described.bytes,
+    };
+    for (const piece of arrival.pieces) writeArrived(arrival.file, piece);
+  }
+
+  // For web_file.js: a promise for the player's read at the end of the
+  // arriving file (true once more came, false once nothing more will);
+  // null for any other file, or once the file has all its bytes.
+  function fileArrival(arrival, node) {
+    const file = arrival.file;
+    if (file === null || node !== file.node || arrival.ended || file.length >= file.limit) {
+      return null;
+    }
+    return new Promise((resolve) => arrival.waits.push(resolve));
+  }
+
+  // Nothing more comes: the player's waiting reads go on with what is there.
+  function endArrival(arrival) {
+    arrival.ended = true;
+    wakeReaders(arrival, false);
+  }
+
   // movie: the address as the page's own address gives it (relative to it).
+  // With the game's description the player starts on the first bytes, its
+  // turn slider from the description's turns, and reads on as the rest
+  // comes; without one, or when the movie turns out other than described,
+  // it plays once the whole movie is there.
   async function fetchAndPlay(movie, turn) {
     endPlayer();
     const url = new URL(movie, location.href);
@@ -267,10 +369,23 @@
     document.title = name;
     showPanel('Loading ' + name + ' \u2026', [], false);
     prepareNextPlayer(); // the player's code gets ready while the movie comes
+    const cancel = new AbortController();
+    const description = fetchDescription(url, cancel.signal);
+    let arrival = null;
+    let me = null; // the player that plays the movie as it arrives
     let bytes;
+    const failed = (text) => {
+      cancel.abort();
+      if (arrival !== null) {
+        endPlayer();
+        endArrival(arrival);
+      }
+      waitForMovie(text);
+    };
     try {
-      const response = await fetch(url.href);
+      const response = await fetch(url.href, { signal: cancel.signal });
       if (!response.ok) {
+        cancel.abort();
         waitForMovie(
           'Cannot load the movie ' +
             url.href +
@@ -280,16 +395,72 @@
         );
         return;
       }
-      bytes = await readMovie(response, name, isPacked(name));
+      const reading = readMovie(response, name, isPacked(name), (piece) => {
+        if (arrival !== null) movieArrived(arrival, piece);
+      });
+      // A movie too large is refused before anything plays.
+      const described = await Promise.race([description, reading.then(() => null)]);
+      if (described !== null && body.dataset.state === 'loading' && player === null) {
+        arrival = arrivingMovie(described);
+        me = play(unpackedName(name), null, movie, turn, false, arrival);
+      }
+      bytes = await reading;
     } catch (error) {
-      waitForMovie('Cannot load the movie ' + url.href + ': ' + error.message);
+      if (me !== null && me !== player) return; // another movie meanwhile
+      failed('Cannot load the movie ' + url.href + ': ' + error.message);
       return;
     }
+    if (me !== null && me !== player) return;
     if (bytes === null) {
-      waitForMovie(tooLargeText(name));
+      failed(tooLargeText(name));
       return;
     }
-    play(unpackedName(name), bytes, movie, turn);
+    if (me === null) {
+      cancel.abort(); // the description, if it still comes
+      play(unpackedName(name), bytes, movie, turn);
+      return;
+    }
+    movieWhole(me, arrival, bytes);
+  }
+
+  // The whole movie has come to a player that started on its first bytes:
+  // it goes on if the movie is what its description said (those bytes its
+  // whole turns, each read as the whole movie gives it); else it ends, and
+  // the movie plays as one without a description, at the turn shown.
+  async function movieWhole(me, arrival, bytes) {
+    const described = arrival.described;
+    prepareNextPlayer();
+    let found = null;
+    try {
+      const spare = await nextPlayer.ready;
+      if (bytes.length >= described.bytes)
+        found = wholeTurns(spare, bytes.subarray(0, described.bytes));
+    } catch {
+      // No spare player: the movie plays anew below, and says why.
+    }
+    if (me !== player) return;
+    arrival.settled = true;
+    const fits = found !== null && found.whole && found.turns === described.turns;
+    if (!fits || me.endedEarly) {
+      const ended = me.endedEarly;
+      if (fits) {
+        showEnd(me, ended.code, ended.reason);
+        return;
+      }
+      const view = me.view;
+      endPlayer();
+      endArrival(arrival);
+      play(me.name, bytes, me.source, view ? view.turn : me.startTurn, view !== null);
+      return;
+    }
+    endArrival(arrival);
+    notice.hidden = true;
+    lastMovie.bytes = bytes;
+    zatplayStory.load(me.module, bytes.subarray(0, described.bytes), (turn) => jumpTo(turn));
+    if (me.view) zatplayStory.show(me.view.turn);
+    watchForTurns(me, bytes);
+    if (bytes.length > described.bytes && me.view)
+      offerTurns(me, wholeTurns(me.module, bytes).turns);
   }
 
   // A file's size is known before it is read: one too large is never read.
@@ -334,6 +505,7 @@
           console.warn(line);
         },
         onPlayerView: (view) => session.serve?.onView(view),
+        fileArrival: (node) => session.serve?.fileArrival(node) ?? null,
         onExit: (code) => session.serve?.end(code, null),
         onAbort: (reason) => session.serve?.end(null, String(reason)),
       }),
@@ -352,6 +524,8 @@
     const old = player;
     player = null;
     old.forgotten = true;
+    // A read that waits for the movie's bytes ends (and the player with it).
+    if (old.arrival) endArrival(old.arrival);
     if (!old.ended && old.module) {
       old.module._ZatPageEnd();
     } else if (!old.ended) {
@@ -385,9 +559,26 @@
     return 'This movie ends inside turn ' + (found.turns + 1) + '; ' + shown + '.';
   }
 
+  // The player's end, told on the panel.
+  function showEnd(me, code, reason) {
+    player = null;
+    zatplayStory.clear();
+    delete body.dataset.turn;
+    delete body.dataset.turns;
+    if (code === null) {
+      showPanel('The player stopped: ' + reason, me.lines);
+    } else {
+      showPanel('The player ended with exit code ' + code + '.', me.lines);
+      body.dataset.exitCode = String(code);
+    }
+    setState('ended');
+  }
+
   // passRevision: the player of a movie already shown goes on at once,
   // past its revision screen (as any key leaves it), at startTurn.
-  async function play(givenName, givenBytes, source, startTurn, passRevision = false) {
+  // arrival: the movie is still arriving (givenBytes null), see
+  // arrivingMovie; the player is returned at once, before it starts.
+  function play(givenName, givenBytes, source, startTurn, passRevision = false, arrival = null) {
     const name = playerName(givenName);
     prepareNextPlayer();
     const session = nextPlayer;
@@ -402,7 +593,16 @@
       ended: false,
       forgotten: false,
       module: null,
+      arrival,
+      endedEarly: null,
+      lines: session.lines,
     };
+    startPlay(me, session, givenBytes, passRevision);
+    return me;
+  }
+
+  async function startPlay(me, session, givenBytes, passRevision) {
+    const { name, source, startTurn, arrival } = me;
     const previousExit = lastExit;
     let exited;
     lastExit = new Promise((resolve) => {
@@ -424,19 +624,16 @@
       me.ended = true;
       exited();
       if (me.forgotten) return;
-      player = null;
-      zatplayStory.clear();
-      delete body.dataset.turn;
-      delete body.dataset.turns;
-      if (code === null) {
-        showPanel('The player stopped: ' + reason, session.lines);
-      } else {
-        showPanel('The player ended with exit code ' + code + '.', session.lines);
-        body.dataset.exitCode = String(code);
+      // Before the whole movie has come the end may be the movie's (other
+      // than described): told once that is known.
+      if (arrival !== null && !arrival.settled) {
+        me.endedEarly = { code, reason };
+        return;
       }
-      setState('ended');
+      showEnd(me, code, reason);
     };
     me.onView = (view) => showView(me, view);
+    me.fileArrival = (node) => (arrival === null ? null : fileArrival(arrival, node));
     session.serve = me;
     let module;
     try {
@@ -452,17 +649,22 @@
       exited();
       return;
     }
-    let bytes = givenBytes;
-    const found = wholeTurns(module, bytes);
-    if (!found.whole) {
-      bytes = bytes.subarray(0, found.end);
-      notice.textContent = cutNotice(found);
-      notice.hidden = false;
-    }
-    zatplayStory.load(module, bytes, (turn) => jumpTo(turn));
     module.FS.mkdir('/movie');
     module.FS.chdir('/movie');
-    module.FS.writeFile(name, bytes);
+    if (arrival === null) {
+      let bytes = givenBytes;
+      const found = wholeTurns(module, bytes);
+      if (!found.whole) {
+        bytes = bytes.subarray(0, found.end);
+        notice.textContent = cutNotice(found);
+        notice.hidden = false;
+      }
+      zatplayStory.load(module, bytes, (turn) => jumpTo(turn));
+      module.FS.writeFile(name, bytes);
+    } else {
+      module._ZatPageKnowTurns(arrival.described.turns);
+      openArriving(arrival, module, name);
+    }
     setState('running');
     try {
       module.callMain([name]);
@@ -470,7 +672,7 @@
       // The player's end, or its stop, comes by onExit and onAbort.
     }
     if (passRevision && !me.ended) module._ZatPageJump(startTurn);
-    watchForTurns(me, givenBytes);
+    if (arrival === null) watchForTurns(me, givenBytes);
   }
 
   // ---- Turns published since ----
@@ -858,7 +1060,12 @@
     scrubber.blur();
   });
 
-  again.addEventListener('click', () => play(lastMovie.name, lastMovie.bytes, lastMovie.source, 0));
+  // A movie that never came whole comes again.
+  again.addEventListener('click', () =>
+    lastMovie.bytes === null
+      ? fetchAndPlay(lastMovie.source, 0)
+      : play(lastMovie.name, lastMovie.bytes, lastMovie.source, 0),
+  );
   picker.addEventListener('change', () => {
     playFile(picker.files[0]);
     picker.value = '';
