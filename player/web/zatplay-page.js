@@ -288,18 +288,19 @@
     }
   }
 
-  // The bytes of a movie from an address as they come, and the player's
-  // file that they go on into: {file, length, limit, waits, ended} once a
-  // player reads it. The player's reads past its end wait (web_file.js)
-  // until more has come, or the file is whole.
-  function arrivingMovie(described) {
+  // The bytes of a movie from an address as they come, its description once
+  // it is known to have one, and the player's file that they go on into
+  // once a player reads it. The player's reads past the file's end wait
+  // (web_file.js) until more has come, or the file is whole.
+  function arrivingMovie() {
     return {
-      described,
+      described: null,
       pieces: [],
       received: 0,
       file: null,
       waits: [],
       ended: false,
+      unused: false,
       settled: false, // the whole movie came and was found as described, or not
     };
   }
@@ -313,6 +314,7 @@
   // A piece of the movie came: onto the player's file, up to the bytes the
   // description counts (what comes past them is new turns, offered later).
   function movieArrived(arrival, piece) {
+    if (arrival.unused) return;
     arrival.pieces.push(piece);
     arrival.received += piece.length;
     if (arrival.file !== null) writeArrived(arrival.file, piece);
@@ -371,15 +373,13 @@
     prepareNextPlayer(); // the player's code gets ready while the movie comes
     const cancel = new AbortController();
     const description = fetchDescription(url, cancel.signal);
-    let arrival = null;
+    const arrival = arrivingMovie();
     let me = null; // the player that plays the movie as it arrives
     let bytes;
     const failed = (text) => {
       cancel.abort();
-      if (arrival !== null) {
-        endPlayer();
-        endArrival(arrival);
-      }
+      if (me !== null) endPlayer();
+      endArrival(arrival);
       waitForMovie(text);
     };
     try {
@@ -395,14 +395,17 @@
         );
         return;
       }
-      const reading = readMovie(response, name, isPacked(name), (piece) => {
-        if (arrival !== null) movieArrived(arrival, piece);
-      });
+      const reading = readMovie(response, name, isPacked(name), (piece) =>
+        movieArrived(arrival, piece),
+      );
       // A movie too large is refused before anything plays.
       const described = await Promise.race([description, reading.then(() => null)]);
       if (described !== null && body.dataset.state === 'loading' && player === null) {
-        arrival = arrivingMovie(described);
+        arrival.described = described;
         me = play(unpackedName(name), null, movie, turn, false, arrival);
+      } else {
+        arrival.unused = true; // the whole movie plays: its pieces need not wait here too
+        arrival.pieces = [];
       }
       bytes = await reading;
     } catch (error) {
@@ -618,7 +621,10 @@
     delete body.dataset.exitCode;
     setState('loading');
     document.title = name;
-    notice.hidden = true;
+    // A movie that plays while it arrives tells under the picture how much
+    // has come (showProgress goes on telling).
+    notice.textContent = message.textContent;
+    notice.hidden = arrival === null;
     me.end = (code, reason) => {
       if (me.ended) return;
       me.ended = true;

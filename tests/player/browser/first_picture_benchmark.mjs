@@ -49,7 +49,9 @@ if (onlyAt >= 0) {
 }
 const [pageFolder, ...movies] = args;
 if (!pageFolder || movies.length === 0) {
-  console.error('usage: node first_picture_benchmark.mjs <page folder> <movie.ZAT>... [--runs N] [--only desktop|phone] [--plain]');
+  console.error(
+    'usage: node first_picture_benchmark.mjs <page folder> <movie.ZAT>... [--runs N] [--only desktop|phone] [--plain]',
+  );
   process.exit(2);
 }
 
@@ -177,10 +179,12 @@ const median = (values) => {
 const seconds = (ms) => (ms === null ? '   -  ' : (ms / 1000).toFixed(2).padStart(6) + ' s');
 
 const pageFiles = new Map(
-  fs.readdirSync(pageFolder).map((file) => [
-    '/' + file,
-    zlib.gzipSync(fs.readFileSync(path.join(pageFolder, file)), { level: 9 }),
-  ]),
+  fs
+    .readdirSync(pageFolder)
+    .map((file) => [
+      '/' + file,
+      zlib.gzipSync(fs.readFileSync(path.join(pageFolder, file)), { level: 9 }),
+    ]),
 );
 pageFiles.set('/', pageFiles.get('/index.html'));
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
