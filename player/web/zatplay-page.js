@@ -9,6 +9,8 @@
 // MOVIE_SIZE_LIMIT is refused before the browser holds it, from an address
 // or from a file alike (a .gz movie is unpacked as it arrives and its
 // unpacked bytes count). A movie cut off inside a turn plays its whole turns.
+// With the game's description beside it (NAME.json) the player starts on the
+// movie's first bytes and reads on as the rest arrives.
 //
 // document.body.dataset tells outside tools where the page is: state is
 // "loading" (fetching the movie or the player), "running", "ended" (with
@@ -300,6 +302,7 @@
       file: null,
       waits: [],
       ended: false,
+      cancel: () => {}, // stops the download
       unused: false,
       settled: false, // the whole movie came and was found as described, or not
     };
@@ -374,6 +377,7 @@
     const cancel = new AbortController();
     const description = fetchDescription(url, cancel.signal);
     const arrival = arrivingMovie();
+    arrival.cancel = () => cancel.abort();
     let me = null; // the player that plays the movie as it arrives
     let bytes;
     const failed = (text) => {
@@ -432,14 +436,19 @@
   // the movie plays as one without a description, at the turn shown.
   async function movieWhole(me, arrival, bytes) {
     const described = arrival.described;
-    prepareNextPlayer();
     let found = null;
     try {
-      const spare = await nextPlayer.ready;
+      // The player's own instance while it runs (a spare one would be made
+      // on the page's thread just as the first picture is due).
+      let module = me.module;
+      if (module === null || me.ended) {
+        prepareNextPlayer();
+        module = await nextPlayer.ready;
+      }
       if (bytes.length >= described.bytes)
-        found = wholeTurns(spare, bytes.subarray(0, described.bytes));
+        found = wholeTurns(module, bytes.subarray(0, described.bytes));
     } catch {
-      // No spare player: the movie plays anew below, and says why.
+      // No player's code: the movie plays anew below, and says why.
     }
     if (me !== player) return;
     arrival.settled = true;
@@ -459,8 +468,7 @@
     endArrival(arrival);
     notice.hidden = true;
     lastMovie.bytes = bytes;
-    zatplayStory.load(me.module, bytes.subarray(0, described.bytes), (turn) => jumpTo(turn));
-    if (me.view) zatplayStory.show(me.view.turn);
+    storyFromSpare(me, bytes.subarray(0, described.bytes));
     watchForTurns(me, bytes);
     if (bytes.length > described.bytes && me.view)
       offerTurns(me, wholeTurns(me.module, bytes).turns);
@@ -527,8 +535,12 @@
     const old = player;
     player = null;
     old.forgotten = true;
-    // A read that waits for the movie's bytes ends (and the player with it).
-    if (old.arrival) endArrival(old.arrival);
+    // A read that waits for the movie's bytes ends (and the player with
+    // it), and the rest of the movie is not fetched for nothing.
+    if (old.arrival && !old.arrival.settled) {
+      old.arrival.cancel();
+      endArrival(old.arrival);
+    }
     if (!old.ended && old.module) {
       old.module._ZatPageEnd();
     } else if (!old.ended) {
@@ -560,6 +572,23 @@
           ? 'showing turn 1'
           : 'showing turns 1\u2013' + found.turns;
     return 'This movie ends inside turn ' + (found.turns + 1) + '; ' + shown + '.';
+  }
+
+  // The story of a movie that came while its player ran, read by a spare
+  // instance of the player's code once the map shows: read by the running
+  // player while it slept, a key's picture came up to a second late.
+  async function storyFromSpare(me, bytes) {
+    await me.mapShown;
+    prepareNextPlayer();
+    let spare;
+    try {
+      spare = await nextPlayer.ready;
+    } catch {
+      return; // no story
+    }
+    if (me !== player) return;
+    zatplayStory.load(spare, bytes, (turn) => jumpTo(turn));
+    if (me.view) zatplayStory.show(me.view.turn);
   }
 
   // The player's end, told on the panel.
@@ -599,7 +628,12 @@
       arrival,
       endedEarly: null,
       lines: session.lines,
+      mapShown: null, // settles with the first view
+      showsMap: null,
     };
+    me.mapShown = new Promise((resolve) => {
+      me.showsMap = resolve;
+    });
     startPlay(me, session, givenBytes, passRevision);
     return me;
   }
@@ -832,6 +866,7 @@
     const previous = me.view;
     me.view = view;
     if (previous === null) {
+      me.showsMap();
       timeline.hidden = false;
       copyLink.disabled = me.source === null;
       copyLink.title =
