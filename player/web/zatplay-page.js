@@ -436,6 +436,9 @@
   // the movie plays as one without a description, at the turn shown.
   async function movieWhole(me, arrival, bytes) {
     const described = arrival.described;
+    // Not between the revision screen and the map: the page's calls into
+    // the player's instance then can hold its next waking back.
+    await me.mapShown;
     let found = null;
     try {
       // The player's own instance while it runs (a spare one would be made
@@ -628,7 +631,7 @@
       arrival,
       endedEarly: null,
       lines: session.lines,
-      mapShown: null, // settles with the first view
+      mapShown: null, // settles with the first view, or the end
       showsMap: null,
     };
     me.mapShown = new Promise((resolve) => {
@@ -662,6 +665,7 @@
     me.end = (code, reason) => {
       if (me.ended) return;
       me.ended = true;
+      me.showsMap(); // nothing waits for a map that will not come
       exited();
       if (me.forgotten) return;
       // Before the whole movie has come the end may be the movie's (other
