@@ -437,8 +437,9 @@
   async function movieWhole(me, arrival, bytes) {
     const described = arrival.described;
     // Not between the revision screen and the map: the page's calls into
-    // the player's instance then can hold its next waking back.
-    await me.mapShown;
+    // the player's instance then can hold its next waking back. (A movie
+    // shorter than described may hold the player's read for ever: at once.)
+    if (bytes.length >= described.bytes) await me.mapShown;
     let found = null;
     try {
       // The player's own instance while it runs (a spare one would be made

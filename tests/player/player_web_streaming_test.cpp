@@ -148,12 +148,14 @@ TEST_F(PlayerWebStreamingTest, AMovieOtherThanDescribedPlaysItsWholeTurnsAsWitho
     const std::string cut = movie.substr(0, movie.size() - 100);
     const WholeTurns cutTurns = TurnsOf(cut, cut.size());
     ASSERT_FALSE(cutTurns.whole);
+    const std::string firstTurnCut = movie.substr(0, BytesIntoTurnAfter(movie, 0));
     struct Case {
         std::string what;
         std::string movie;
         std::string description;  // the file's text
         std::uint32_t turns;      // that the timeline then shows
         std::string notice;
+        bool mapAsked = false;  // Enter on the first player's revision screen: its read waits
     };
     auto describe = [](std::uint32_t turns, std::size_t bytes) {
         return json({{"format_version", 1}, {"turns", turns}, {"bytes", bytes}}).dump();
@@ -164,6 +166,8 @@ TEST_F(PlayerWebStreamingTest, AMovieOtherThanDescribedPlaysItsWholeTurnsAsWitho
              std::to_string(cutTurns.turns) + "."},
         {"a turn more than described", movie, describe(RECORDED_TURNS - 1, movie.size()), RECORDED_TURNS, ""},
         {"a description that is no JSON", movie, "{\"turns\": 12,", RECORDED_TURNS, ""},
+        {"cut inside its first turn, the map asked for", firstTurnCut, describe(RECORDED_TURNS, movie.size()), 0,
+         "This movie ends inside turn 1; showing no turns.", true},
     };
     json steps = json::array();
     int index = 0;
@@ -175,11 +179,13 @@ TEST_F(PlayerWebStreamingTest, AMovieOtherThanDescribedPlaysItsWholeTurnsAsWitho
         const std::string address =
             "/held/" + std::to_string(BytesIntoTurnAfter(c.movie, 1)) + "/" + folder + "/game.ZAT";
         const std::string count = "of " + std::to_string(c.turns);
-        // Released while the first player shows its revision screen (or,
-        // without a description, while the page waits for the whole movie).
-        steps = Then(steps, {{{"open", "/?movie=" + address}},
-                             {{"pause", 1000}},
-                             {{"release", address}},
+        // Released while the first player shows its revision screen, or
+        // waits for the first turn's bytes (without a description, while the
+        // page waits for the whole movie).
+        steps.push_back({{"open", "/?movie=" + address}});
+        steps.push_back({{"pause", 1000}});
+        if (c.mapAsked) steps = Then(steps, {{{"key", "Enter"}}, {{"pause", 500}}});
+        steps = Then(steps, {{{"release", address}},
                              {{"pause", 1000}},
                              {{"waitState", "running"}},
                              {{"pause", 500}},
