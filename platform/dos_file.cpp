@@ -619,6 +619,24 @@ bool DosEof(DosFile& file) {
     return file.position >= DosFileSize(file);
 }
 
+#ifdef __EMSCRIPTEN__
+// web_file.js: 1 once more bytes may have come, 0 where the file truly ends.
+extern "C" int WebFileWait(int fd);
+#endif
+
+namespace {
+// A read that meets the end of a file the page is still receiving waits
+// for the page to append more; everywhere else the end is the end.
+bool WaitForMore(const DosFile& file) {
+#ifdef __EMSCRIPTEN__
+    return WebFileWait(file.fd) != 0;
+#else
+    (void)file;
+    return false;
+#endif
+}
+}  // namespace
+
 std::size_t DosReadUpTo(DosFile& file, void* data, std::size_t count) {
     unsigned char* out = static_cast<unsigned char*>(data);
     std::size_t done = 0;
@@ -639,7 +657,10 @@ std::size_t DosReadUpTo(DosFile& file, void* data, std::size_t count) {
                 if (errno == EINTR) continue;
                 Fail(errno, "read", file.name);
             }
-            if (got == 0) break;
+            if (got == 0) {
+                if (WaitForMore(file)) continue;
+                break;
+            }
             done += static_cast<std::size_t>(got);
             file.position += static_cast<std::uint32_t>(got);
             continue;
@@ -650,7 +671,10 @@ std::size_t DosReadUpTo(DosFile& file, void* data, std::size_t count) {
             if (errno == EINTR) continue;
             Fail(errno, "read", file.name);
         }
-        if (got == 0) break;
+        if (got == 0) {
+            if (WaitForMore(file)) continue;
+            break;
+        }
         file.bufferStart = file.position;
         file.bufferLength = static_cast<std::uint32_t>(got);
     }

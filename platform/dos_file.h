@@ -145,6 +145,11 @@ std::uint32_t DosFileSize(DosFile& file);
 std::int64_t DosFileTime(DosFile& file);
 bool DosEof(DosFile& file);
 
+// In the browser's build a file may still be arriving (the page appends to
+// it as the bytes come, web_file.js): a read at its end waits until more
+// has come or the page says the file is whole, so that readers meet the
+// bytes exactly as in the whole file. Elsewhere the end is the end at once.
+
 // Reads exactly count bytes (run-time error 100 when fewer are there).
 void DosRead(DosFile& file, void* data, std::size_t count);
 // Reads up to count bytes and returns how many there were.

@@ -151,9 +151,13 @@ PageView CurrentPageView() {
 }
 
 void ShowPageView() {
-    if (Page().pictureChanged) {
-        // The map went into the back buffer; without input that hits a
-        // control nothing else would put it on the screen.
+    // The map went into the back buffer; without input that hits a control
+    // nothing else would put it on the screen. Nor would it the first
+    // pass's map before the event loop's first poll has slept, a second or
+    // two when the player was quiet: with the first view the page shows
+    // its picture too.
+    bool firstView = Page().hooks.showView != nullptr && !Page().viewShown;
+    if (Page().pictureChanged || firstView) {
         MouseHide();
         MouseShow();
         Page().pictureChanged = false;

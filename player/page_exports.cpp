@@ -1,10 +1,11 @@
 // What the web page around zatplay calls in it, by these names (the link
-// exports them): requests to the player, and the whole turns of a movie
-// before the player opens it. Numbers out of a request's range are the
-// nearest in it.
+// exports them): requests to the player, the whole turns of a movie
+// before the player opens it, and the number of them for a movie that is
+// still arriving. Numbers out of a request's range are the nearest in it.
 #include <cstdint>
 
 #include "page_control.h"
+#include "player_start.h"
 #include "whole_turns.h"
 
 namespace {
@@ -47,6 +48,12 @@ void ZatPageEnd() {
 
 void ZatPageWake() {
     RequestPageWake();
+}
+
+// Before the player starts: the movie's whole turns, for a movie that is
+// still arriving (its reads past the bytes there wait for more).
+void ZatPageKnowTurns(int turns) {
+    SetKnownTurnCount(Word(turns, 65533));
 }
 
 // result gets the whole turns, the bytes they end at, and 1 when nothing follows them.

@@ -22,6 +22,10 @@
 
 namespace {
 
+// Told by the page before the player's run exists (a movie still
+// arriving): the next start takes it, and a start after that counts again.
+std::uint16_t knownTurnCount = 0;
+
 void StopToolkitBeforeReport() {
     if (Toolkit().toolkitStarted) ToolkitStop();
 }
@@ -106,6 +110,10 @@ std::string_view MovieNameFromArguments(int count, const char* const* arguments)
     return name;
 }
 
+void SetKnownTurnCount(std::uint16_t turns) {
+    knownTurnCount = turns;
+}
+
 bool FileExists(const std::string& name) {
     return DosFileOpenable(name, DosAccess::READ_ONLY);
 }
@@ -147,8 +155,14 @@ void StartPlayer() {
     ShowRevisionScreen();
 
     Stepper().turnsRead = 1;
-    StepTo(TURN_COUNT);
-    Panel().turnSlider.limit = Stepper().turnsRead;
+    const std::uint16_t known = knownTurnCount;
+    knownTurnCount = 0;
+    if (known == 0) {
+        StepTo(TURN_COUNT);
+        Panel().turnSlider.limit = Stepper().turnsRead;
+    } else {
+        Panel().turnSlider.limit = static_cast<std::uint16_t>(known + 1);  // as the count leaves it
+    }
     StepTo(TURN_FIRST);
 
     MouseHide();

@@ -49,5 +49,11 @@ std::string_view MovieNameFromArguments(int count, const char* const* arguments)
 void UsePlayerLook();
 
 bool FileExists(const std::string& name);
+// The movie's whole turns, known before its bytes (the page around the
+// player in a browser reads them from the game's description while the
+// movie still arrives): start-up then takes the turn slider's range from
+// them instead of reading the movie to its end first. For the next start
+// only; 0, the default: the player counts them itself.
+void SetKnownTurnCount(std::uint16_t turns);
 void StartPlayer();
 void StopPlayer();

@@ -10,6 +10,8 @@
 // MOVIE_SIZE_LIMIT is refused before the browser holds it, from an address
 // or from a file alike (a .gz movie is unpacked as it arrives and its
 // unpacked bytes count). A movie cut off inside a turn plays its whole turns.
+// With the game's description beside it (NAME.json) the player starts on the
+// movie's first bytes and reads on as the rest arrives.
 //
 // document.body.dataset tells outside tools where the page is: state is
 // "loading" (fetching the movie or the player), "running", "ended" (with
@@ -199,12 +201,17 @@
       progress.max = expected;
       progress.value = received;
     }
+    // A movie that plays while it arrives tells it under the picture.
+    if (panel.hidden && player?.arrival && !player.arrival.settled) {
+      notice.textContent = message.textContent;
+      notice.hidden = false;
+    }
   }
 
   // The bytes of a stream, or null once they pass the limit (the stream is
   // then cancelled, so that the browser neither keeps nor fetches more).
-  // counted(bytes) hears of every piece.
-  async function readLimited(stream, counted) {
+  // counted(bytes) hears of every piece, and heard(piece) gets it.
+  async function readLimited(stream, counted, heard = () => {}) {
     const reader = stream.getReader();
     const chunks = [];
     let received = 0;
@@ -218,6 +225,7 @@
       }
       chunks.push(value);
       counted(received);
+      heard(value);
     }
     const bytes = new Uint8Array(received);
     let offset = 0;
@@ -240,10 +248,11 @@
     });
   }
 
-  // The response's bytes, read as they arrive (unpacked when packed), or
-  // null when the movie is larger than the limit: refused at once when
-  // Content-Length says so, else as soon as the bytes counted pass it.
-  async function readMovie(response, name, packed) {
+  // The response's bytes, read as they arrive (unpacked when packed, each
+  // piece to heard as it comes), or null when the movie is larger than the
+  // limit: refused at once when Content-Length says so, else as soon as the
+  // bytes counted pass it.
+  async function readMovie(response, name, packed, heard) {
     const length = response.headers.get('Content-Length');
     const expected = length !== null && /^\d+$/.test(length) ? Number(length) : null;
     if (response.body === null) return new Uint8Array(0);
@@ -256,7 +265,7 @@
     const told = (received) =>
       showProgress(name, received, expected !== null && received <= expected ? expected : null);
     showProgress(name, 0, expected);
-    if (!packed) return readLimited(response.body, told);
+    if (!packed) return readLimited(response.body, told, heard);
     // A server that labels a .gz file Content-Encoding gzip has the browser
     // unpack it: then the bytes begin with the movie's own revision, not
     // with gzip's 1f 8b, and are the movie itself.
@@ -280,15 +289,113 @@
       },
       cancel: (reason) => reader.cancel(reason),
     });
-    if (unpacked) return readLimited(body, told);
+    if (unpacked) return readLimited(body, told, heard);
     return readLimited(
       body.pipeThrough(counting(told)).pipeThrough(new DecompressionStream('gzip')),
       () => {},
+      heard,
     );
   }
 
-  // movie: the address as the page's own address gives it (relative to it);
-  // start: the link's picture (readLink).
+  // ---- A movie that plays while it arrives ----
+
+  // The game's description beside its movie (zattool publish writes
+  // NAME.json beside NAME.ZAT and NAME.ZAT.gz): {turns, bytes}, the movie's
+  // whole turns and the bytes they take, or null when there is none, it
+  // cannot be read, or it says what no movie of this page can be.
+  async function fetchDescription(url, signal) {
+    if (!/\.zat(\.gz)?$/i.test(url.pathname)) return null;
+    const address = new URL(url.href);
+    address.pathname = url.pathname.replace(/\.zat(\.gz)?$/i, '.json');
+    try {
+      const response = await fetch(address.href, { cache: 'no-cache', signal });
+      if (!response.ok) return null;
+      const { turns, bytes } = await response.json();
+      if (!Number.isInteger(turns) || turns < 1 || turns > 65533) return null;
+      if (!Number.isInteger(bytes) || bytes < 1 || bytes > MOVIE_SIZE_LIMIT) return null;
+      return { turns, bytes };
+    } catch {
+      return null;
+    }
+  }
+
+  // The bytes of a movie from an address as they come, its description once
+  // it is known to have one, and the player's file that they go on into
+  // once a player reads it. The player's reads past the file's end wait
+  // (web_file.js) until more has come, or the file is whole.
+  function arrivingMovie() {
+    return {
+      described: null,
+      pieces: [],
+      received: 0,
+      file: null,
+      waits: [],
+      ended: false,
+      cancel: () => {}, // stops the download
+      unused: false,
+      settled: false, // the whole movie came and was found as described, or not
+    };
+  }
+
+  function wakeReaders(arrival, more) {
+    const waits = arrival.waits;
+    arrival.waits = [];
+    for (const wake of waits) wake(more);
+  }
+
+  // A piece of the movie came: onto the player's file, up to the bytes the
+  // description counts (what comes past them is new turns, offered later).
+  function movieArrived(arrival, piece) {
+    if (arrival.unused) return;
+    arrival.pieces.push(piece);
+    arrival.received += piece.length;
+    if (arrival.file !== null) writeArrived(arrival.file, piece);
+    wakeReaders(arrival, true);
+  }
+
+  function writeArrived(file, piece) {
+    const part = piece.subarray(0, Math.max(0, file.limit - file.length));
+    if (part.length === 0) return;
+    file.module.FS.write(file.stream, part, 0, part.length, file.length);
+    file.length += part.length;
+  }
+
+  // The player's file, with what has come so far.
+  function openArriving(arrival, module, name) {
+    module.FS.writeFile(name, new Uint8Array(0));
+    arrival.file = {
+      module,
+      node: module.FS.lookupPath(name).node,
+      stream: module.FS.open(name, 'r+'),
+      length: 0,
+      limit: arrival.described.bytes,
+    };
+    for (const piece of arrival.pieces) writeArrived(arrival.file, piece);
+  }
+
+  // For web_file.js: a promise for the player's read at the end of the
+  // arriving file (true once more came, false once nothing more will);
+  // null for any other file, or once the file has all its bytes.
+  function fileArrival(arrival, node) {
+    const file = arrival.file;
+    if (file === null || node !== file.node || arrival.ended || file.length >= file.limit) {
+      return null;
+    }
+    return new Promise((resolve) => arrival.waits.push(resolve));
+  }
+
+  // Nothing more comes: the player's waiting reads go on with what is there.
+  function endArrival(arrival) {
+    arrival.ended = true;
+    wakeReaders(arrival, false);
+  }
+
+  // movie: the address as the page's own address gives it (relative to it).
+  // With the game's description the player starts on the first bytes, its
+  // turn slider from the description's turns, and reads on as the rest
+  // comes; without one, or when the movie turns out other than described,
+  // it plays once the whole movie is there. start: the link's picture
+  // (readLink).
   async function fetchAndPlay(movie, start) {
     endPlayer();
     const url = new URL(movie, location.href);
@@ -297,12 +404,24 @@
     document.title = name;
     showPanel('Loading ' + name + ' \u2026', [], false);
     prepareNextPlayer(); // the player's code gets ready while the movie comes
+    const cancel = new AbortController();
+    const description = fetchDescription(url, cancel.signal);
+    const arrival = arrivingMovie();
+    arrival.cancel = () => cancel.abort();
+    let me = null; // the player that plays the movie as it arrives
     let bytes;
+    const failed = (text) => {
+      cancel.abort();
+      if (me !== null) endPlayer();
+      endArrival(arrival);
+      waitForMovie(text);
+    };
     try {
       // Asked again each time (a 304 when it has not changed), also where
       // the server says nothing of caching and the browser would guess.
-      const response = await fetch(url.href, { cache: 'no-cache' });
+      const response = await fetch(url.href, { cache: 'no-cache', signal: cancel.signal });
       if (!response.ok) {
+        cancel.abort();
         waitForMovie(
           'Cannot load the movie ' +
             url.href +
@@ -312,16 +431,83 @@
         );
         return;
       }
-      bytes = await readMovie(response, name, isPacked(name));
+      const reading = readMovie(response, name, isPacked(name), (piece) =>
+        movieArrived(arrival, piece),
+      );
+      // A movie too large is refused before anything plays.
+      const described = await Promise.race([description, reading.then(() => null)]);
+      if (described !== null && body.dataset.state === 'loading' && player === null) {
+        arrival.described = described;
+        me = play(unpackedName(name), null, movie, start, arrival);
+      } else {
+        arrival.unused = true; // the whole movie plays: its pieces need not wait here too
+        arrival.pieces = [];
+      }
+      bytes = await reading;
     } catch (error) {
-      waitForMovie('Cannot load the movie ' + url.href + ': ' + error.message);
+      if (me !== null && me !== player) return; // another movie meanwhile
+      failed('Cannot load the movie ' + url.href + ': ' + error.message);
       return;
     }
+    if (me !== null && me !== player) return;
     if (bytes === null) {
-      waitForMovie(tooLargeText(name));
+      failed(tooLargeText(name));
       return;
     }
-    play(unpackedName(name), bytes, movie, start);
+    if (me === null) {
+      cancel.abort(); // the description, if it still comes
+      play(unpackedName(name), bytes, movie, start);
+      return;
+    }
+    movieWhole(me, arrival, bytes);
+  }
+
+  // The whole movie has come to a player that started on its first bytes:
+  // it goes on if the movie is what its description said (those bytes its
+  // whole turns, each read as the whole movie gives it); else it ends, and
+  // the movie plays as one without a description, at the turn shown.
+  async function movieWhole(me, arrival, bytes) {
+    const described = arrival.described;
+    // Not between the revision screen and the map: the page's calls into
+    // the player's instance then can hold its next waking back. (A movie
+    // shorter than described may hold the player's read for ever: at once.)
+    if (bytes.length >= described.bytes) await me.mapShown;
+    let found = null;
+    try {
+      // The player's own instance while it runs (a spare one would be made
+      // on the page's thread just as the first picture is due).
+      let module = me.module;
+      if (module === null || me.ended) {
+        prepareNextPlayer();
+        module = await nextPlayer.ready;
+      }
+      if (bytes.length >= described.bytes)
+        found = wholeTurns(module, bytes.subarray(0, described.bytes));
+    } catch {
+      // No player's code: the movie plays anew below, and says why.
+    }
+    if (me !== player) return;
+    arrival.settled = true;
+    const fits = found !== null && found.whole && found.turns === described.turns;
+    if (!fits || me.endedEarly) {
+      const ended = me.endedEarly;
+      if (fits) {
+        showEnd(me, ended.code, ended.reason);
+        return;
+      }
+      const view = me.view;
+      endPlayer();
+      endArrival(arrival);
+      play(me.name, bytes, me.source, view ? pictureOf(view) : me.start);
+      return;
+    }
+    endArrival(arrival);
+    notice.hidden = true;
+    lastMovie.bytes = bytes;
+    storyFromSpare(me, bytes.subarray(0, described.bytes));
+    watchForTurns(me, bytes);
+    if (bytes.length > described.bytes && me.view)
+      offerTurns(me, wholeTurns(me.module, bytes).turns);
   }
 
   // A file's size is known before it is read: one too large is never read.
@@ -366,6 +552,7 @@
           console.warn(line);
         },
         onPlayerView: (view) => session.serve?.onView(view),
+        fileArrival: (node) => session.serve?.fileArrival(node) ?? null,
         onExit: (code) => session.serve?.end(code, null),
         onAbort: (reason) => session.serve?.end(null, String(reason)),
       }),
@@ -384,6 +571,12 @@
     const old = player;
     player = null;
     old.forgotten = true;
+    // A read that waits for the movie's bytes ends (and the player with
+    // it), and the rest of the movie is not fetched for nothing.
+    if (old.arrival && !old.arrival.settled) {
+      old.arrival.cancel();
+      endArrival(old.arrival);
+    }
     if (!old.ended && old.module) {
       old.module._ZatPageEnd();
     } else if (!old.ended) {
@@ -417,10 +610,54 @@
     return 'This movie ends inside turn ' + (found.turns + 1) + '; ' + shown + '.';
   }
 
+  // The story of a movie that came while its player ran, read by a spare
+  // instance of the player's code once the map shows: read by the running
+  // player while it slept, a key's picture came up to a second late.
+  async function storyFromSpare(me, bytes) {
+    await me.mapShown;
+    prepareNextPlayer();
+    let spare;
+    try {
+      spare = await nextPlayer.ready;
+    } catch {
+      return; // no story
+    }
+    if (me !== player) return;
+    loadStory(me, spare, bytes);
+    if (me.view) zatplayStory.show(me.view.turn);
+  }
+
+  // The player's end, told on the panel.
+  function showEnd(me, code, reason) {
+    player = null;
+    zatplayStory.clear();
+    delete body.dataset.turn;
+    delete body.dataset.turns;
+    if (code === null) {
+      showPanel('The player stopped: ' + reason, me.lines);
+    } else {
+      showPanel('The player ended with exit code ' + code + '.', me.lines);
+      body.dataset.exitCode = String(code);
+    }
+    setState('ended');
+  }
+
+  // The story beside the picture, from the movie's whole turns.
+  function loadStory(me, module, bytes) {
+    zatplayStory.load(
+      module,
+      bytes,
+      (turn) => jumpTo(turn),
+      me.source === null ? me.name : new URL(me.source, location.href).href,
+      () => me.view && setAddress(me, me.view, false),
+    );
+  }
+
   // start: the picture a link asks for (readLink). With its turn that
   // picture is the player's first; without one the revision screen is, as
-  // in a window.
-  async function play(givenName, givenBytes, source, start) {
+  // in a window. arrival: the movie is still arriving (givenBytes null),
+  // see arrivingMovie; the player is returned at once, before it starts.
+  function play(givenName, givenBytes, source, start, arrival = null) {
     const name = playerName(givenName);
     prepareNextPlayer();
     const session = nextPlayer;
@@ -437,7 +674,21 @@
       ended: false,
       forgotten: false,
       module: null,
+      arrival,
+      endedEarly: null,
+      lines: session.lines,
+      mapShown: null, // settles with the first view, or the end
+      showsMap: null,
     };
+    me.mapShown = new Promise((resolve) => {
+      me.showsMap = resolve;
+    });
+    startPlay(me, session, givenBytes);
+    return me;
+  }
+
+  async function startPlay(me, session, givenBytes) {
+    const { name, source, start, arrival } = me;
     const previousExit = lastExit;
     let exited;
     lastExit = new Promise((resolve) => {
@@ -453,25 +704,26 @@
     delete body.dataset.exitCode;
     setState('loading');
     document.title = name;
-    notice.hidden = true;
+    // A movie that plays while it arrives tells under the picture how much
+    // has come (showProgress goes on telling).
+    notice.textContent = message.textContent;
+    notice.hidden = arrival === null;
     me.end = (code, reason) => {
       if (me.ended) return;
       me.ended = true;
+      me.showsMap(); // nothing waits for a map that will not come
       exited();
       if (me.forgotten) return;
-      player = null;
-      zatplayStory.clear();
-      delete body.dataset.turn;
-      delete body.dataset.turns;
-      if (code === null) {
-        showPanel('The player stopped: ' + reason, session.lines);
-      } else {
-        showPanel('The player ended with exit code ' + code + '.', session.lines);
-        body.dataset.exitCode = String(code);
+      // Before the whole movie has come the end may be the movie's (other
+      // than described): told once that is known.
+      if (arrival !== null && !arrival.settled) {
+        me.endedEarly = { code, reason };
+        return;
       }
-      setState('ended');
+      showEnd(me, code, reason);
     };
     me.onView = (view) => showView(me, view);
+    me.fileArrival = (node) => (arrival === null ? null : fileArrival(arrival, node));
     session.serve = me;
     let module;
     try {
@@ -487,23 +739,22 @@
       exited();
       return;
     }
-    let bytes = givenBytes;
-    const found = wholeTurns(module, bytes);
-    if (!found.whole) {
-      bytes = bytes.subarray(0, found.end);
-      notice.textContent = cutNotice(found);
-      notice.hidden = false;
-    }
-    zatplayStory.load(
-      module,
-      bytes,
-      (turn) => jumpTo(turn),
-      source === null ? name : new URL(source, location.href).href,
-      () => me.view && setAddress(me, me.view, false),
-    );
     module.FS.mkdir('/movie');
     module.FS.chdir('/movie');
-    module.FS.writeFile(name, bytes);
+    if (arrival === null) {
+      let bytes = givenBytes;
+      const found = wholeTurns(module, bytes);
+      if (!found.whole) {
+        bytes = bytes.subarray(0, found.end);
+        notice.textContent = cutNotice(found);
+        notice.hidden = false;
+      }
+      loadStory(me, module, bytes);
+      module.FS.writeFile(name, bytes);
+    } else {
+      module._ZatPageKnowTurns(arrival.described.turns);
+      openArriving(arrival, module, name);
+    }
     setState('running');
     // Asked before the player starts, the link's picture is its first
     // screen, in place of the revision screen.
@@ -514,7 +765,7 @@
       // The player's end, or its stop, comes by onExit and onAbort.
     }
     if (!me.ended && start.turn <= 0) watchRevision(me);
-    watchForTurns(me, givenBytes);
+    if (arrival === null) watchForTurns(me, givenBytes);
   }
 
   // ---- Turns published since ----
@@ -872,6 +1123,7 @@
     me.view = view;
     if (previous === null) {
       me.stopRevisionWatch?.();
+      me.showsMap();
       timeline.hidden = false;
       copyLink.disabled = me.source === null;
       copyLink.title =
@@ -1222,8 +1474,11 @@
     if (!scrubber.matches(':focus-visible')) scrubber.blur(); // keys keep it
   });
 
+  // A movie that never came whole comes again.
   again.addEventListener('click', () =>
-    play(lastMovie.name, lastMovie.bytes, lastMovie.source, NO_LINK),
+    lastMovie.bytes === null
+      ? fetchAndPlay(lastMovie.source, NO_LINK)
+      : play(lastMovie.name, lastMovie.bytes, lastMovie.source, NO_LINK),
   );
   // The speed drives the player's own steps per turn, as its slider does.
   speed.addEventListener('change', () => {

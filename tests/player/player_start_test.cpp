@@ -7,11 +7,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "control_panel.h"
 #include "fonts.h"
 #include "headless_backend.h"
 #include "movie_name.h"
+#include "page_control.h"
 #include "pc_services.h"
 #include "player_fixture.h"
 #include "player_state.h"
@@ -273,4 +275,30 @@ TEST(DefaultMovieTest, ThePageOpensTheWindowPlayersMovieWhenNoneIsNamed) {
     ASSERT_TRUE(file) << ZAT_PAGE_SCRIPT;
     const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     EXPECT_NE(script.find("name === '' ? '" + std::string(DEFAULT_MOVIE_FILE_NAME) + "' : name"), std::string::npos);
+}
+
+TEST_F(PlayerStartTest, TurnsKnownBeforehandStartAsCountedTurnsDo) {
+    // The page's browser tells a movie's turns before its bytes have come;
+    // start-up then skips the count that reads the movie to its end, and
+    // must leave the slider and every picture as the count does: the
+    // first, and after the page's jumps back and on.
+    const MovieWriter movie = EightTurnsOfChange();
+    const std::uint16_t jumps[] = {0, 1, 5, 8};
+    for (std::uint16_t jump : jumps) {
+        SCOPED_TRACE(jump);
+        std::vector<std::uint8_t> pictures[2];
+        for (int known = 0; known < 2; ++known) {
+            StartFreshPlayer();
+            movie.Write(TEST_MOVIE);
+            if (known == 1) SetKnownTurnCount(8);
+            if (jump > 0) RequestPageJump(jump);
+            HeadlessKey(100, 13);  // the revision screen
+            HeadlessKey(700, 27);
+            RunResult run = RunProgram({TEST_MOVIE});
+            ASSERT_EQ(run.exitCode, -1) << run.output;
+            EXPECT_EQ(Panel().turnSlider.limit, 9);
+            pictures[known].assign(HeadlessScreen(), HeadlessScreen() + 320 * 200);
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "the picture differs from the counted start's";
+    }
 }

@@ -38,6 +38,7 @@ export default [
         HEAP32: 'readonly',
         UTF8ToString: 'readonly',
         Asyncify: 'readonly',
+        FS: 'readonly',
         callUserCallback: 'readonly',
         runtimeKeepalivePush: 'readonly',
         runtimeKeepalivePop: 'readonly',

@@ -30,6 +30,11 @@
 //   {"waitPanel": "text", "timeoutMs": 10000}       until the panel shows the text
 //   {"waitCut": "/zeros/endless/x.ZAT", "timeoutMs": 5000}
 //        until the browser has closed that made-up response before its end
+//   {"release": "/held/100/x.ZAT"}                  the rest of that held made-up response
+//   {"canvasPictures": ["a.rgb", "b.rgb"]}
+//        the canvas (320 x 200 RGB) now, and after a key that the player does
+//        nothing with ("nudge", x unless given): in both phases of its
+//        palette's blink, or twice the same where nothing shown blinks
 //   {"key": "Enter"} {"keyDown": "Escape"}          puppeteer's key names
 //   {"chord": ["Alt", "Enter"]}                     held down in order, let go
 //   {"click": [column, row], "button": "left"}      a picture pixel's centre
@@ -312,6 +317,16 @@ async function runStep(page, step) {
       if (Date.now() > deadline) throw new Error('the browser did not close ' + step.waitCut);
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
+  } else if (step.release !== undefined) {
+    if (!madeUp.release(step.release)) throw new Error('nothing held at ' + step.release);
+  } else if (step.canvasPictures !== undefined) {
+    // A paused player's palette blinks only with its passes: the key
+    // (one the player does nothing with) makes one.
+    const read = async () => Buffer.from(await page.evaluate(canvasRgb), 'base64');
+    fs.writeFileSync(step.canvasPictures[0], await read());
+    await page.keyboard.press(step.nudge || 'x');
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    fs.writeFileSync(step.canvasPictures[1], await read());
   } else if (step.pause !== undefined) {
     await new Promise((resolve) => setTimeout(resolve, step.pause));
   } else if (step.key !== undefined) {

@@ -5,6 +5,10 @@
 //   /halves-unsized/<file>        with Content-Length, and chunked without
 //   /no-ranges/<file>             a served file whole, whatever range is asked
 //                                 (a server that does not do ranges)
+//   /held/<bytes>/<file>          a served file's first <bytes> at once, with
+//                                 Content-Length, the rest once release(path)
+//                                 is called; other files under it (a movie's
+//                                 description) come whole
 // The zeros are never a movie: the page must refuse them before it looks.
 // They are written only as fast as the browser takes them, so that a
 // response the browser stops reading costs nothing more here.
@@ -19,6 +23,7 @@ const HALVES_PAUSE_MS = 300;
 export function madeUpResponses(findFile) {
   const served = {};
   const open = new Set();
+  const held = new Map(); // path: what sends the rest
   const handle = (request, response, pathname) => {
     let match;
     let file;
@@ -48,6 +53,26 @@ export function madeUpResponses(findFile) {
         response.end(bytes.subarray(half));
         note.sent = bytes.length;
       }, HALVES_PAUSE_MS);
+    } else if (
+      (match = /^\/held\/(\d+)(\/.+)$/.exec(pathname)) &&
+      (file = findFile(match[2])) !== null
+    ) {
+      const bytes = fs.readFileSync(file);
+      const headers = { 'Content-Type': 'application/octet-stream', 'Cache-Control': 'no-store' };
+      if (!/\.zat(\.gz)?$/i.test(file)) {
+        response.writeHead(200, headers);
+        response.end(bytes);
+        return true;
+      }
+      response.writeHead(200, { ...headers, 'Content-Length': bytes.length });
+      const note = track(pathname, response);
+      const first = Math.min(Number(match[1]), bytes.length);
+      response.write(bytes.subarray(0, first));
+      note.sent = first;
+      held.set(pathname, () => {
+        response.end(bytes.subarray(first));
+        note.sent = bytes.length;
+      });
     } else if (
       (match = /^\/no-ranges(\/.+)$/.exec(pathname)) &&
       (file = findFile(match[1])) !== null
@@ -83,7 +108,14 @@ export function madeUpResponses(findFile) {
     while (open.size > 0 && Date.now() < deadline)
       await new Promise((resolve) => setTimeout(resolve, 50));
   };
-  return { handle, served, settled };
+  // Sends the rest of a held response; false when none waits at that path.
+  const release = (pathname) => {
+    const rest = held.get(pathname);
+    held.delete(pathname);
+    rest?.();
+    return rest !== undefined;
+  };
+  return { handle, served, settled, release };
 }
 
 function writeZeros(response, length, note) {
