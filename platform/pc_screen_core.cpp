@@ -7,7 +7,7 @@
 
 PcColour DacColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return {VgaComponentTo8Bits(DacComponent(red)), VgaComponentTo8Bits(DacComponent(green)),
-            VgaComponentTo8Bits(DacComponent(blue))};
+            VgaComponentTo8Bits(DacComponent(blue)), 0xFF};
 }
 
 void PcScreenLoadDefaultPalette(PcScreenCore& core) {

@@ -15,12 +15,15 @@
 #include "vga_default_palette.h"
 
 // A colour as a true-colour picture has it: four bytes in memory, red first,
-// alpha always 255; an array of them is an RGBA image.
+// alpha 255 in every colour DacColour gives; an array of them is an RGBA
+// image.
 struct PcColour {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
-    std::uint8_t alpha = 0xFF;
+    // Nothing but zeros by default: the backends' screens of these, tens
+    // of thousands of them, then take no room in the program's file.
+    std::uint8_t alpha = 0;
     bool operator==(const PcColour&) const = default;
 };
 static_assert(sizeof(PcColour) == 4);
@@ -29,7 +32,10 @@ struct PcScreenCore {
     std::uint8_t screen[PC_SCREEN_BYTES] = {};       // VgaMemory
     std::uint8_t shownScreen[PC_SCREEN_BYTES] = {};  // what the picture shows
     PcColour colours[VGA_PALETTE_ENTRIES] = {};
-    bool pictureStale = true;                     // the whole picture is to be drawn again
+    // The whole picture is to be drawn again (from the backends' start on,
+    // which loads the default palette); false by default, so that the
+    // record, all zeros, takes no room in the program's file.
+    bool pictureStale = false;
     bool entryChanged[VGA_PALETTE_ENTRIES] = {};  // entries set to a new colour since it was shown
     bool paletteChanged = false;                  // any of them
 };
