@@ -1296,6 +1296,7 @@
     ['\u2212 + buttons', 'zoom out / in, as the keys (page)'],
     ['Events, marks over the timeline', 'go to their turn (page)'],
     ['Go to turn', 'type a turn and press Enter (page)'],
+    ['Speed', "the player's steps per turn: fewer play faster, as its own slider (page)"],
     ['L', "show or hide the movie's name"],
     ['Enter', 'leave the revision screen'],
     ['Left click on the map', 'centre the map there'],
