@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "turn_stepper.h"
+
 // An event as STORY_EVENT_FIELDS numbers, in this order; what a kind does
 // not have is 0.
 enum StoryEventField {
@@ -33,7 +35,7 @@ constexpr std::uint32_t STORY_EVENTS_OF_A_TURN = 100;
 
 // The last turn the story tells of: the last one the page can ask the
 // player for. A movie of nothing but end-of-turn bytes has a turn a byte.
-constexpr std::uint32_t STORY_TURNS_AT_MOST = 65533;
+constexpr std::uint32_t STORY_TURNS_AT_MOST = PLAYER_TURNS_COUNTED;
 
 struct PageStory {
     std::uint32_t turns = 0;  // the whole turns, up to STORY_TURNS_AT_MOST

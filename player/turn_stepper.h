@@ -49,6 +49,8 @@ constexpr int FAR_MOVE_LIMIT = 980;
 constexpr std::uint16_t TURN_FIRST = 0;      // rewind to turn 1 and pause
 constexpr std::uint16_t TURN_COUNT = 65534;  // read to the end once, at start-up
 constexpr std::uint16_t TURN_LAST = 65535;   // read to the end
+// The most turns the player plays: its count stops below TURN_COUNT.
+constexpr std::uint16_t PLAYER_TURNS_COUNTED = TURN_COUNT - 1;
 
 // The steps slider's range is 1 to MAX_MOTION_STEPS; play starts at the
 // default.

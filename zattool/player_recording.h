@@ -53,7 +53,6 @@ bool StartRecording(const RecordingSetup& setup, std::string& error);
 // The number of turns the player counted at start-up: those of the movie,
 // up to PLAYER_TURNS_COUNTED, where the player's counter stops.
 std::uint16_t RecordedMovieTurns();
-constexpr std::uint16_t PLAYER_TURNS_COUNTED = TURN_COUNT - 1;
 // Runs the next pass. False when play has ended (no pass was run), or with
 // error set when the player stopped.
 bool RecordPass(PlayedPass& pass, std::string& error);

@@ -90,6 +90,11 @@ const char ON_DISK_TEXT[] =
 
 namespace {
 
+// The end of a page's head, its style, and the start of its body's main.
+std::string StyleThenMain() {
+    return "<style>\n" + Style() + "</style>\n</head>\n<body>\n<main>\n";
+}
+
 std::string Plural(std::uint32_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -211,14 +216,8 @@ std::string SiteIndexHtml(const std::vector<PublishedGame>& games, const SiteAdd
         html += PreviewTags(title, SiteDescription(games), PosterAddress(LatestGame(games), site), site.url);
     }
     html += SiteIconLink("");
-    html += "<style>\n";
-    html += Style();
-    html +=
-        "</style>\n"
-        "</head>\n"
-        "<body>\n"
-        "<main>\n"
-        "<h1>Games</h1>\n";
+    html += StyleThenMain();
+    html += "<h1>Games</h1>\n";
     html += "<p id=\"on-disk\" hidden>" + std::string(ON_DISK_TEXT) + "</p>\n";
     html += "<ul class=\"games\">\n";
     for (const PublishedGame& game : games) html += GameItem(game);
@@ -242,13 +241,8 @@ std::string NotFoundHtml(const SiteAddress& site) {
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>No such page: Games</title>\n";
     html += SiteIconLink(site.Path());
-    html += "<style>\n";
-    html += Style();
+    html += StyleThenMain();
     html +=
-        "</style>\n"
-        "</head>\n"
-        "<body>\n"
-        "<main>\n"
         "<h1>No such page</h1>\n"
         "<p>There is nothing at this address. <a href=\"" +
         root +

@@ -83,7 +83,7 @@ import { runAccessStep } from './access_steps.mjs';
 import { prepareInputSteps, runInputStep } from './input_steps.mjs';
 import { madeUpResponses } from './made_up_responses.mjs';
 import { KnownDevices } from 'puppeteer-core';
-import { findFile, launchBrowser, servePage } from './page_support.mjs';
+import { findFile, launchBrowser, servePage, watchTransfers } from './page_support.mjs';
 
 const script = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
 const result = { errors: [] };
@@ -118,7 +118,7 @@ try {
   if (script.reducedMotion) {
     await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
   }
-  await watchTransfers(page);
+  await watchTransfers(page, transfers);
   page.on('pageerror', (error) => result.errors.push(String(error)));
   await prepareInputSteps(page);
   // Every key that reached the page, and whether the page kept it from the
@@ -206,41 +206,6 @@ try {
   server.close();
 }
 process.stdout.write(JSON.stringify(result) + '\n');
-
-async function watchTransfers(page) {
-  const network = await page.createCDPSession();
-  await network.send('Network.enable');
-  const byId = new Map();
-  const fromCache = new Set();
-  network.on('Network.requestServedFromCache', ({ requestId }) => fromCache.add(requestId));
-  network.on('Network.responseReceived', ({ requestId, response }) => {
-    // The WebAssembly inside zatplay.js comes as a data: address, from no server.
-    if (!response.url.startsWith('http')) return;
-    const header = (name) => {
-      const key = Object.keys(response.headers).find((k) => k.toLowerCase() === name);
-      return key === undefined ? null : response.headers[key];
-    };
-    const transfer = {
-      path: new URL(response.url).pathname,
-      status: response.status,
-      bytes: 0,
-      cached: fromCache.has(requestId) || !!response.fromDiskCache,
-      cacheControl: header('cache-control'),
-      contentType: header('content-type'),
-      contentEncoding: header('content-encoding'),
-      done: false,
-    };
-    byId.set(requestId, transfer);
-    transfers.push(transfer);
-  });
-  network.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
-    const transfer = byId.get(requestId);
-    if (!transfer) return;
-    transfer.cached ||= fromCache.has(requestId);
-    transfer.bytes = transfer.cached ? 0 : encodedDataLength;
-    transfer.done = true;
-  });
-}
 
 async function runStep(page, step) {
   if ((await runInputStep(page, step, result)) || (await runAccessStep(page, step, result))) {

@@ -23,8 +23,7 @@ import { execFileSync } from 'node:child_process';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { KnownDevices, PredefinedNetworkConditions } from 'puppeteer-core';
-import { launchBrowser, servePage } from './page_support.mjs';
+import { emulateSlowPhone, launchBrowser, servePage } from './page_support.mjs';
 
 const args = process.argv.slice(2);
 let runs = 3;
@@ -134,9 +133,7 @@ async function measure(browser, server, file, phone) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   if (phone) {
-    await page.emulate(KnownDevices['Pixel 5']);
-    await page.emulateNetworkConditions(PredefinedNetworkConditions['Slow 4G']);
-    await page.emulateCPUThrottling(4);
+    await emulateSlowPhone(page);
   } else {
     await page.setViewport({ width: 1280, height: 800 });
   }

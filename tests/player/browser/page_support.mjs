@@ -4,7 +4,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import puppeteer from 'puppeteer-core';
+import puppeteer, { KnownDevices, PredefinedNetworkConditions } from 'puppeteer-core';
 
 const CONTENT_TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -98,4 +98,50 @@ export function launchBrowser() {
   // Chromium's sandbox refuses to start as root; users are not root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
+}
+
+// Every response the page gets from now on, pushed onto transfers as it
+// comes: {path, status, bytes (on the wire, 0 from the cache), cached,
+// cacheControl, contentType, contentEncoding, done (all of it came)}.
+export async function watchTransfers(page, transfers) {
+  const network = await page.createCDPSession();
+  await network.send('Network.enable');
+  const byId = new Map();
+  const fromCache = new Set();
+  network.on('Network.requestServedFromCache', ({ requestId }) => fromCache.add(requestId));
+  network.on('Network.responseReceived', ({ requestId, response }) => {
+    // The WebAssembly inside zatplay.js comes as a data: address, from no server.
+    if (!response.url.startsWith('http')) return;
+    const header = (name) => {
+      const key = Object.keys(response.headers).find((k) => k.toLowerCase() === name);
+      return key === undefined ? null : response.headers[key];
+    };
+    const transfer = {
+      path: new URL(response.url).pathname,
+      status: response.status,
+      bytes: 0,
+      cached: fromCache.has(requestId) || !!response.fromDiskCache,
+      cacheControl: header('cache-control'),
+      contentType: header('content-type'),
+      contentEncoding: header('content-encoding'),
+      done: false,
+    };
+    byId.set(requestId, transfer);
+    transfers.push(transfer);
+  });
+  network.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
+    const transfer = byId.get(requestId);
+    if (!transfer) return;
+    transfer.cached ||= fromCache.has(requestId);
+    transfer.bytes = transfer.cached ? 0 : encodedDataLength;
+    transfer.done = true;
+  });
+}
+
+// A phone as the page's aims have it: Pixel 5 (puppeteer knows no Pixel 7),
+// Slow 4G, four times slower CPU.
+export async function emulateSlowPhone(page) {
+  await page.emulate(KnownDevices['Pixel 5']);
+  await page.emulateNetworkConditions(PredefinedNetworkConditions['Slow 4G']);
+  await page.emulateCPUThrottling(4);
 }

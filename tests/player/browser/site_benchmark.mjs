@@ -19,7 +19,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { launchBrowser } from './page_support.mjs';
+import { launchBrowser, watchTransfers } from './page_support.mjs';
 
 const [buildFolder, pageFolder, turnsText] = process.argv.slice(2);
 if (!buildFolder || !pageFolder) {
@@ -106,25 +106,7 @@ async function measure(what, serverLines) {
   try {
     const browserPage = await browser.newPage();
     const transfers = [];
-    const network = await browserPage.createCDPSession();
-    await network.send('Network.enable');
-    const byId = new Map();
-    const fromCache = new Set();
-    network.on('Network.requestServedFromCache', ({ requestId }) => fromCache.add(requestId));
-    network.on('Network.responseReceived', ({ requestId, response }) => {
-      // The WebAssembly inside zatplay.js comes as a data: address, from no server.
-      if (!response.url.startsWith('http')) return;
-      const transfer = { bytes: 0, cached: false, done: false };
-      byId.set(requestId, transfer);
-      transfers.push(transfer);
-    });
-    network.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
-      const transfer = byId.get(requestId);
-      if (!transfer) return;
-      transfer.cached = fromCache.has(requestId);
-      transfer.bytes = transfer.cached ? 0 : encodedDataLength;
-      transfer.done = true;
-    });
+    await watchTransfers(browserPage, transfers);
     const first = await visit(browserPage, server.origin, transfers);
     recordTurn(turns + 1);
     publish();

@@ -28,8 +28,7 @@ import fs from 'node:fs';
 import zlib from 'node:zlib';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { KnownDevices, PredefinedNetworkConditions } from 'puppeteer-core';
-import { launchBrowser, servePage } from './page_support.mjs';
+import { emulateSlowPhone, launchBrowser, servePage } from './page_support.mjs';
 
 const [pageFolder, moviePath, secondsText] = process.argv.slice(2);
 if (!pageFolder || !moviePath) {
@@ -101,9 +100,7 @@ async function timeToPictures(browser, address, turn, phone) {
   try {
     const page = await context.newPage();
     if (phone) {
-      await page.emulate(KnownDevices['Pixel 5']);
-      await page.emulateNetworkConditions(PredefinedNetworkConditions['Slow 4G']);
-      await page.emulateCPUThrottling(4);
+      await emulateSlowPhone(page);
     } else {
       await page.setViewport({ width: 960, height: 720 });
     }
