@@ -72,7 +72,8 @@ std::string GamePageHtml(const PublishedGame& game, const SiteAddress& site) {
     const std::string turn = std::to_string(game.turns);
     const std::string title = game.title + ", turn " + turn;
     std::string description = game.title + ": " + std::to_string(game.turns) + (game.turns == 1 ? " turn" : " turns") +
-                              ", the last recorded " + Iso8601Utc(game.recorded);
+                              ", the last recorded " + Iso8601Utc(game.recorded) + " \u00b7 " +
+                              MapTurnWords(game.turns);
     const std::string races = Races(game);
     if (!races.empty()) description += ". Races: " + races;
     description += ".";
@@ -97,8 +98,7 @@ std::string GamePageHtml(const PublishedGame& game, const SiteAddress& site) {
             HtmlEscaped(game.title) + " in the browser</a> (<a href=\"index.html\">all games</a>)</p>\n";
     html += "<p>" + HtmlEscaped(description) + "</p>\n";
     html += "<img src=\"" + HtmlEscaped(PosterAddress(game, {})) + "\" width=\"" + std::to_string(PC_SCREEN_WIDTH) +
-            "\" height=\"" + std::to_string(PC_SHOWN_HEIGHT) + "\" alt=\"" + HtmlEscaped(game.title) + " at turn " +
-            turn + "\">\n";
+            "\" height=\"" + std::to_string(PC_SHOWN_HEIGHT) + "\" alt=\"" + HtmlEscaped(PosterAlt(game)) + "\">\n";
     html += "</main>\n";
     html += FORWARD;
     html +=

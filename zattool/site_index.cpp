@@ -115,10 +115,10 @@ std::string GameItem(const PublishedGame& game) {
     std::string item = "<li class=\"game\">\n";
     item += "<a href=\"" + link + "\"><img src=\"" + HtmlEscaped(Versioned(game.posterFile, game.posterHash)) +
             "\" width=\"" + std::to_string(PC_SCREEN_WIDTH) + "\" height=\"" + std::to_string(PC_SHOWN_HEIGHT) +
-            "\" alt=\"" + title + " at turn " + std::to_string(game.turns) + "\"></a>\n";
+            "\" alt=\"" + HtmlEscaped(PosterAlt(game)) + "\"></a>\n";
     item += "<h2><a href=\"" + link + "\">" + title + "</a></h2>\n";
     item += "<p class=\"turns\">" + Plural(game.turns, "turn", "turns") + ", the last recorded <time datetime=\"" +
-            recorded + "\">" + recorded + "</time></p>\n";
+            recorded + "\">" + recorded + "</time> \u00b7 " + MapTurnWords(game.turns) + "</p>\n";
     if (!races.empty()) item += "<p class=\"races\">" + races + "</p>\n";
     item += "<p class=\"files\"><a href=\"" +
             HtmlEscaped(Versioned(game.movieFile, game.movieBytes ? std::to_string(game.movieBytes) : "")) +
@@ -135,6 +135,15 @@ std::string SiteTitle(const std::vector<PublishedGame>& games) {
     return title;
 }
 
+// The game whose last turn came last: its poster shows the site in a chat.
+const PublishedGame& LatestGame(const std::vector<PublishedGame>& games) {
+    const PublishedGame* latest = &games.front();
+    for (const PublishedGame& game : games) {
+        if (game.recorded > latest->recorded) latest = &game;
+    }
+    return *latest;
+}
+
 std::string SiteDescription(const std::vector<PublishedGame>& games) {
     constexpr std::size_t TOLD = 5;
     std::string text = Plural(static_cast<std::uint32_t>(games.size()), "game", "games") + ": ";
@@ -143,16 +152,7 @@ std::string SiteDescription(const std::vector<PublishedGame>& games) {
                 Iso8601Utc(games[i].recorded).substr(0, 10) + ")";
     }
     if (games.size() > TOLD) text += " and " + std::to_string(games.size() - TOLD) + " more";
-    return text + ".";
-}
-
-// The game whose last turn came last: its poster shows the site in a chat.
-const PublishedGame& LatestGame(const std::vector<PublishedGame>& games) {
-    const PublishedGame* latest = &games.front();
-    for (const PublishedGame& game : games) {
-        if (game.recorded > latest->recorded) latest = &game;
-    }
-    return *latest;
+    return text + ". The picture: " + PosterAlt(LatestGame(games)) + ".";
 }
 
 // What tells the index of one set of games from another's.
@@ -264,6 +264,14 @@ std::string GamePageLink(const PublishedGame& game, bool gamePage) {
     std::string link = std::string(SITE_PAGE_FOLDER) + "/index.html?movie=" + PercentEncoded(movie);
     if (gamePage) link += "&game=" + PercentEncoded("../" + PercentEncoded(GameFile(game)));
     return link;
+}
+
+std::string MapTurnWords(std::uint32_t turns) {
+    return "the map shows " + std::to_string(turns + 1) + ", the turn to come";
+}
+
+std::string PosterAlt(const PublishedGame& game) {
+    return game.title + " at turn " + std::to_string(game.turns) + " \u00b7 " + MapTurnWords(game.turns);
 }
 
 std::string HtmlEscaped(std::string_view text) {

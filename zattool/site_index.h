@@ -61,6 +61,15 @@ std::string GamePageLink(const PublishedGame& game, bool gamePage = false);
 // The game's own page in the site: game1.html
 std::string GameFile(const PublishedGame& game);
 
+// What a poster's counter shows, in the words of the page's timeline when
+// paused: the player's counter shows the turn after the last once the
+// ships have arrived, so that a poster of 30 turns reads 31. Beside every
+// number of turns that a poster goes with, so that no one meets the two
+// numbers without a word. "the map shows 31, the turn to come"
+std::string MapTurnWords(std::uint32_t turns);
+// A poster's text alternative: "game1 at turn 30 \u00b7 the map shows 31, ..."
+std::string PosterAlt(const PublishedGame& game);
+
 // & < > " ' as character references.
 std::string HtmlEscaped(std::string_view text);
 // Every byte but the unreserved letters, digits and - . _ ~ as %XX.

@@ -217,11 +217,20 @@ TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheInde
         const std::string link = "<a href=\"" + std::string(game.game) + ".html\">";
         EXPECT_TRUE(Holds(index, link + "<img src=\"" + game.game + ".png?v=")) << index;
         EXPECT_TRUE(Holds(index, "<h2>" + link + game.game + "</a></h2>"));
-        EXPECT_TRUE(Holds(
-            index, std::to_string(game.turns) + " turns, the last recorded <time datetime=\"" + game.recorded + "\">"))
+        // The poster's counter shows the turn after the last, the ships
+        // arrived: the index says so in the words the page's timeline uses.
+        const std::string shown = std::to_string(game.turns + 1);
+        EXPECT_TRUE(Holds(index, std::to_string(game.turns) + " turns, the last recorded <time datetime=\"" +
+                                     game.recorded + "\">" + game.recorded + "</time> \u00b7 the map shows " + shown +
+                                     ", the turn to come</p>"))
             << index;
+        EXPECT_TRUE(Holds(index, std::string("alt=\"") + game.game + " at turn " + std::to_string(game.turns) +
+                                     " \u00b7 the map shows " + shown + ", the turn to come\""));
     }
     EXPECT_LT(index.find("game1"), index.find("game2")) << "the games in the order given";
+    // One wording of the map's counter: the page's, as its timeline says it.
+    EXPECT_TRUE(Holds(ReadWholeFile(std::string(ZAT_SOURCE_DIR) + "/player/web/zatplay-page.js"),
+                      "' \\u00b7 the map shows ' + view.mapTurn + ', the turn to come'"));
 }
 
 // A host with many games: each movie is played by a player of its own,
@@ -280,7 +289,10 @@ TEST_F(PublishTest, EachGameHasAPageThatAChatShowsAndTheIndexAndThe404LeadToIt) 
     } cases[] = {
         {page,
          {"<title>game1, turn 5</title>", "<meta property=\"og:title\" content=\"game1, turn 5\">",
-          "<meta property=\"og:description\" content=\"game1: 5 turns, the last recorded 2024-05-01T12:34:56Z.",
+          "<meta property=\"og:description\" content=\"game1: 5 turns, the last recorded 2024-05-01T12:34:56Z "
+          "\u00b7 the map shows 6, the turn to come.",
+          "<p>game1: 5 turns, the last recorded 2024-05-01T12:34:56Z \u00b7 the map shows 6, the turn to come.",
+          "alt=\"game1 at turn 5 \u00b7 the map shows 6, the turn to come\">",
           "<meta property=\"og:image\" content=\"" + site + "game1.png?v=",
           "<meta property=\"og:url\" content=\"" + site + "game1.html\">",
           "<link rel=\"icon\" href=\"zatplay/favicon.svg\"",
@@ -288,7 +300,8 @@ TEST_F(PublishTest, EachGameHasAPageThatAChatShowsAndTheIndexAndThe404LeadToIt) 
           "location.replace(", "<img src=\"game1.png?v="}},
         {index,
          {"<title>Games: game2, game1</title>", "<meta property=\"og:title\" content=\"Games: game2, game1\">",
-          "content=\"2 games: game2 at turn 3 (2023-11-14), game1 at turn 5 (2024-05-01).\"",
+          "content=\"2 games: game2 at turn 3 (2023-11-14), game1 at turn 5 (2024-05-01). The picture: game1 at "
+          "turn 5 \u00b7 the map shows 6, the turn to come.\"",
           "<meta property=\"og:image\" content=\"" + site + "game1.png?v=",
           "<meta property=\"og:url\" content=\"" + site + "\">", "<link rel=\"icon\" href=\"zatplay/favicon.svg\"",
           "<h2><a href=\"game1.html\">game1</a></h2>", "<main>", "<h1>Games</h1>"}},
