@@ -1,6 +1,7 @@
 #include "server_config.h"
 
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -9,33 +10,86 @@ constexpr char HASHED[] = R"(\.[0-9a-f]{16}\.(js|css|wasm)$)";
 constexpr char FOR_EVER[] = "public, max-age=31536000, immutable";
 constexpr char ASK_AGAIN[] = "no-cache";
 
-std::string Nginx(const SiteAddress& site) {
+// The site's path as a part of a regular expression: its signs taken as
+// they are.
+std::string RegexQuoted(const std::string& text) {
+    std::string quoted;
+    for (const char c : text) {
+        if (std::string_view(".[]{}()\\*+?^$|").find(c) != std::string_view::npos) quoted += '\\';
+        quoted += c;
+    }
+    return quoted;
+}
+
+// A string of nginx's settings in double quotes. nginx reads a backslash
+// before a quote or a backslash as an escape and keeps any other, as a
+// regular expression's "\." needs.
+std::string NginxQuoted(const std::string& text) {
+    std::string quoted = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char next = i + 1 < text.size() ? text[i + 1] : '"';
+        if (text[i] == '"' || (text[i] == '\\' && (next == '"' || next == '\\' || next == '\''))) quoted += '\\';
+        quoted += text[i];
+    }
+    return quoted + "\"";
+}
+
+// Included into the server block of a host's existing site (Debian's
+// default site has its own "location /"), the settings declare no prefix
+// location, which would clash with the site's ("duplicate location") or
+// take its place: the revalidation header comes from a variable of their
+// own that the site's locations inherit, and the few files that need a
+// type of their own come from regular-expression locations, which never
+// clash, aliased to the site's folder, so that they are served from it
+// whether the host's site reaches it by its root or by an alias.
+std::string Nginx(const SiteAddress& site, const std::string& root) {
     const std::string at = site.Path();
-    std::string text =
-        "# The settings of the site of games that zattool publish wrote here. Include\n"
-        "# this file in the server block that serves the site's folder at " +
-        at +
-        ", e.g.\n"
-        "#   server { listen 80; root /var/www/games; include /var/www/games/zat-site.nginx.conf; }\n"
-        "# (for a site under a longer path, alias the folder there). The page's files with\n"
-        "# a hash in their names are kept for ever; the rest is asked for again each\n"
-        "# time (ETag and Last-Modified give a 304 while it has not changed).\n";
+    const std::string path = "^" + RegexQuoted(at);
+    const std::string folder = root.ends_with('/') ? root : root + "/";
+    std::string text = "# The settings of the site of games that zattool publish wrote in " + folder +
+                       ", served\n"
+                       "# at " +
+                       at +
+                       ". Include this file in the server block of the host's site that serves\n"
+                       "# that folder there (by its root or an alias), e.g. in Debian's default site\n"
+                       "# (/etc/nginx/sites-available/default), beside its own locations:\n"
+                       "#   server {\n"
+                       "#       listen 80 default_server;\n"
+                       "#       root /var/www/html;\n"
+                       "#       include " +
+                       folder +
+                       "zat-site.nginx.conf;\n"
+                       "#       location / { try_files $uri $uri/ =404; }\n"
+                       "#   }\n"
+                       "# It declares no location of the site's path (nor /), so it meets the site's own\n"
+                       "# without a clash: Cache-Control comes from $zat_site_cache, which the site's\n"
+                       "# locations inherit (one that adds headers of its own must add\n"
+                       "# \"add_header Cache-Control $zat_site_cache always;\" too), and the page's hashed\n"
+                       "# files and the movies from locations of their own, which serve them from the\n"
+                       "# folder above. The page's files with a hash in their names are kept for ever;\n"
+                       "# the rest is asked for again each time (ETag and Last-Modified give a 304 while\n"
+                       "# it has not changed).\n";
     text +=
         "# The page's text packed on the way (the movies are not: .gz is packed already,\n"
         "# and a packed .ZAT would lose its ranges).\n"
         "gzip on;\ngzip_types text/javascript application/javascript text/css image/svg+xml application/json;\n";
-    text += "location " + at + " {\n    add_header Cache-Control \"" + ASK_AGAIN + "\" always;\n}\n";
-    // Quoted: nginx reads a bare { as the block's start.
-    text += "location ~ \"^" + at + ".*" + HASHED + "\" {\n";
+    text += "set $zat_site_cache \"\";\n";
+    text += "if ($uri ~ " + NginxQuoted(path) + ") {\n    set $zat_site_cache \"" + ASK_AGAIN + "\";\n}\n";
+    text += "add_header Cache-Control $zat_site_cache always;\n";
+    // The captured name within the site's folder: served from there.
+    text += "location ~ " + NginxQuoted(path + "(.*" + HASHED + ")") + " {\n";
+    text += "    alias " + NginxQuoted(folder + "$1") + ";\n";
     text += "    types { text/javascript js; text/css css; application/wasm wasm; }\n";
     text += "    add_header Cache-Control \"" + std::string(FOR_EVER) + "\" always;\n}\n";
     text +=
         "# The movies as bytes, their .gz as a file of its own (no Content-Encoding:\n"
         "# the page unpacks it); ranges are nginx's own for files.\n";
-    text += "location ~* \"^" + at + ".*\\.zat$\" {\n";
+    text += "location ~* " + NginxQuoted(path + "(.*\\.zat)$") + " {\n";
+    text += "    alias " + NginxQuoted(folder + "$1") + ";\n";
     text += "    types { } default_type application/octet-stream;\n";
     text += "    add_header Cache-Control \"" + std::string(ASK_AGAIN) + "\" always;\n}\n";
-    text += "location ~* \"^" + at + ".*\\.zat\\.gz$\" {\n";
+    text += "location ~* " + NginxQuoted(path + "(.*\\.zat\\.gz)$") + " {\n";
+    text += "    alias " + NginxQuoted(folder + "$1") + ";\n";
     text += "    types { } default_type application/gzip;\n    gzip off;\n";
     text += "    add_header Cache-Control \"" + std::string(ASK_AGAIN) + "\" always;\n}\n";
     text += "error_page 404 " + at + "404.html;\n";
@@ -112,7 +166,7 @@ ServerKind ServerKindNamed(const std::string& name) {
 
 ServerConfigFile ServerConfig(ServerKind kind, const SiteAddress& site, const std::string& root) {
     switch (kind) {
-        case ServerKind::NGINX: return {"zat-site.nginx.conf", Nginx(site)};
+        case ServerKind::NGINX: return {"zat-site.nginx.conf", Nginx(site, root)};
         case ServerKind::APACHE: return {".htaccess", Apache(site)};
         case ServerKind::CADDY: return {"zat-site.Caddyfile", Caddy(site, root)};
     }

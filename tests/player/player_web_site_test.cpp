@@ -209,32 +209,37 @@ TEST_F(PlayerWebSiteTest, OnNginxsOwnSettingsAReturningPlayerGetsTheNewTurn) {
     EXPECT_FALSE((*movie)["cached"].get<bool>());
 }
 
-// With the settings publish writes: the page's hashed files kept for ever
-// (the second visit asks nothing for them), everything else asked again,
-// the .gz a file of its own, ranges, the site's 404 page.
-TEST_F(PlayerWebSiteTest, WithTheWrittenSettingsThePageIsKeptAndTheRestAskedAgain) {
-    Publish("--server-config=nginx");
-    Nginx server;
-    ASSERT_TRUE(server.Start("site", "include " + fs::absolute("site/zat-site.nginx.conf").string() + ";"))
-        << server.Log();
-    std::string script;
+// Debian's default site's own location, beside which a host includes the
+// written settings.
+constexpr char DEFAULT_SITE_LOCATION[] = "location / { try_files $uri $uri/ =404; }\n";
+
+// The site's hashed zatplay.js, under the site's path on its server.
+std::string HashedScript(const std::string& at) {
     for (const fs::directory_entry& entry : fs::directory_iterator("site/zatplay")) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("zatplay.") && name.ends_with(".js")) script = "/zatplay/" + name;
+        if (name.starts_with("zatplay.") && name.ends_with(".js")) return at + "zatplay/" + name;
     }
-    ASSERT_FALSE(script.empty());
+    return "";
+}
+
+// The headers the written settings give each kind of the site's files
+// at the site's path: the hashed files kept for ever, the rest asked
+// again, the .gz a file of its own, ranges, the site's 404 page.
+void ExpectTheSitesHeaders(const Nginx& server, const std::string& at) {
+    const std::string script = HashedScript(at);
+    ASSERT_NE(script, "");
     const struct {
         std::string path;
         std::string range;
         std::vector<std::string> holds;
     } cases[] = {
         {script, "", {"200 OK", "Cache-Control: public, max-age=31536000, immutable", "javascript"}},
-        {"/", "", {"200 OK", "Cache-Control: no-cache", "ETag:"}},
-        {"/sample.json", "", {"200 OK", "Cache-Control: no-cache", "application/json"}},
-        {"/sample.ZAT.gz", "", {"200 OK", "Content-Type: application/gzip", "Cache-Control: no-cache"}},
-        {"/sample.ZAT", "-r 100-", {"206 Partial Content", "Content-Type: application/octet-stream", "no-cache"}},
-        {"/zatplay/favicon.svg", "", {"200 OK", "image/svg+xml"}},
-        {"/no/such/page", "", {"404 Not Found", "Cache-Control: no-cache"}},
+        {at, "", {"200 OK", "Cache-Control: no-cache", "ETag:"}},
+        {at + "sample.json", "", {"200 OK", "Cache-Control: no-cache", "application/json"}},
+        {at + "sample.ZAT.gz", "", {"200 OK", "Content-Type: application/gzip", "Cache-Control: no-cache"}},
+        {at + "sample.ZAT", "-r 100-", {"206 Partial Content", "Content-Type: application/octet-stream", "no-cache"}},
+        {at + "zatplay/favicon.svg", "", {"200 OK", "image/svg+xml"}},
+        {at + "no/such/page", "", {"404 Not Found", "Cache-Control: no-cache"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -242,18 +247,45 @@ TEST_F(PlayerWebSiteTest, WithTheWrittenSettingsThePageIsKeptAndTheRestAskedAgai
         for (const std::string& part : c.holds) EXPECT_TRUE(Holds(headers, part)) << part << " in " << headers;
         EXPECT_FALSE(Holds(headers, "Content-Encoding")) << headers;
     }
-    EXPECT_TRUE(Holds(ReadWholeFile("headers.txt"), "404"));
-    ASSERT_EQ(std::system(("curl -s '" + server.Origin() + "/no/such/page' > missing.html").c_str()), 0);
-    EXPECT_TRUE(Holds(ReadWholeFile("missing.html"), "<a href=\"/\">See the games</a>"));
+    ASSERT_EQ(std::system(("curl -s '" + server.Origin() + at + "no/such/page' > missing.html").c_str()), 0);
+    EXPECT_TRUE(Holds(ReadWholeFile("missing.html"), "<a href=\"" + at + "\">See the games</a>"));
+}
+
+// With the settings publish writes, included as a host includes them into
+// Debian's default site, beside its own "location /": the headers, and a
+// second visit that asks nothing for the page's hashed files.
+TEST_F(PlayerWebSiteTest, WithTheWrittenSettingsThePageIsKeptAndTheRestAskedAgain) {
+    Publish("--server-config=nginx");
+    Nginx server;
+    ASSERT_TRUE(server.Start("site", DEFAULT_SITE_LOCATION + std::string("include ") +
+                                         fs::absolute("site/zat-site.nginx.conf").string() + ";"))
+        << server.Log();
+    ExpectTheSitesHeaders(server, "/");
 
     const json result = TwoVisits(server, "--server-config=nginx");
     Tell("the written nginx settings", result);
     const json& notes = result["notes"];
     EXPECT_TRUE(Holds(notes["second-index"]["text"], "13 turns"));
     EXPECT_EQ(notes["second-game"]["turns"], "13");
-    const json* kept = Find(notes["second"], script);
+    const json* kept = Find(notes["second"], HashedScript("/"));
     ASSERT_NE(kept, nullptr) << notes["second"];
     EXPECT_TRUE((*kept)["cached"].get<bool>()) << "asked for again: " << notes["second"].dump(1);
+}
+
+// A site under a path of a host's existing site, its folder reached by an
+// alias of the host's own: the settings serve it there alike.
+TEST_F(PlayerWebSiteTest, TheWrittenSettingsServeASiteUnderAPathOfAHostsSite) {
+    std::string command = "'" + std::string(ZATTOOL_PATH) + "' publish --page-dir '" + pageFolder_.string() +
+                          "' --server-config=nginx --site-url=https://example.org/games/ site '" + RECORDED_MOVIE +
+                          "' > publish.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile("publish.log");
+    fs::create_directories("www");
+    Nginx server;
+    ASSERT_TRUE(server.Start("www", DEFAULT_SITE_LOCATION + std::string("include ") +
+                                        fs::absolute("site/zat-site.nginx.conf").string() +
+                                        ";\nlocation /games/ { alias " + fs::absolute("site").string() + "/; }"))
+        << server.Log();
+    ExpectTheSitesHeaders(server, "/games/");
 }
 
 // A server that labels .gz files Content-Encoding gzip, as Apache's

@@ -324,8 +324,11 @@ TEST_F(PublishTest, ServerConfigWritesTheSettingsOfEachServer) {
         std::vector<std::string> holds;
     } cases[] = {
         {"zat-site.nginx.conf",
-         {"location /games/ {\n    add_header Cache-Control \"no-cache\" always;",
-          "location ~ \"^/games/.*\\.[0-9a-f]{16}\\.(js|css|wasm)$\" {",
+         {"if ($uri ~ \"^/games/\") {\n    set $zat_site_cache \"no-cache\";\n}\n"
+          "add_header Cache-Control $zat_site_cache always;\n",
+          "location ~ \"^/games/(.*\\.[0-9a-f]{16}\\.(js|css|wasm)$)\" {\n    alias \"" +
+              fs::absolute("site").string() + "/$1\";",
+          "location ~* \"^/games/(.*\\.zat\\.gz)$\" {",
           "add_header Cache-Control \"public, max-age=31536000, immutable\" always;",
           "types { } default_type application/octet-stream;", "types { } default_type application/gzip;",
           "error_page 404 /games/404.html;"}},
@@ -339,6 +342,9 @@ TEST_F(PublishTest, ServerConfigWritesTheSettingsOfEachServer) {
           "header @revalidated Cache-Control \"no-cache\"", "header @packed Content-Type application/gzip",
           "rewrite * /games/404.html"}},
     };
+    // Included into a host's site beside its own locations: none of the
+    // site's path, which would clash with the host's.
+    EXPECT_FALSE(Holds(ReadWholeFile("site/zat-site.nginx.conf"), "\nlocation /"));
     for (const auto& c : cases) {
         const std::string text = ReadWholeFile(std::string("site/") + c.file);
         for (const std::string& part : c.holds)
