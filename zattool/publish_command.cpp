@@ -15,6 +15,8 @@
 // index.html comes last, so it names only files that are in place. A file
 // that already holds what would be written is left alone, its time too: a
 // run after the next turn rewrites only that game's files and the index.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,7 @@ struct CheckedMovie {
 struct SiteCount {
     int written = 0;
     int unchanged = 0;
+    int removed = 0;
 };
 
 [[noreturn]] void SystemFailed(const std::string& name, int number) {
@@ -336,12 +339,47 @@ void PublishGame(const std::string& outdir, CheckedMovie& checked, const SiteAdd
 }
 
 // The page's files under the names the site gives them (site_page.h).
-// Those of an older page stay: a browser that still holds its older
-// index.html loads what that names.
+// Those of the page before stay: a browser that still holds its older
+// index.html loads what that names (RemoveOutdatedPageFiles).
 std::vector<PageFile> SitePageFiles(const std::string& page) {
     std::vector<PageFile> files;
     for (const char* file : PAGE_FILES) files.push_back({file, ReadPlainFile(page + "/" + file)});
     return PageUnderHashedNames(files);
+}
+
+// The regular files in a folder of the site, with their times.
+std::vector<FolderFile> RegularFilesIn(const std::string& folder) {
+    std::string path;
+    if (!DosTryHostPath(folder, path)) SystemFailed(folder, errno);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(path.c_str()), closedir);
+    if (listing == nullptr) SystemFailed(folder, errno);
+    std::vector<FolderFile> files;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(listing.get());
+        if (entry == nullptr) break;
+        struct stat status;
+        if (fstatat(dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) continue;  // removed meanwhile
+            SystemFailed(folder + "/" + entry->d_name, errno);
+        }
+        if (!S_ISREG(status.st_mode)) continue;
+        files.push_back(
+            {entry->d_name, static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec});
+    }
+    if (errno != 0) SystemFailed(folder, errno);
+    return files;
+}
+
+// The files of the pages before the previous one, once the index names
+// the current (site_page.h's rule), through the DOS layer that keeps the
+// run's listings true.
+void RemoveOutdatedPageFiles(const std::string& pageCopy, const std::vector<PageFile>& pageFiles, SiteCount& count) {
+    for (const std::string& name : OutdatedPageFiles(PageFileNames(), pageFiles, RegularFilesIn(pageCopy))) {
+        errno = 0;
+        if (!DosTryRemove(pageCopy + "/" + name)) SystemFailed(pageCopy + "/" + name, errno);
+        ++count.removed;
+    }
 }
 
 SiteAddress SiteAddressOf(const std::string& url) {
@@ -431,8 +469,11 @@ void RunPublish(const PublishRequest& request) {
     PublishText(outdir + "/404.html", NotFoundHtml(site), count);
     for (const ServerConfigFile& config : configs) PublishText(outdir + "/" + config.file, config.text, count);
     PublishText(outdir + "/index.html", SiteIndexHtml(games, site), count);
+    RemoveOutdatedPageFiles(pageCopy, pageFiles, count);
     std::cout << outdir << ": " << games.size() << (games.size() == 1 ? " game, " : " games, ") << count.written
-              << (count.written == 1 ? " file" : " files") << " written, " << count.unchanged << " unchanged\n";
+              << (count.written == 1 ? " file" : " files") << " written, " << count.unchanged << " unchanged";
+    if (count.removed > 0) std::cout << ", " << count.removed << " of older pages removed";
+    std::cout << "\n";
     if (damaged) throw ToolFailure::Reported(TOOL_FAILED);
 }
 

@@ -1,6 +1,7 @@
 #include "site_page.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -77,4 +78,42 @@ std::vector<PageFile> PageUnderHashedNames(const std::vector<PageFile>& page) {
         site.push_back({hashed ? HashedName(file.name, Text(file.bytes)) : file.name, file.bytes});
     }
     return site;
+}
+
+namespace {
+
+constexpr std::size_t HASH_DIGITS = 16;
+
+// Whether name is plain's under a hash: zatplay.js as zatplay.<16 hex digits>.js.
+bool IsHashedNameOf(std::string_view name, std::string_view plain) {
+    const std::size_t dot = plain.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view stem = plain.substr(0, dot), extension = plain.substr(dot);
+    if (name.size() != stem.size() + 1 + HASH_DIGITS + extension.size()) return false;
+    if (!name.starts_with(stem) || name[stem.size()] != '.' || !name.ends_with(extension)) return false;
+    const std::string_view hash = name.substr(stem.size() + 1, HASH_DIGITS);
+    return std::all_of(hash.begin(), hash.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
+
+std::vector<std::string> OutdatedPageFiles(const std::vector<std::string>& plain, const std::vector<PageFile>& site,
+                                           const std::vector<FolderFile>& there) {
+    std::set<std::string> current;
+    for (const PageFile& file : site) current.insert(file.name);
+    std::vector<std::string> outdated;
+    for (const std::string& file : plain) {
+        std::vector<const FolderFile*> older;
+        for (const FolderFile& each : there) {
+            if (current.count(each.name) == 0 && IsHashedNameOf(each.name, file)) older.push_back(&each);
+        }
+        // The newest stays; of two as new, the one last by name.
+        std::sort(older.begin(), older.end(), [](const FolderFile* a, const FolderFile* b) {
+            return a->modified != b->modified ? a->modified < b->modified : a->name < b->name;
+        });
+        for (std::size_t i = 0; i + 1 < older.size(); ++i) outdated.push_back(older[i]->name);
+    }
+    std::sort(outdated.begin(), outdated.end());
+    return outdated;
 }

@@ -241,7 +241,9 @@ TEST_F(PublishTest, TheSiteHoldsThePageEachMovieItsPackedCopyItsPosterAndTheInde
 // The page's scripts and style under names that carry a hash of their
 // bytes, named so where they are loaded: a new zatplay.js gives a new
 // zatplay-page.js too (it names it), the page's others keep theirs, and
-// the files of the page before stay for a browser that holds its index.
+// the files of the page before stay for a browser that holds its index,
+// also through the runs after the upgrade; those of the pages before that
+// go, and a host's own files in the folder stay.
 TEST_F(PublishTest, ThePagesFilesCarryAHashOfTheirBytesInTheirNames) {
     ASSERT_EQ(RunTool(Publish({"game1.ZAT"})).exitCode, 0);
     auto only = [](const char* file) {
@@ -268,6 +270,31 @@ TEST_F(PublishTest, ThePagesFilesCarryAHashOfTheirBytesInTheirNames) {
     EXPECT_EQ(SiteNamesOf("zatplay.js").size(), 2u);
     EXPECT_EQ(SiteNamesOf("zatplay-page.js").size(), 2u);
     EXPECT_EQ(SiteNamesOf("zatplay.css"), std::vector<std::string>{style});
+
+    // The files as the hours between the runs leave them: the first page's
+    // older than the second's, and a host's own files beside them.
+    for (const fs::directory_entry& entry : fs::directory_iterator("site/zatplay")) {
+        const bool first = entry.path().filename() == zatplay || entry.path().filename() == script;
+        SetTime(entry.path().string(), first ? 1700000000 : 1700003600);
+    }
+    const std::vector<std::string> hosts = {"zatplay.0123456789abcdef.txt", "notes.txt", "zatplay.0123456789abcde.js"};
+    for (const std::string& file : hosts) WriteWholeFile("site/zatplay/" + file, "the host's");
+    const std::vector<std::string> second = SiteNamesOf("zatplay.js");
+    ASSERT_EQ(RunTool(Publish({"game1.ZAT"})).exitCode, 0);
+    EXPECT_EQ(SiteNamesOf("zatplay.js"), second) << "the run after the upgrade keeps the page before";
+
+    WriteWholeFile("page/zatplay.js", StandInPageFile("zatplay.js", "third zatplay"));
+    ToolRun third = RunTool(Publish({"game1.ZAT"}));
+    ASSERT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_TRUE(Holds(third.out, ", 2 of older pages removed\n")) << third.out;
+    for (const char* file : {"zatplay.js", "zatplay-page.js"}) {
+        const std::vector<std::string> names = SiteNamesOf(file);
+        EXPECT_EQ(names.size(), 2u) << file;
+        EXPECT_EQ(std::count(names.begin(), names.end(), file == std::string("zatplay.js") ? zatplay : script), 0)
+            << "the first page's " << file;
+    }
+    EXPECT_EQ(SiteNamesOf("zatplay.css"), std::vector<std::string>{style});
+    for (const std::string& file : hosts) EXPECT_TRUE(fs::exists("site/zatplay/" + file)) << file;
 }
 
 // What a chat shows of a link: the game's page names the game and its last
