@@ -216,7 +216,7 @@ bool RunPlayerPass() {
     }
     std::uint8_t defaultKey = Panel().paused != 0 ? 0 : Panel().playDirection;
     CyclePalette();
-    ShowPageView();
+    if (ShowPageView()) return false;  // the page's answer first
     std::uint8_t code = RunEventLoop(defaultKey, Toolkit().activeList);
     if (code == KEY_STEPS && Stepper().motionSteps == 0) Stepper().motionSteps = 1;
     if (defaultKey != 'R') Panel().reversePassesLeft = 0;  // reverse play, once it starts, steps back at once

@@ -14,6 +14,7 @@ PageRequests waiting;  // see PageControlState
 
 void WakeMainLoop() {
     if (playerRunInUse == nullptr) return;  // a run's start takes them
+    if (Page().telling) return;             // the pass goes on at once (ShowPageView)
     if (Page().hooks.typeKey != nullptr) Page().hooks.typeKey(KEY_PAGE_REQUEST);
 }
 
@@ -150,7 +151,7 @@ PageView CurrentPageView() {
     return view;
 }
 
-void ShowPageView() {
+bool ShowPageView() {
     // The map went into the back buffer; without input that hits a control
     // nothing else would put it on the screen. Nor would it the first
     // pass's map before the event loop's first poll has slept, a second or
@@ -162,12 +163,15 @@ void ShowPageView() {
         MouseShow();
         Page().pictureChanged = false;
     }
-    if (Page().hooks.showView == nullptr) return;
+    if (Page().hooks.showView == nullptr) return false;
     PageView view = CurrentPageView();
     PageView compared = view;
     if (!view.paused) compared.step = Page().shown.step;
-    if (Page().viewShown && compared == Page().shown) return;
+    if (Page().viewShown && compared == Page().shown) return false;
     Page().shown = view;
     Page().viewShown = true;
+    Page().telling = true;
     Page().hooks.showView(view);
+    Page().telling = false;
+    return PageRequestWaits();
 }

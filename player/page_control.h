@@ -65,6 +65,7 @@ struct PageControlState {
     PageView shown;
     bool viewShown = false;
     bool pictureChanged = false;  // by a request carried out in this pass
+    bool telling = false;         // the page is being told of the view (inside hooks.showView)
 };
 
 // The turn, paused, with the ships arrived at their places of that turn and
@@ -105,5 +106,10 @@ bool ApplyPageRequests();
 // input: puts a picture that a request changed on the screen, and tells the
 // page when what it shows has changed. While play runs, the moment of the
 // motion alone, which changes on every pass, is no change for the page.
-void ShowPageView();
+// The page may answer what it is told with a request (the map centred on
+// an object once its turn shows): true when one waits then, for the next
+// pass to carry out at once, without waiting for input. No key wakes the
+// loop for it: in the browser a key typed from inside the page's call
+// reached the player only once something else woke it.
+bool ShowPageView();
 PageView CurrentPageView();

@@ -162,12 +162,7 @@ const zatplayOverlay = (function () {
     focus.centred = true;
     const place = placeOf(focus.kind, focus.number);
     if (place === null) return;
-    // Asked after the player's call that told of the turn has returned: a
-    // request made inside it would be lost.
-    const asked = module;
-    setTimeout(() => {
-      if (asked === module) asked._ZatPageView(place.x, place.y, scale);
-    }, 0);
+    module._ZatPageView(place.x, place.y, scale);
     document.body.dataset.focus = focus.kind + ' ' + focus.number;
   }
 

@@ -291,6 +291,29 @@ TEST_F(PageControlTest, ARequestMadeBeforeTheStartIsTheFirstPictureInPlaceOfTheR
     EXPECT_FALSE(PageRequestWaits());
 }
 
+// The page answers a view it is told of with a request of its own (the
+// map centred on an object once its turn shows): made inside the call that
+// tells it, the request is carried out by the next pass at once, with no
+// key typed for it (none comes here: the keys the page types wake nothing).
+TEST_F(PageControlTest, ARequestMadeWhileThePageIsToldOfTheViewIsCarriedOutAtOnce) {
+    FourTurns().Write(TEST_MOVIE);
+    SetPageHooks({[](std::uint8_t code) { typedCodes.push_back(code); },
+                  [](const PageView& view) {
+                      viewsShown.push_back(view);
+                      if (viewsShown.size() == 1) RequestPageView(8000, 6000, 40);
+                  }});
+    HeadlessKey(300, 13);   // the revision screen
+    HeadlessKey(3000, 27);  // the end
+    RunResult run = RunProgram({TEST_MOVIE});
+    EXPECT_EQ(run.exitCode, -1) << run.output;
+    ASSERT_EQ(viewsShown.size(), 2u);
+    EXPECT_EQ(viewsShown[1].viewX, 8000);
+    EXPECT_EQ(viewsShown[1].viewY, 6000);
+    EXPECT_EQ(viewsShown[1].viewScale, 40);
+    EXPECT_EQ(typedCodes, std::vector<std::uint8_t>{}) << "no stray key for a later pass";
+    EXPECT_FALSE(PageRequestWaits());
+}
+
 TEST_F(PageControlTest, ThePageHearsOfTheViewOnlyWhenItChanged) {
     Start(FourTurns());
     const std::int16_t x = View().ViewX;
