@@ -1391,8 +1391,18 @@
       return event.key !== 'Escape';
     }
     if (tag === 'BUTTON' || tag === 'A' || tag === 'SUMMARY')
-      return event.key === 'Enter' || event.key === ' ';
+      return event.key === 'Enter' || event.key === ' ' || movesInToolbar(element, event);
     return false;
+  }
+  // A toolbar's buttons (the timeline's marks) go from one to the next on
+  // the arrows, Home and End, as a toolbar does on any web page.
+  const TOOLBAR_KEYS = new Set(['ArrowLeft', 'ArrowRight', 'Home', 'End']);
+  function movesInToolbar(element, event) {
+    return (
+      TOOLBAR_KEYS.has(event.key) &&
+      !event.shiftKey &&
+      element.parentElement?.getAttribute('role') === 'toolbar'
+    );
   }
   // After the focused element has had such a key, the player (listening on
   // the window) does not: the element's default action goes on.

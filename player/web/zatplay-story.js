@@ -491,19 +491,29 @@ const zatplayStory = (function () {
 
   // The marks for the strip's width now (none while it is not shown); a
   // group stands at its first turn, which a click goes to.
+  //
+  // Each mark is a button, and the strip is one stop of Tab (a toolbar):
+  // the arrows, Home and End go from mark to mark, Enter and Space go to
+  // the turn. A long game has hundreds of marks; a stop for each would put
+  // them all between the scrubber and the tools. The stop is the mark last
+  // focused (at first the first), kept by its turn when the marks are made
+  // anew.
   let marksWidth = -1;
+  let markTurnFocused = 0;
   function drawMarks() {
     const width = Math.max(0, marks.clientWidth - 16); // less the scrubber's knob
     marksWidth = width;
+    const hadFocus = marks.contains(document.activeElement);
     if (!story || width === 0) {
       marks.replaceChildren();
       return;
     }
     const turns = story.turns;
     const shown = markGroups(width).map((group) => {
-      const mark = document.createElement('span');
+      const mark = document.createElement('button');
+      mark.type = 'button';
       mark.className = 'mark';
-      mark.setAttribute('role', 'img');
+      mark.tabIndex = -1;
       mark.dataset.turn = String(group.first);
       mark.dataset.captured = String(group.captured);
       mark.dataset.destroyed = String(group.destroyed);
@@ -521,8 +531,33 @@ const zatplayStory = (function () {
       mark.style.setProperty('--at', String(turns < 2 ? 0.5 : (group.first - 1) / (turns - 1)));
       return mark;
     });
+    const stop = shown.findLast((mark) => Number(mark.dataset.turn) <= markTurnFocused) ?? shown[0];
+    if (stop !== undefined) stop.tabIndex = 0;
     marks.replaceChildren(...shown);
+    if (hadFocus) stop?.focus({ preventScroll: true });
   }
+
+  // The strip's one stop moves with the focus, from mark to mark.
+  function focusMark(mark) {
+    for (const other of marks.children) other.tabIndex = other === mark ? 0 : -1;
+    markTurnFocused = Number(mark.dataset.turn);
+    mark.focus();
+  }
+  const MARK_MOVES = {
+    ArrowLeft: (at, all) => all[Math.max(0, at - 1)],
+    ArrowRight: (at, all) => all[Math.min(all.length - 1, at + 1)],
+    Home: (at, all) => all[0],
+    End: (at, all) => all.at(-1),
+  };
+  marks.addEventListener('keydown', (event) => {
+    const move = MARK_MOVES[event.key];
+    if (!move || event.ctrlKey || event.altKey || event.metaKey || event.shiftKey) return;
+    const all = [...marks.children];
+    const at = all.indexOf(event.target);
+    if (at < 0) return;
+    event.preventDefault();
+    focusMark(move(at, all));
+  });
 
   // Grouped anew when the strip's width changes (a window resized, the
   // timeline shown at last).
@@ -531,8 +566,17 @@ const zatplayStory = (function () {
   }).observe(marks);
 
   // A click on the strip of marks goes to the nearest mark, if it is near:
-  // a finger hits the strip more easily than a mark.
+  // a finger hits the strip more easily than a mark. A mark's own click
+  // (Enter or Space on it) goes to its turn, the focus staying there; the
+  // mouse's and a finger's give the keys back to the player.
   marks.addEventListener('click', (event) => {
+    const own = event.target.closest('.mark');
+    if (own !== null && event.detail === 0) {
+      focusMark(own);
+      jump(Number(own.dataset.turn));
+      return;
+    }
+    if (event.detail > 0) document.activeElement?.blur?.();
     let nearest = null;
     let distance = Infinity;
     for (const mark of marks.children) {

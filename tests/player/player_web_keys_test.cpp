@@ -6,7 +6,8 @@
 // event's tap keeps the event under the finger with the picture in view,
 // a busy turn's untold events can be told, full screen keeps the
 // timeline, and a phone held sideways shows the whole story; the
-// timeline's marks are grouped when they would stand too close.
+// timeline's marks are one stop of Tab, with the arrows between them, and
+// are grouped when they would stand too close.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -103,6 +104,14 @@ TEST_F(PlayerWebKeysTest, TabReachesEveryControlInOrderAndThePictureSaysWhatItSh
     for (const char* heading : {"button Planets", "button Bases", "button Ships", "button Mines"}) {
         EXPECT_EQ(std::count(walk.begin(), walk.end(), heading), 1) << heading;
     }
+    // The timeline's marks: one stop, between the zoom and the scrubber.
+    std::vector<long> marks;
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        if (walk[i].rfind("button.mark", 0) == 0) marks.push_back(static_cast<long>(i));
+    }
+    ASSERT_EQ(marks.size(), 1u) << "the marks' stops";
+    EXPECT_GT(marks[0], at("#fullscreen"));
+    EXPECT_LT(marks[0], at("#scrubber"));
     const json& names = result["evaluated"]["names"];
     const std::string picture = names["picture"];
     EXPECT_EQ(
@@ -116,6 +125,56 @@ TEST_F(PlayerWebKeysTest, TabReachesEveryControlInOrderAndThePictureSaysWhatItSh
     EXPECT_EQ(names["scrubber"], "turn 12 of 12");
     EXPECT_EQ(names["main"], 1);
     EXPECT_EQ(names["h1"], 1);
+}
+
+// The timeline's marks with keys, as a toolbar's buttons: Tab reaches
+// the first; the arrows, Home and End go between them and leave the
+// turn as it is; Enter and Space go to the focused mark's turn, the focus
+// staying on it; Tab goes on to the scrubber.
+TEST_F(PlayerWebKeysTest, TheMarksAreOneStopWithArrowsBetweenThemAndEnterGoesToTheirTurn) {
+    // The turn shown and the focused mark's, once they are one (or after 3 s).
+    const std::string wentThere =
+        "new Promise((done) => { const t = Date.now(); const look = () => { const focus = document.activeElement"
+        ".dataset.turn; const turn = document.body.dataset.turn; if (turn === focus || Date.now() - t > 3000)"
+        " done({turn, focus}); else setTimeout(look, 50); }; look(); })";
+    const std::string now = "({focus: document.activeElement.dataset.turn, turn: document.body.dataset.turn})";
+    json result =
+        Drive(Then(OpenAt(RECORDED_TURNS),
+                   {{{"evaluate", "marks"},
+                     {"expression", "[...document.querySelectorAll('#marks .mark')].map((m) => m.dataset.turn)"}},
+                    {{"tabTo", "#marks .mark"}},
+                    {{"evaluate", "first"}, {"expression", now}},
+                    {{"key", "ArrowRight"}},
+                    {{"pause", 300}},
+                    {{"evaluate", "second"}, {"expression", now}},
+                    {{"key", "End"}},
+                    {{"key", "Enter"}},
+                    {{"evaluate", "last"}, {"expression", wentThere}},
+                    {{"key", "Home"}},
+                    {{"key", " "}},
+                    {{"evaluate", "home"}, {"expression", wentThere}},
+                    {{"key", "Tab"}},
+                    {{"evaluate", "after"}, {"expression", "document.activeElement.id"}}}));
+    const json& evaluated = result["evaluated"];
+    const std::vector<std::string> marks = evaluated["marks"];
+    ASSERT_GE(marks.size(), 2u) << "the sample game marks more than one turn";
+    const std::string last = std::to_string(RECORDED_TURNS);
+    const struct {
+        const char* moment;
+        std::string focus;
+        std::string turn;
+    } cases[] = {
+        {"first", marks.front(), last},
+        {"second", marks[1], last},
+        {"last", marks.back(), marks.back()},
+        {"home", marks.front(), marks.front()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        EXPECT_EQ(evaluated[c.moment]["focus"], c.focus);
+        EXPECT_EQ(evaluated[c.moment]["turn"], c.turn);
+    }
+    EXPECT_EQ(evaluated["after"], "scrubber");
 }
 
 // A sum of the canvas's pixels, each weighed by its place.
