@@ -1,7 +1,8 @@
 // The race a player follows on the web page, in Debian's chromium: chosen
 // in the story or by &race=N, its events come first, its row is marked and
 // its planets and ships are marked over the picture at the pixels where
-// the player draws them, without a pixel of the picture changing; a tap on
+// the player draws them, without a pixel of the picture changing, also
+// paused inside a turn's motion with the ships on their way; a tap on
 // an event centres the map on its object; the race and the last turn seen
 // are remembered across a reload, and a later visit offers the turns since.
 #include <gtest/gtest.h>
@@ -115,6 +116,49 @@ TEST_F(PlayerWebRaceTest, ARacePickedHasItsEventsFirstItsRowMarkedAndItsObjectsR
         }
         EXPECT_EQ(kinds, (std::set<std::string>{"planet", "ship"}));
     }
+}
+
+// Paused inside a turn's motion (a link's step=K, then a jump to another
+// moment of it), each ship's mark sits on the ship where the picture shows
+// it then, on its way, and the marks move with the moment.
+TEST_F(PlayerWebRaceTest, MidMotionTheShipsMarksSitOnTheShipsWhereThePictureHasThem) {
+    const struct {
+        const char* name;
+        int step;
+    } moments[] = {{"early", 6}, {"halfway", 21}, {"late", 37}};
+    json steps = OpenAt(Movie("&turn=" + std::to_string(TURN) + "&step=6&steps=42&race=" + std::to_string(RACE)), TURN);
+    for (const auto& moment : moments) {
+        steps = Then(steps, {{{"evaluate", moment.name},
+                              {"expression", "window.drivenModule._ZatPageJumpStep(" + std::to_string(TURN) + ", " +
+                                                 std::to_string(moment.step) + ")"}},
+                             {{"pause", 500}},
+                             {{"note", moment.name}},
+                             {{"canvas", std::string(moment.name) + ".rgb"}}});
+    }
+    const json result = Drive(steps);
+    ASSERT_TRUE(result.contains("notes"));
+    std::set<std::string> places;  // "ship number at column,row" over the moments
+    std::set<std::string> ships;
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        const json& note = result["notes"][moment.name];
+        const std::string picture = ReadWholeFile(std::string(moment.name) + ".rgb");
+        ASSERT_EQ(picture.size(), 320u * 200 * 3);
+        int shipMarks = 0;
+        for (const json& mark : note["overlay"]) {
+            if (mark["kind"] != "ship") continue;
+            SCOPED_TRACE(mark.dump());
+            ++shipMarks;
+            const std::pair<int, int> pixel = PixelAt(note["layout"]["canvas"], mark["x"], mark["y"]);
+            EXPECT_TRUE(PictureColour(picture, pixel) == RaceRgbColour(RACE))
+                << "no ship of the race at " << pixel.first << "," << pixel.second;
+            ships.insert(mark["number"].get<std::string>());
+            places.insert(mark["number"].get<std::string>() + " at " + std::to_string(pixel.first) + "," +
+                          std::to_string(pixel.second));
+        }
+        EXPECT_GT(shipMarks, 0);
+    }
+    EXPECT_GT(places.size(), ships.size()) << "no ship's mark moved between the moments";
 }
 
 TEST_F(PlayerWebRaceTest, TheRaceAndTheLastTurnSeenOutliveAReloadWhichOffersTheTurnsSince) {
