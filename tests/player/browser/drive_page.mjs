@@ -460,7 +460,11 @@ function pageNow() {
       stage: box(document.getElementById('stage')),
       story: box(document.getElementById('story')),
       timeline: box(document.getElementById('timeline')),
-      controls: [...document.querySelectorAll('button, input, label')].filter(shown).map(box),
+      // The timeline's marks are stops for keys; a finger's target is their
+      // strip, where a tap goes to the nearest mark.
+      controls: [...document.querySelectorAll('button, input, label')]
+        .filter((element) => shown(element) && !element.matches('#marks .mark'))
+        .map(box),
     },
   };
 }
