@@ -27,5 +27,6 @@ HostedPlay HostedPlayNow() {
     play.motionSteps = Stepper().motionSteps;
     play.paused = Panel().paused != 0;
     play.playKey = Panel().playDirection;
+    play.mapTurn = TurnCounterNumber();
     return play;
 }

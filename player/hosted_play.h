@@ -30,6 +30,7 @@ struct HostedPlay {
     std::uint16_t motionStep = 0;   // its motion step (motionSteps + 1 past the last)
     std::uint16_t motionSteps = 0;  // the steps of a turn's motion
     bool paused = true;
-    std::uint8_t playKey = 0;  // the play direction's key, 'F' or 'R'
+    std::uint8_t playKey = 0;   // the play direction's key, 'F' or 'R'
+    std::uint16_t mapTurn = 0;  // the number the map's turn counter shows, drawn now
 };
 HostedPlay HostedPlayNow();

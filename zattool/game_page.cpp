@@ -72,8 +72,7 @@ std::string GamePageHtml(const PublishedGame& game, const SiteAddress& site) {
     const std::string turn = std::to_string(game.turns);
     const std::string title = game.title + ", turn " + turn;
     std::string description = game.title + ": " + std::to_string(game.turns) + (game.turns == 1 ? " turn" : " turns") +
-                              ", the last recorded " + Iso8601Utc(game.recorded) + " \u00b7 " +
-                              MapTurnWords(game.turns);
+                              ", the last recorded " + Iso8601Utc(game.recorded) + MapTurnWords(game);
     const std::string races = Races(game);
     if (!races.empty()) description += ". Races: " + races;
     description += ".";

@@ -154,6 +154,7 @@ bool PlayToTurnPicture(std::uint16_t turn, int step, ScreenPicture& picture, Ste
         steps.last = pass.step;
         if (step == ANY_STEP || pass.step == step) {
             RecordedPicture(picture);
+            steps.mapTurn = pass.mapTurn;
             found = true;
         }
     }

@@ -63,6 +63,7 @@ void StartMovieRecording(RecordingSession& session, const PictureOptions& option
 struct StepsShown {
     int first = -1;
     int last = -1;
+    std::uint16_t mapTurn = 0;  // the map's turn counter in the picture taken
 };
 constexpr int ANY_STEP = -1;
 bool PlayToTurnPicture(std::uint16_t turn, int step, ScreenPicture& picture, StepsShown& steps, std::string& error);

@@ -126,6 +126,7 @@ bool RecordPass(PlayedPass& pass, std::string& error) {
     const HostedPlay play = HostedPlayNow();
     pass.turn = play.turn;
     pass.step = play.motionStep < play.motionSteps ? play.motionStep : play.motionSteps;
+    pass.mapTurn = play.mapTurn;
     pass.playing = !play.paused;
     pass.final = play.paused && recording.playStarted;
     if (pass.final) {

@@ -42,6 +42,7 @@ struct RecordingSetup {
 struct PlayedPass {
     std::uint16_t turn = 0;
     std::uint16_t step = 0;
+    std::uint16_t mapTurn = 0;  // the number the pass's map shows on its turn counter
     bool playing = false;
     bool final = false;
 };

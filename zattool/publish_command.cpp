@@ -300,8 +300,9 @@ std::vector<std::uint8_t> WholeTurnBytes(CheckedMovie& checked) {
 }
 
 // The picture that zatplay shows once it has played the movie to its
-// end, as a PNG of the screen's own 320 x 200.
-std::vector<std::uint8_t> PosterPng(const std::string& siteMovie) {
+// end, as a PNG of the screen's own 320 x 200; the number its map's turn
+// counter shows in mapTurn.
+std::vector<std::uint8_t> PosterPng(const std::string& siteMovie, std::uint32_t& mapTurn) {
     ToolMovie movie = OpenToolMovie(siteMovie);
     const auto pictureHeld = std::make_unique<ScreenPicture>();  // 65 kB: kept off the stack, and each call's own
     ScreenPicture& picture = *pictureHeld;
@@ -317,6 +318,7 @@ std::vector<std::uint8_t> PosterPng(const std::string& siteMovie) {
     if (!found) throw ToolFailure(movie.name, "play shows no picture of its last turn");
     std::vector<std::uint8_t> png;
     if (!EncodePicturePng(picture, 0, png, error)) throw ToolFailure(siteMovie, error);
+    mapTurn = steps.mapTurn;
     return png;
 }
 
@@ -329,7 +331,7 @@ void PublishGame(const std::string& outdir, CheckedMovie& checked, const SiteAdd
     PublishFile(movieCopy, bytes, count);
     const std::vector<std::uint8_t> packed = GzipMember(bytes.data(), bytes.size(), game.movieFile, game.recorded);
     PublishFile(movieCopy + ".gz", packed, count);
-    const std::vector<std::uint8_t> poster = PosterPng(movieCopy);
+    const std::vector<std::uint8_t> poster = PosterPng(movieCopy, game.posterMapTurn);
     PublishFile(outdir + "/" + game.posterFile, poster, count);
     game.movieBytes = bytes.size();
     game.packedBytes = packed.size();

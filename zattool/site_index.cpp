@@ -118,7 +118,7 @@ std::string GameItem(const PublishedGame& game) {
             "\" alt=\"" + HtmlEscaped(PosterAlt(game)) + "\"></a>\n";
     item += "<h2><a href=\"" + link + "\">" + title + "</a></h2>\n";
     item += "<p class=\"turns\">" + Plural(game.turns, "turn", "turns") + ", the last recorded <time datetime=\"" +
-            recorded + "\">" + recorded + "</time> \u00b7 " + MapTurnWords(game.turns) + "</p>\n";
+            recorded + "\">" + recorded + "</time>" + MapTurnWords(game) + "</p>\n";
     if (!races.empty()) item += "<p class=\"races\">" + races + "</p>\n";
     item += "<p class=\"files\"><a href=\"" +
             HtmlEscaped(Versioned(game.movieFile, game.movieBytes ? std::to_string(game.movieBytes) : "")) +
@@ -152,7 +152,9 @@ std::string SiteDescription(const std::vector<PublishedGame>& games) {
                 Iso8601Utc(games[i].recorded).substr(0, 10) + ")";
     }
     if (games.size() > TOLD) text += " and " + std::to_string(games.size() - TOLD) + " more";
-    return text + ". The picture: " + PosterAlt(LatestGame(games)) + ".";
+    const PublishedGame& pictured = LatestGame(games);
+    if (!MapTurnWords(pictured).empty()) text += ". The picture: " + PosterAlt(pictured);
+    return text + ".";
 }
 
 // What tells the index of one set of games from another's.
@@ -266,12 +268,13 @@ std::string GamePageLink(const PublishedGame& game, bool gamePage) {
     return link;
 }
 
-std::string MapTurnWords(std::uint32_t turns) {
-    return "the map shows " + std::to_string(turns + 1) + ", the turn to come";
+std::string MapTurnWords(const PublishedGame& game) {
+    if (game.posterMapTurn == 0 || game.posterMapTurn == game.turns) return "";
+    return " \u00b7 the map shows " + std::to_string(game.posterMapTurn) + ", the turn to come";
 }
 
 std::string PosterAlt(const PublishedGame& game) {
-    return game.title + " at turn " + std::to_string(game.turns) + " \u00b7 " + MapTurnWords(game.turns);
+    return game.title + " at turn " + std::to_string(game.turns) + MapTurnWords(game);
 }
 
 std::string HtmlEscaped(std::string_view text) {

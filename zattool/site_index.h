@@ -19,11 +19,12 @@ struct PublishedGame {
     std::string title;       // its name without the extension ("game1")
     std::string posterFile;  // "game1.png"
     std::uint32_t turns = 0;
-    std::int64_t recorded = 0;       // the movie's modification time, seconds since 1970
-    std::vector<std::string> races;  // the race labels, as the movie holds them
-    std::uint64_t movieBytes = 0;    // the published movie's bytes (its whole turns)
-    std::uint64_t packedBytes = 0;   // its .gz
-    std::string posterHash;          // ContentHash of the poster, which its address carries
+    std::int64_t recorded = 0;        // the movie's modification time, seconds since 1970
+    std::vector<std::string> races;   // the race labels, as the movie holds them
+    std::uint64_t movieBytes = 0;     // the published movie's bytes (its whole turns)
+    std::uint64_t packedBytes = 0;    // its .gz
+    std::string posterHash;           // ContentHash of the poster, which its address carries
+    std::uint32_t posterMapTurn = 0;  // the number the poster's turn counter shows (0: not known)
 };
 
 // Where the site is served, when the host says (publish --site-url):
@@ -65,8 +66,9 @@ std::string GameFile(const PublishedGame& game);
 // paused: the player's counter shows the turn after the last once the
 // ships have arrived, so that a poster of 30 turns reads 31. Beside every
 // number of turns that a poster goes with, so that no one meets the two
-// numbers without a word. "the map shows 31, the turn to come"
-std::string MapTurnWords(std::uint32_t turns);
+// numbers without a word: " \u00b7 the map shows 31, the turn to come",
+// empty where the counter reads the turns (or is not known).
+std::string MapTurnWords(const PublishedGame& game);
 // A poster's text alternative: "game1 at turn 30 \u00b7 the map shows 31, ..."
 std::string PosterAlt(const PublishedGame& game);
 
