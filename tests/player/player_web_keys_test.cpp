@@ -326,40 +326,43 @@ TEST_F(PlayerWebKeysTest, MarksTooCloseForTheStripAreGroupedWithTheirCount) {
         "[...document.querySelectorAll('#marks .mark')].map(m => ({turn: +m.dataset.turn, last: +(m.dataset.last"
         " || m.dataset.turn), count: +m.dataset.captured + +m.dataset.destroyed, left: m.getBoundingClientRect()"
         ".left, name: m.getAttribute('aria-label')}))";
-    json result = Drive(Then(OpenAt(1), {{{"evaluate", "wide"}, {"expression", marks}},
-                                         {{"evaluate", "narrowed"},
-                                          {"expression",
-                                           "document.getElementById('scrub').style.flex = '0 0 "
-                                           "24px'; document.getElementById('scrub').style.minWidth"
-                                           " = '24px'"}},
-                                         {{"pause", 300}},
-                                         {{"evaluate", "narrow"}, {"expression", marks}}}));
-    const json& wide = result["evaluated"]["wide"];
-    const json& narrow = result["evaluated"]["narrow"];
-    ASSERT_GT(wide.size(), 1u) << "the sample game marks more than one turn";
-    EXPECT_LT(narrow.size(), wide.size());
-    auto total = [](const json& shown) {
-        int sum = 0;
-        for (const json& m : shown) sum += m["count"].get<int>();
-        return sum;
-    };
-    EXPECT_EQ(total(narrow), total(wide));
-    bool grouped = false;
-    for (std::size_t i = 0; i < narrow.size(); ++i) {
-        const json& m = narrow[i];
-        if (i > 0) {
-            EXPECT_GE(m["left"].get<double>() - narrow[i - 1]["left"].get<double>(), 5.9) << narrow;
+    for (const char* device : {"", "Pixel 7"}) {
+        SCOPED_TRACE(*device ? device : "desktop");
+        json result = Drive(Then(OpenAt(1, device), {{{"evaluate", "wide"}, {"expression", marks}},
+                                                     {{"evaluate", "narrowed"},
+                                                      {"expression",
+                                                       "document.getElementById('scrub').style.flex = '0 0 "
+                                                       "24px'; document.getElementById('scrub').style.minWidth"
+                                                       " = '24px'"}},
+                                                     {{"pause", 300}},
+                                                     {{"evaluate", "narrow"}, {"expression", marks}}}));
+        const json& wide = result["evaluated"]["wide"];
+        const json& narrow = result["evaluated"]["narrow"];
+        ASSERT_GT(wide.size(), 1u) << "the sample game marks more than one turn";
+        EXPECT_LT(narrow.size(), wide.size());
+        auto total = [](const json& shown) {
+            int sum = 0;
+            for (const json& m : shown) sum += m["count"].get<int>();
+            return sum;
+        };
+        EXPECT_EQ(total(narrow), total(wide));
+        bool grouped = false;
+        for (std::size_t i = 0; i < narrow.size(); ++i) {
+            const json& m = narrow[i];
+            if (i > 0) {
+                EXPECT_GE(m["left"].get<double>() - narrow[i - 1]["left"].get<double>(), 5.9) << narrow;
+            }
+            if (m["last"] != m["turn"]) {
+                grouped = true;
+                const std::string name = m["name"];
+                EXPECT_NE(name.find(" in turns " + std::to_string(m["turn"].get<int>()) + "\u2013" +
+                                    std::to_string(m["last"].get<int>())),
+                          std::string::npos)
+                    << name;
+            }
         }
-        if (m["last"] != m["turn"]) {
-            grouped = true;
-            const std::string name = m["name"];
-            EXPECT_NE(name.find(" in turns " + std::to_string(m["turn"].get<int>()) + "\u2013" +
-                                std::to_string(m["last"].get<int>())),
-                      std::string::npos)
-                << name;
-        }
+        EXPECT_TRUE(grouped) << narrow;
     }
-    EXPECT_TRUE(grouped) << narrow;
 }
 
 }  // namespace
