@@ -3,9 +3,11 @@
 // asking), with the settings publish writes, and with .gz files labelled
 // Content-Encoding gzip (the browser unpacks the movie before the page
 // sees it). A returning player sees the turn published since, and the
-// bytes each visit costs are told. On a phone the index's links are
-// targets a finger finds and its dates stay whole; opened from a folder
-// on disk it says how to watch instead of failing.
+// bytes each visit costs are told. A link pasted in a chat shows the game,
+// and a missing page leads back to the games. On a phone the index's links
+// are targets a finger finds and its dates stay whole; opened from a folder
+// on disk it says how to watch instead of failing. The walks that a player
+// makes run on a desktop and on an emulated phone.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -364,7 +366,8 @@ TEST_F(PlayerWebSiteTest, OnAPhoneTheIndexHasTargetsForAFingerAndWholeDates) {
 }
 
 // From a folder on disk the browser fetches no movie: the index and the
-// game's page say how to watch instead, and the game's page stays.
+// game's page say how to watch instead, and the game's page stays; on a
+// desktop and a phone.
 TEST_F(PlayerWebSiteTest, OpenedFromDiskTheSiteSaysHowToWatch) {
     Publish();
     const std::string site = fs::absolute("site").string();
@@ -373,12 +376,15 @@ TEST_F(PlayerWebSiteTest, OpenedFromDiskTheSiteSaysHowToWatch) {
                   {{"openFile", site + "/sample.html"}},
                   {{"pause", 300}},
                   {{"targets", "game"}}};
-    const json result = Drive(steps);
-    for (const char* page : {"index", "game"}) {
-        SCOPED_TRACE(page);
-        EXPECT_TRUE(Holds(result["notes"][page]["text"], "opened from a folder on disk")) << result["notes"][page];
+    for (const char* device : DEVICES) {
+        SCOPED_TRACE(*device ? device : "desktop");
+        const json result = Drive(steps, {}, {{"device", device}});
+        for (const char* page : {"index", "game"}) {
+            SCOPED_TRACE(page);
+            EXPECT_TRUE(Holds(result["notes"][page]["text"], "opened from a folder on disk")) << result["notes"][page];
+        }
+        EXPECT_TRUE(Holds(result["title"], "sample, turn 12")) << result["title"];
     }
-    EXPECT_TRUE(Holds(result["title"], "sample, turn 12")) << result["title"];
 }
 
 }  // namespace
