@@ -2,12 +2,12 @@
 // in Debian's chromium: axe-core finds nothing wrong on the page playing a
 // movie; Tab reaches every control, transport first (also on a phone with
 // a keyboard), and Enter and Space work the one in focus while the
-// player's keys still reach the player from the picture; a turn typed, and ten turns at a time; on a phone an
-// event's tap keeps the event under the finger with the picture in view,
-// a busy turn's untold events can be told, full screen keeps the
-// timeline, and a phone held sideways shows the whole story; the
-// timeline's marks are grouped when they would stand too close (on a
-// desktop and a phone).
+// player's keys still reach the player from the picture; a turn typed,
+// and ten turns at a time; on a phone an event's tap keeps the event
+// under the finger with the picture in view, a busy turn's untold events
+// can be told, full screen keeps the timeline, and a phone held sideways
+// shows the whole story; the timeline's marks are grouped when they
+// would stand too close (on a desktop and a phone).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
