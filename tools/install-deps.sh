@@ -13,6 +13,8 @@ packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libsd
 packages+=(dpkg-dev lintian mandoc)
 # The web player (tools/build-web.sh) and its browser tests.
 packages+=(emscripten chromium)
+# terser minifies the page's scripts in the browser build.
+packages+=(terser)
 # Debian's node and npm, unless the machine has its own on PATH.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

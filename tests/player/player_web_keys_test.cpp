@@ -1,13 +1,14 @@
 // The web page with keys alone, with assistive technology and on phones,
 // in Debian's chromium: axe-core finds nothing wrong on the page playing a
-// movie; Tab reaches every control, transport first, and Enter and Space
-// work the one in focus while the player's keys still reach the player
-// from the picture; a turn typed, and ten turns at a time; on a phone an
-// event's tap keeps the event under the finger with the picture in view,
-// a busy turn's untold events can be told, full screen keeps the
-// timeline, and a phone held sideways shows the whole story; the
-// timeline's marks are one stop of Tab, with the arrows between them, and
-// are grouped when they would stand too close.
+// movie; Tab reaches every control, transport first (also on a phone with
+// a keyboard), and Enter and Space work the one in focus while the
+// player's keys still reach the player from the picture; a turn typed,
+// and ten turns at a time; on a phone an event's tap keeps the event
+// under the finger with the picture in view, a busy turn's untold events
+// can be told, full screen keeps the timeline, and a phone held sideways
+// shows the whole story; the timeline's marks are one stop of Tab, with
+// the arrows between them, and are grouped when they would stand too
+// close (on a desktop and a phone).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -70,61 +71,65 @@ TEST_F(PlayerWebKeysTest, AxeFindsNothingWrongWithThePagePlayingAMovie) {
 }
 
 TEST_F(PlayerWebKeysTest, TabReachesEveryControlInOrderAndThePictureSaysWhatItShows) {
-    json result = Drive(Then(OpenAt(RECORDED_TURNS), {{{"tabWalk", "all"}},
-                                                      {{"evaluate", "names"},
-                                                       {"expression",
-                                                        "({picture: document.getElementById('picture-text')"
-                                                        ".textContent, live: document.getElementById('picture-text')"
-                                                        ".getAttribute('aria-live'), scrubber: document"
-                                                        ".getElementById('scrubber').getAttribute('aria-valuetext'),"
-                                                        " main: document.querySelectorAll('main').length,"
-                                                        " h1: document.querySelectorAll('h1').length})"}}}));
-    std::vector<std::string> walk = result["walks"]["all"];
-    auto at = [&](const std::string& id) {
-        auto found = std::find(walk.begin(), walk.end(), id);
-        EXPECT_NE(found, walk.end()) << id << " is never reached by Tab";
-        return found - walk.begin();
-    };
-    auto firstEvent =
-        std::find_if(walk.begin(), walk.end(), [](const std::string& e) { return e.rfind("button.event", 0) == 0; }) -
-        walk.begin();
-    ASSERT_LT(firstEvent, static_cast<long>(walk.size())) << "no event reached";
-    // The picture, then the transport, the tools, the chart's headings,
-    // then the events.
-    const char* before[] = {"#screen",       "#first",       "#back-ten",   "#play",     "#turn-field",
-                            "#zoom-out",     "#zoom-in",     "#fullscreen", "#scrubber", "#copy-link",
-                            "#save-picture", "#help-button", "#leave"};
-    long previous = -1;
-    for (const char* id : before) {
-        long place = at(id);
-        EXPECT_GT(place, previous) << id;
-        EXPECT_LT(place, firstEvent) << id << " after the first event";
-        previous = place;
+    for (const char* device : {"", "Pixel 7"}) {
+        SCOPED_TRACE(*device ? device : "desktop");
+        json result =
+            Drive(Then(OpenAt(RECORDED_TURNS, device), {{{"tabWalk", "all"}},
+                                                        {{"evaluate", "names"},
+                                                         {"expression",
+                                                          "({picture: document.getElementById('picture-text')"
+                                                          ".textContent, live: document.getElementById('picture-text')"
+                                                          ".getAttribute('aria-live'), scrubber: document"
+                                                          ".getElementById('scrubber').getAttribute('aria-valuetext'),"
+                                                          " main: document.querySelectorAll('main').length,"
+                                                          " h1: document.querySelectorAll('h1').length})"}}}));
+        std::vector<std::string> walk = result["walks"]["all"];
+        auto at = [&](const std::string& id) {
+            auto found = std::find(walk.begin(), walk.end(), id);
+            EXPECT_NE(found, walk.end()) << id << " is never reached by Tab";
+            return found - walk.begin();
+        };
+        auto firstEvent = std::find_if(walk.begin(), walk.end(),
+                                       [](const std::string& e) { return e.rfind("button.event", 0) == 0; }) -
+                          walk.begin();
+        ASSERT_LT(firstEvent, static_cast<long>(walk.size())) << "no event reached";
+        // The picture, then the transport, the tools, the chart's headings,
+        // then the events.
+        const char* before[] = {"#screen",       "#first",       "#back-ten",   "#play",     "#turn-field",
+                                "#zoom-out",     "#zoom-in",     "#fullscreen", "#scrubber", "#copy-link",
+                                "#save-picture", "#help-button", "#leave"};
+        long previous = -1;
+        for (const char* id : before) {
+            long place = at(id);
+            EXPECT_GT(place, previous) << id;
+            EXPECT_LT(place, firstEvent) << id << " after the first event";
+            previous = place;
+        }
+        for (const char* heading : {"button Planets", "button Bases", "button Ships", "button Mines"}) {
+            EXPECT_EQ(std::count(walk.begin(), walk.end(), heading), 1) << heading;
+        }
+        // The timeline's marks: one stop, between the zoom and the scrubber.
+        std::vector<long> marks;
+        for (std::size_t i = 0; i < walk.size(); ++i) {
+            if (walk[i].rfind("button.mark", 0) == 0) marks.push_back(static_cast<long>(i));
+        }
+        ASSERT_EQ(marks.size(), 1u) << "the marks' stops";
+        EXPECT_GT(marks[0], at("#fullscreen"));
+        EXPECT_LT(marks[0], at("#scrubber"));
+        const json& names = result["evaluated"]["names"];
+        const std::string picture = names["picture"];
+        EXPECT_EQ(
+            picture.rfind(
+                "Turn " + std::to_string(RECORDED_TURNS) + " of " + std::to_string(RECORDED_TURNS) + ": 11 races, ", 0),
+            0u)
+            << picture;
+        EXPECT_NE(picture.find(" planets, "), std::string::npos) << picture;
+        EXPECT_NE(picture.find(" ships"), std::string::npos) << picture;
+        EXPECT_EQ(names["live"], "polite");
+        EXPECT_EQ(names["scrubber"], "turn 12 of 12");
+        EXPECT_EQ(names["main"], 1);
+        EXPECT_EQ(names["h1"], 1);
     }
-    for (const char* heading : {"button Planets", "button Bases", "button Ships", "button Mines"}) {
-        EXPECT_EQ(std::count(walk.begin(), walk.end(), heading), 1) << heading;
-    }
-    // The timeline's marks: one stop, between the zoom and the scrubber.
-    std::vector<long> marks;
-    for (std::size_t i = 0; i < walk.size(); ++i) {
-        if (walk[i].rfind("button.mark", 0) == 0) marks.push_back(static_cast<long>(i));
-    }
-    ASSERT_EQ(marks.size(), 1u) << "the marks' stops";
-    EXPECT_GT(marks[0], at("#fullscreen"));
-    EXPECT_LT(marks[0], at("#scrubber"));
-    const json& names = result["evaluated"]["names"];
-    const std::string picture = names["picture"];
-    EXPECT_EQ(
-        picture.rfind(
-            "Turn " + std::to_string(RECORDED_TURNS) + " of " + std::to_string(RECORDED_TURNS) + ": 11 races, ", 0),
-        0u)
-        << picture;
-    EXPECT_NE(picture.find(" planets, "), std::string::npos) << picture;
-    EXPECT_NE(picture.find(" ships"), std::string::npos) << picture;
-    EXPECT_EQ(names["live"], "polite");
-    EXPECT_EQ(names["scrubber"], "turn 12 of 12");
-    EXPECT_EQ(names["main"], 1);
-    EXPECT_EQ(names["h1"], 1);
 }
 
 // The timeline's marks with keys, as a toolbar's buttons: Tab reaches
@@ -385,40 +390,43 @@ TEST_F(PlayerWebKeysTest, MarksTooCloseForTheStripAreGroupedWithTheirCount) {
         "[...document.querySelectorAll('#marks .mark')].map(m => ({turn: +m.dataset.turn, last: +(m.dataset.last"
         " || m.dataset.turn), count: +m.dataset.captured + +m.dataset.destroyed, left: m.getBoundingClientRect()"
         ".left, name: m.getAttribute('aria-label')}))";
-    json result = Drive(Then(OpenAt(1), {{{"evaluate", "wide"}, {"expression", marks}},
-                                         {{"evaluate", "narrowed"},
-                                          {"expression",
-                                           "document.getElementById('scrub').style.flex = '0 0 "
-                                           "24px'; document.getElementById('scrub').style.minWidth"
-                                           " = '24px'"}},
-                                         {{"pause", 300}},
-                                         {{"evaluate", "narrow"}, {"expression", marks}}}));
-    const json& wide = result["evaluated"]["wide"];
-    const json& narrow = result["evaluated"]["narrow"];
-    ASSERT_GT(wide.size(), 1u) << "the sample game marks more than one turn";
-    EXPECT_LT(narrow.size(), wide.size());
-    auto total = [](const json& shown) {
-        int sum = 0;
-        for (const json& m : shown) sum += m["count"].get<int>();
-        return sum;
-    };
-    EXPECT_EQ(total(narrow), total(wide));
-    bool grouped = false;
-    for (std::size_t i = 0; i < narrow.size(); ++i) {
-        const json& m = narrow[i];
-        if (i > 0) {
-            EXPECT_GE(m["left"].get<double>() - narrow[i - 1]["left"].get<double>(), 5.9) << narrow;
+    for (const char* device : {"", "Pixel 7"}) {
+        SCOPED_TRACE(*device ? device : "desktop");
+        json result = Drive(Then(OpenAt(1, device), {{{"evaluate", "wide"}, {"expression", marks}},
+                                                     {{"evaluate", "narrowed"},
+                                                      {"expression",
+                                                       "document.getElementById('scrub').style.flex = '0 0 "
+                                                       "24px'; document.getElementById('scrub').style.minWidth"
+                                                       " = '24px'"}},
+                                                     {{"pause", 300}},
+                                                     {{"evaluate", "narrow"}, {"expression", marks}}}));
+        const json& wide = result["evaluated"]["wide"];
+        const json& narrow = result["evaluated"]["narrow"];
+        ASSERT_GT(wide.size(), 1u) << "the sample game marks more than one turn";
+        EXPECT_LT(narrow.size(), wide.size());
+        auto total = [](const json& shown) {
+            int sum = 0;
+            for (const json& m : shown) sum += m["count"].get<int>();
+            return sum;
+        };
+        EXPECT_EQ(total(narrow), total(wide));
+        bool grouped = false;
+        for (std::size_t i = 0; i < narrow.size(); ++i) {
+            const json& m = narrow[i];
+            if (i > 0) {
+                EXPECT_GE(m["left"].get<double>() - narrow[i - 1]["left"].get<double>(), 5.9) << narrow;
+            }
+            if (m["last"] != m["turn"]) {
+                grouped = true;
+                const std::string name = m["name"];
+                EXPECT_NE(name.find(" in turns " + std::to_string(m["turn"].get<int>()) + "\u2013" +
+                                    std::to_string(m["last"].get<int>())),
+                          std::string::npos)
+                    << name;
+            }
         }
-        if (m["last"] != m["turn"]) {
-            grouped = true;
-            const std::string name = m["name"];
-            EXPECT_NE(name.find(" in turns " + std::to_string(m["turn"].get<int>()) + "\u2013" +
-                                std::to_string(m["last"].get<int>())),
-                      std::string::npos)
-                << name;
-        }
+        EXPECT_TRUE(grouped) << narrow;
     }
-    EXPECT_TRUE(grouped) << narrow;
 }
 
 }  // namespace

@@ -7,10 +7,11 @@
 // without a turn the revision screen is the first and goes on a click or
 // tap anywhere, the press never reaching the map; the page's speed sets the
 // player's steps, and reduced motion starts with the fewest unless a link
-// says otherwise.
+// says otherwise; a turn can be typed, and ten turns gone at a time.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -155,6 +156,9 @@ TEST_F(PlayerWebLinksTest, ACopiedLinkOpensTheSendersPictureInAFreshBrowserAtOnc
                                {{"note", "received"}}},
                               c.viewport);
         ExpectMatched(received);
+        if (std::filesystem::exists("/usr/sbin/nginx")) {
+            EXPECT_EQ(received["server"], "nginx") << "as a host serves the page";
+        }
         EXPECT_EQ(received["notes"]["received"]["speed"], "10");
         EXPECT_EQ(ParametersOf(received["notes"]["received"]["address"]), parameters);
     }
@@ -266,32 +270,47 @@ TEST_F(PlayerWebLinksTest, WithoutATurnTheRevisionScreenGoesOnAClickOrTapAnywher
 TEST_F(PlayerWebLinksTest, TheSpeedSetsThePlayersStepsAndReducedMotionStartsWithTheFewest) {
     const json fewest = HeadlessPicture({}, "fewest", 1);
     const json chosen = HeadlessPicture({{"turn", "2"}, {"steps", "21"}}, "chosen");
-    PageViewport reducedMotion;
-    reducedMotion.reducedMotion = true;
-    json result = Drive({{{"open", MOVIE_LINK}},
-                         {{"waitState", "running"}},
-                         {{"pause", 500}},
-                         {{"key", "Enter"}},
-                         {{"waitTurn", 1}, {"timeoutMs", 10000}},
-                         {{"pause", 300}},
-                         {{"matchPicture", fewest}, {"timeoutMs", 5000}},
-                         {{"note", "reduced"}},
-                         {{"select", {"#speed", "21"}}},
-                         {{"clickElement", "#next"}},
-                         {{"waitTurn", 2}},
-                         {{"pause", 300}},
-                         {{"matchPicture", chosen}, {"timeoutMs", 5000}},
-                         {{"note", "chosen"}},
-                         {{"open", MOVIE_LINK + "&turn=3&steps=42"}},
-                         {{"waitTurn", 3}, {"timeoutMs", 30000}},
-                         {{"pause", 300}},
-                         {{"note", "linked"}}},
-                        reducedMotion);
-    ExpectMatched(result);
-    EXPECT_EQ(result["notes"]["reduced"]["speed"], "1");
-    EXPECT_EQ(result["notes"]["chosen"]["speed"], "21");
-    EXPECT_EQ(ParametersOf(result["notes"]["chosen"]["address"])["steps"], "21");
-    EXPECT_EQ(result["notes"]["linked"]["speed"], "42") << "the link's steps win over reduced motion";
+    PageViewport desktop;
+    desktop.reducedMotion = true;
+    PageViewport phone = PHONE;
+    phone.reducedMotion = true;
+    for (const PageViewport& viewport : {desktop, phone}) {
+        SCOPED_TRACE(viewport.mobile ? "phone" : "desktop");
+        json result =
+            Drive({{{"open", MOVIE_LINK}},
+                   {{"waitState", "running"}},
+                   {{"pause", 500}},
+                   {{"key", "Enter"}},
+                   {{"waitTurn", 1}, {"timeoutMs", 10000}},
+                   {{"pause", 300}},
+                   {{"matchPicture", fewest}, {"timeoutMs", 5000}},
+                   {{"note", "reduced"}},
+                   {{"select", {"#speed", "21"}}},
+                   {{"clickElement", "#next"}},
+                   {{"waitTurn", 2}},
+                   {{"pause", 300}},
+                   {{"matchPicture", chosen}, {"timeoutMs", 5000}},
+                   {{"note", "chosen"}},
+                   // A turn typed in the field, then ten back.
+                   {{"clickElement", "#turn-field"}},
+                   {{"evaluate", "emptied"}, {"expression", "document.getElementById('turn-field').value = ''"}},
+                   {{"key", "1"}},
+                   {{"key", "1"}},
+                   {{"key", "Enter"}},
+                   {{"waitTurn", 11}},
+                   {{"clickElement", "#back-ten"}},
+                   {{"waitTurn", 1}},
+                   {{"open", MOVIE_LINK + "&turn=3&steps=42"}},
+                   {{"waitTurn", 3}, {"timeoutMs", 30000}},
+                   {{"pause", 300}},
+                   {{"note", "linked"}}},
+                  viewport);
+        ExpectMatched(result);
+        EXPECT_EQ(result["notes"]["reduced"]["speed"], "1");
+        EXPECT_EQ(result["notes"]["chosen"]["speed"], "21");
+        EXPECT_EQ(ParametersOf(result["notes"]["chosen"]["address"])["steps"], "21");
+        EXPECT_EQ(result["notes"]["linked"]["speed"], "42") << "the link's steps win over reduced motion";
+    }
 }
 
 }  // namespace

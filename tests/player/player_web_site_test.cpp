@@ -3,9 +3,11 @@
 // asking), with the settings publish writes, and with .gz files labelled
 // Content-Encoding gzip (the browser unpacks the movie before the page
 // sees it). A returning player sees the turn published since, and the
-// bytes each visit costs are told. On a phone the index's links are
-// targets a finger finds and its dates stay whole; opened from a folder
-// on disk it says how to watch instead of failing.
+// bytes each visit costs are told. A link pasted in a chat shows the game,
+// and a missing page leads back to the games. On a phone the index's links
+// are targets a finger finds and its dates stay whole; opened from a folder
+// on disk it says how to watch instead of failing. The walks that a player
+// makes run on a desktop and on an emulated phone.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -45,28 +47,32 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
+// Every occurrence of a blank in the text, filled.
+std::string Filled(std::string text, const std::string& blank, const std::string& value) {
+    for (std::size_t at = 0; (at = text.find(blank, at)) != std::string::npos; at += value.size()) {
+        text.replace(at, blank.size(), value);
+    }
+    return text;
+}
+
 // nginx as the test's user, with a prefix, a port and a configuration of
-// its own: Debian's types and its gzip on, serving the folder at /, with
-// more lines in its server block. Stopped (by its pid file) when it goes.
+// its own: browser/nginx.conf.in (Debian's http block, as the browser
+// driver's nginx has it), serving the folder at /, with more lines in its
+// server block. Stopped (by its pid file) when it goes.
 class Nginx {
 public:
     bool Start(const fs::path& root, const std::string& serverLines) {
-        prefix_ = fs::absolute("nginx");
-        fs::create_directories(prefix_);
         port_ = FreePort();
-        std::string user;
-        if (getuid() == 0) user = "user root;\n";  // else its workers could not read the test's folder
-        const std::string p = prefix_.string();
-        WriteWholeFile(prefix_ / "nginx.conf",
-                       user + "worker_processes 1;\npid " + p + "/nginx.pid;\nerror_log " + p +
-                           "/error.log;\nevents { worker_connections 64; }\nhttp {\n"
-                           "include /etc/nginx/mime.types;\ndefault_type application/octet-stream;\n"
-                           "sendfile on;\ngzip on;\naccess_log " +
-                           p + "/access.log;\nclient_body_temp_path " + p + "/body;\nproxy_temp_path " + p +
-                           "/proxy;\nfastcgi_temp_path " + p + "/fastcgi;\nuwsgi_temp_path " + p +
-                           "/uwsgi;\nscgi_temp_path " + p +
-                           "/scgi;\nserver {\nlisten 127.0.0.1:" + std::to_string(port_) + ";\nroot " +
-                           fs::absolute(root).string() + ";\n" + serverLines + "\n}\n}\n");
+        // One prefix each: one that stops may still be going as the next starts.
+        prefix_ = fs::absolute("nginx-" + std::to_string(port_));
+        fs::create_directories(prefix_);
+        std::string config = ReadWholeFile(BROWSER_DRIVER_DIR "/nginx.conf.in");
+        // As root its workers could not read the test's folder otherwise.
+        config = Filled(config, "@USER@", getuid() == 0 ? "user root;" : "");
+        config = Filled(config, "@PREFIX@", prefix_.string());
+        config = Filled(config, "@PORT@", std::to_string(port_));
+        config = Filled(config, "@SERVER@", "root " + fs::absolute(root).string() + ";\n" + serverLines);
+        WriteWholeFile(prefix_ / "nginx.conf", config);
         started_ = std::system(Command("").c_str()) == 0;
         return started_;
     }
@@ -170,14 +176,18 @@ protected:
                 {{"transfers", name}},
                 {{"pause", 100}}};
     }
-    // Two visits: one to the game as published, one after the next turn.
-    json TwoVisits(const Nginx& server, const std::string& more = "") {
+    // Two visits: one to the game as published, one after the next turn;
+    // on a desktop, or on the device named.
+    json TwoVisits(const Nginx& server, const std::string& more = "", const std::string& device = "") {
         json steps = Then(AgeTheSite(), VisitSteps("first"));
         steps = Then(steps, NextTurnSteps(more));
         steps = Then(steps, VisitSteps("second"));
-        return Drive(steps, {}, {{"origin", server.Origin()}});
+        return Drive(steps, {}, {{"origin", server.Origin()}, {"device", device}});
     }
 };
+
+// The devices each walk runs on: a desktop, and a phone.
+constexpr const char* DEVICES[] = {"", "Pixel 7"};
 
 void Tell(const std::string& what, const json& result) {
     for (const char* name : {"first", "second"}) {
@@ -192,21 +202,29 @@ void Tell(const std::string& what, const json& result) {
 // kept. The index asks once more and the page asks for the movie each
 // time, so the second visit gets turn 13.
 TEST_F(PlayerWebSiteTest, OnNginxsOwnSettingsAReturningPlayerGetsTheNewTurn) {
-    Publish();
-    Nginx server;
-    ASSERT_TRUE(server.Start("site", "")) << server.Log();
-    EXPECT_FALSE(Holds(Headers(server.Origin(), "/index.html"), "Cache-Control")) << "nginx's own settings";
-    const json result = TwoVisits(server);
-    Tell("nginx's own settings", result);
-    const json& notes = result["notes"];
-    EXPECT_TRUE(Holds(notes["first-index"]["text"], "12 turns")) << notes["first-index"]["text"];
-    EXPECT_TRUE(Holds(notes["second-index"]["text"], "13 turns")) << notes["second-index"]["text"];
-    EXPECT_EQ(notes["first-game"]["turns"], "12");
-    EXPECT_EQ(notes["second-game"]["turns"], "13");
-    const json* movie = Find(notes["second"], "/sample.ZAT.gz");
-    ASSERT_NE(movie, nullptr) << notes["second"];
-    EXPECT_EQ((*movie)["status"], 200);
-    EXPECT_FALSE((*movie)["cached"].get<bool>());
+    // The game after its twelfth turn, as each device's walk begins.
+    fs::copy_file(RECORDED_MOVIE, "turn12.ZAT");
+    fs::copy_file("sample.TMP", "turn12.TMP");
+    for (const char* device : DEVICES) {
+        SCOPED_TRACE(*device ? device : "desktop");
+        fs::copy_file("turn12.ZAT", RECORDED_MOVIE, fs::copy_options::overwrite_existing);
+        fs::copy_file("turn12.TMP", "sample.TMP", fs::copy_options::overwrite_existing);
+        Publish();
+        Nginx server;
+        ASSERT_TRUE(server.Start("site", "")) << server.Log();
+        EXPECT_FALSE(Holds(Headers(server.Origin(), "/index.html"), "Cache-Control")) << "nginx's own settings";
+        const json result = TwoVisits(server, "", device);
+        Tell(std::string("nginx's own settings") + (*device ? ", " : "") + device, result);
+        const json& notes = result["notes"];
+        EXPECT_TRUE(Holds(notes["first-index"]["text"], "12 turns")) << notes["first-index"]["text"];
+        EXPECT_TRUE(Holds(notes["second-index"]["text"], "13 turns")) << notes["second-index"]["text"];
+        EXPECT_EQ(notes["first-game"]["turns"], "12");
+        EXPECT_EQ(notes["second-game"]["turns"], "13");
+        const json* movie = Find(notes["second"], "/sample.ZAT.gz");
+        ASSERT_NE(movie, nullptr) << notes["second"];
+        EXPECT_EQ((*movie)["status"], 200);
+        EXPECT_FALSE((*movie)["cached"].get<bool>());
+    }
 }
 
 // Debian's default site's own location, beside which a host includes the
@@ -304,9 +322,60 @@ TEST_F(PlayerWebSiteTest, APackedMovieThatTheBrowserUnpackedPlays) {
                   {{"pause", 1500}},
                   {{"key", "Enter"}},
                   {{"waitTurn", 1}, {"timeoutMs", 10000}}};
-    const json result = Drive(steps, {}, {{"origin", server.Origin()}});
-    EXPECT_EQ(result["state"], "running") << PanelText(result);
-    EXPECT_EQ(result["turns"], std::to_string(RECORDED_TURNS));
+    for (const char* device : DEVICES) {
+        SCOPED_TRACE(*device ? device : "desktop");
+        const json result = Drive(steps, {}, {{"origin", server.Origin()}, {"device", device}});
+        EXPECT_EQ(result["state"], "running") << PanelText(result);
+        EXPECT_EQ(result["turns"], std::to_string(RECORDED_TURNS));
+    }
+}
+
+// A link to the site pasted in a chat, as the chat's robot reads it (no
+// script run) and as a player follows it, on a desktop and a phone: the
+// index and the game's page name the game and carry the og: tags with the
+// poster, the icon is there, and a page that is not there leads back to
+// the games.
+TEST_F(PlayerWebSiteTest, ALinkShowsTheGameInAChatAndAMissingPageLeadsBackToTheGames) {
+    Publish("--server-config=nginx");
+    Nginx server;
+    ASSERT_TRUE(server.Start("site", "include " + fs::absolute("site/zat-site.nginx.conf").string() + ";"))
+        << server.Log();
+    // The page's head as a robot reads it, and the status of its icon.
+    const auto head = [](const std::string& address) {
+        return "fetch('" + address +
+               "').then(r => r.text()).then(async (html) => { const d = new DOMParser().parseFromString(html,"
+               " 'text/html'); const icon = d.querySelector('link[rel=icon]'); const tags = {}; for (const m of"
+               " d.querySelectorAll('meta[property^=\"og:\"]')) tags[m.getAttribute('property')] = m.content;"
+               " return {title: d.title, tags, icon: icon === null ? 0 : (await fetch(new URL(icon.getAttribute"
+               "('href'), new URL('" +
+               address + "', location.href)))).status}; })";
+    };
+    const json steps = {{{"open", "/no/such/page"}},
+                        {{"targets", "missing"}},
+                        {{"clickElement", "a[href='/']"}},
+                        {{"waitImage", "img[src^='sample.png']"}},
+                        {{"note", "index"}},
+                        {{"evaluate", "index"}, {"expression", head("/")}},
+                        {{"evaluate", "game"}, {"expression", head("/sample.html?turn=5")}}};
+    for (const char* device : DEVICES) {
+        SCOPED_TRACE(*device ? device : "desktop");
+        const json result = Drive(steps, {}, {{"origin", server.Origin()}, {"device", device}});
+        EXPECT_TRUE(Holds(result["notes"]["missing"]["text"], "See the games")) << result["notes"]["missing"];
+        EXPECT_EQ(result["notes"]["index"]["title"], "Games: sample") << "the way back leads to the games";
+        const struct {
+            const char* page;
+            std::string title;
+        } pages[] = {{"index", "Games: sample"}, {"game", "sample, turn " + std::to_string(RECORDED_TURNS)}};
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.page);
+            const json& read = result["evaluated"][p.page];
+            EXPECT_EQ(read["title"], p.title);
+            EXPECT_EQ(read["tags"]["og:title"], p.title);
+            EXPECT_FALSE(read["tags"].value("og:description", std::string()).empty()) << read;
+            EXPECT_TRUE(Holds(read["tags"].value("og:image", std::string()), "sample.png")) << read;
+            EXPECT_EQ(read["icon"], 200) << read;
+        }
+    }
 }
 
 // On a phone (an emulated Pixel 7): every link of the index at least 40
@@ -329,7 +398,8 @@ TEST_F(PlayerWebSiteTest, OnAPhoneTheIndexHasTargetsForAFingerAndWholeDates) {
 }
 
 // From a folder on disk the browser fetches no movie: the index and the
-// game's page say how to watch instead, and the game's page stays.
+// game's page say how to watch instead, and the game's page stays; on a
+// desktop and a phone.
 TEST_F(PlayerWebSiteTest, OpenedFromDiskTheSiteSaysHowToWatch) {
     Publish();
     const std::string site = fs::absolute("site").string();
@@ -338,12 +408,15 @@ TEST_F(PlayerWebSiteTest, OpenedFromDiskTheSiteSaysHowToWatch) {
                   {{"openFile", site + "/sample.html"}},
                   {{"pause", 300}},
                   {{"targets", "game"}}};
-    const json result = Drive(steps);
-    for (const char* page : {"index", "game"}) {
-        SCOPED_TRACE(page);
-        EXPECT_TRUE(Holds(result["notes"][page]["text"], "opened from a folder on disk")) << result["notes"][page];
+    for (const char* device : DEVICES) {
+        SCOPED_TRACE(*device ? device : "desktop");
+        const json result = Drive(steps, {}, {{"device", device}});
+        for (const char* page : {"index", "game"}) {
+            SCOPED_TRACE(page);
+            EXPECT_TRUE(Holds(result["notes"][page]["text"], "opened from a folder on disk")) << result["notes"][page];
+        }
+        EXPECT_TRUE(Holds(result["title"], "sample, turn 12")) << result["title"];
     }
-    EXPECT_TRUE(Holds(result["title"], "sample, turn 12")) << result["title"];
 }
 
 }  // namespace

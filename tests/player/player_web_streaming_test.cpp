@@ -1,7 +1,8 @@
 // A movie with its game's description (NAME.json beside NAME.ZAT: its whole
-// turns and bytes) plays while it arrives: the page shows the map's first
-// picture before the movie's last byte has come, a turn past the bytes
-// there shows once they have come, and every picture is the whole movie's.
+// turns and bytes) plays while it arrives, on a desktop and a phone: the
+// page shows the map's first picture before the movie's last byte has
+// come, a turn past the bytes there shows once they have come, and every
+// picture is the whole movie's.
 // A movie that turns out other than described plays as one without a
 // description: its whole turns, from the turn shown.
 // The movie comes held by browser/made_up_responses.mjs: its first bytes at
@@ -77,41 +78,46 @@ TEST_F(PlayerWebStreamingTest, TheFirstPictureComesBeforeTheMovieEndsAndEveryPic
     }
 
     // Raw, the first two turns and a part of the third come at once;
-    // packed, about as much of the packed bytes. Turn 9 is past them.
+    // packed, about as much of the packed bytes. Turn 9 is past them. On a
+    // desktop, with the whole movie's pictures, and raw on a phone.
     struct Case {
         std::string what;
         std::string address;
+        const char* device;  // "" for the desktop
     };
     const std::size_t heldRaw = BytesIntoTurnAfter(movie, 2);
     const std::size_t heldPacked = packedSize * BytesIntoTurnAfter(movie, 4) / movie.size();
     const Case cases[] = {
-        {"raw", "/held/" + std::to_string(heldRaw) + "/described/game.ZAT"},
-        {"packed", "/held/" + std::to_string(heldPacked) + "/described/game.ZAT.gz"},
+        {"raw", "/held/" + std::to_string(heldRaw) + "/described/game.ZAT", ""},
+        {"packed", "/held/" + std::to_string(heldPacked) + "/described/game.ZAT.gz", ""},
+        {"raw on a phone", "/held/" + std::to_string(heldRaw) + "/described/game.ZAT", "Pixel 7"},
     };
+    json phoneSteps = json::array();
     for (const Case& c : cases) {
-        steps = Then(steps, {{{"open", "/?movie=" + c.address}},
-                             {{"waitState", "running"}},
-                             {{"pause", 500}},
-                             {{"key", "Enter"}},
-                             {{"waitTurn", 1}, {"timeoutMs", 10000}},
-                             {{"pause", 300}},
-                             pictures(c.what, shown[0]),
-                             {{"note", c.what + ": first"}},
-                             shown[1].step,
-                             {{"pause", 500}},
-                             {{"note", c.what + ": waiting"}},
-                             {{"release", c.address}},
-                             {{"waitTurn", 9}, {"timeoutMs", 10000}},
-                             {{"pause", 300}},
-                             pictures(c.what, shown[1]),
-                             shown[2].step,
-                             {{"waitTurn", RECORDED_TURNS}, {"timeoutMs", 10000}},
-                             {{"pause", 300}},
-                             pictures(c.what, shown[2]),
-                             {{"note", c.what + ": whole"}}});
+        json& into = *c.device ? phoneSteps : steps;
+        into = Then(into, {{{"open", "/?movie=" + c.address}},
+                           {{"waitState", "running"}},
+                           {{"pause", 500}},
+                           {{"key", "Enter"}},
+                           {{"waitTurn", 1}, {"timeoutMs", 10000}},
+                           {{"pause", 300}},
+                           pictures(c.what, shown[0]),
+                           {{"note", c.what + ": first"}},
+                           shown[1].step,
+                           {{"pause", 500}},
+                           {{"note", c.what + ": waiting"}},
+                           {{"release", c.address}},
+                           {{"waitTurn", 9}, {"timeoutMs", 10000}},
+                           {{"pause", 300}},
+                           pictures(c.what, shown[1]),
+                           shown[2].step,
+                           {{"waitTurn", RECORDED_TURNS}, {"timeoutMs", 10000}},
+                           {{"pause", 300}},
+                           pictures(c.what, shown[2]),
+                           {{"note", c.what + ": whole"}}});
     }
     json result = Drive(steps);
-
+    const json phone = Drive(phoneSteps, {}, {{"device", "Pixel 7"}});
     // Each picture as the whole movie's, in the one blink phase or the other.
     auto phases = [](const std::string& run, const Shown& s) {
         const std::string name = run + "-" + s.name;
@@ -122,9 +128,10 @@ TEST_F(PlayerWebStreamingTest, TheFirstPictureComesBeforeTheMovieEndsAndEveryPic
             EXPECT_TRUE(phases(c.what, s) == phases("whole", s)) << c.what << ", the picture " << s.name;
         }
     }
-    const json& notes = result["notes"];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const json& run = *c.device ? phone : result;
+        const json& notes = run["notes"];
         if (!notes.contains(c.what + ": whole")) {
             ADD_FAILURE() << "the steps did not get through";
             continue;
@@ -139,7 +146,7 @@ TEST_F(PlayerWebStreamingTest, TheFirstPictureComesBeforeTheMovieEndsAndEveryPic
         EXPECT_EQ(waiting["notice"].get<std::string>().rfind("Loading game.ZAT", 0), 0u) << waiting["notice"];
         EXPECT_EQ(notes[c.what + ": whole"]["notice"], "");
         EXPECT_FALSE(notes[c.what + ": whole"]["story"]["holdings"].empty()) << "the story, once the movie is whole";
-        EXPECT_FALSE(result["served"][c.address]["cut"]);
+        EXPECT_FALSE(run["served"][c.address]["cut"]);
     }
 }
 

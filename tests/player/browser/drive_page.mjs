@@ -1,7 +1,11 @@
 // Drives zatplay's web page in Debian's chromium, for the player's browser
 // tests: serves the page and the test's files on 127.0.0.1, opens the page,
 // runs a script of steps and prints what it saw as one JSON object. Beside
-// the files it serves the made-up responses of made_up_responses.mjs.
+// the files it serves the made-up responses of made_up_responses.mjs. The
+// files come from Debian's nginx where it is installed, as a host's site
+// serves them (nginx_front.mjs), the made-up responses through it from the
+// node server; without nginx the node server serves all (and in CI, where
+// the environment has CI set, that is an error).
 //
 //   node drive_page.mjs <script.json>
 //
@@ -75,7 +79,8 @@
 // "matched" (every matchPicture found its picture), "messages" (every text
 // that the page's message showed, in order, since the page was opened),
 // "served" (the made-up responses' notes, once the browser has closed them
-// or five seconds have passed), "notes", "errors"}.
+// or five seconds have passed), "server" (what served the pages: "nginx",
+// "node", or "origin" when the script names one), "notes", "errors"}.
 import fs from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import zlib from 'node:zlib';
@@ -83,6 +88,7 @@ import { runAccessStep } from './access_steps.mjs';
 import { prepareInputSteps, runInputStep } from './input_steps.mjs';
 import { madeUpResponses } from './made_up_responses.mjs';
 import { KnownDevices } from 'puppeteer-core';
+import { NGINX, frontLines, nginxInstalled, startNginx } from './nginx_front.mjs';
 import { findFile, launchBrowser, servePage, watchTransfers } from './page_support.mjs';
 
 const script = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
@@ -106,7 +112,17 @@ const MORE_DEVICES = {
 // Every response the page got, as the browser's network layer tells it.
 const transfers = [];
 const madeUp = madeUpResponses((pathname) => findFile(script.roots, pathname));
-const server = await servePage(script.roots, madeUp.handle);
+const backend = await servePage(script.roots, madeUp.handle);
+let server = backend;
+result.server = 'node';
+if (script.origin) {
+  result.server = 'origin';
+} else if (nginxInstalled()) {
+  server = await startNginx(frontLines(script.roots, backend.url));
+  result.server = 'nginx';
+} else if (process.env.CI) {
+  result.errors.push('no nginx at ' + NGINX + ': tools/install-browser-tests.sh installs it');
+}
 const browser = await launchBrowser();
 try {
   const page = await browser.newPage();
@@ -203,7 +219,8 @@ try {
   await madeUp.settled(5000);
   result.served = madeUp.served;
   await browser.close();
-  server.close();
+  if (server !== backend) await server.close();
+  backend.close();
 }
 process.stdout.write(JSON.stringify(result) + '\n');
 

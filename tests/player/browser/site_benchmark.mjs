@@ -15,10 +15,10 @@
 // browser. Each visit prints its bytes on the wire, its requests and the
 // responses the browser's cache gave without asking.
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
+import { startNginx } from './nginx_front.mjs';
 import { launchBrowser, watchTransfers } from './page_support.mjs';
 
 const [buildFolder, pageFolder, turnsText] = process.argv.slice(2);
@@ -42,39 +42,6 @@ const recordTurn = (turn) => {
 };
 const publish = () =>
   run(zattool, ['publish', '--page-dir', page, '--server-config', 'nginx', 'site', 'game1.ZAT']);
-
-function freePort() {
-  return new Promise((resolve) => {
-    const server = net.createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-// nginx with Debian's types and gzip on, serving the site at /.
-async function startNginx(serverLines) {
-  const prefix = fs.mkdtempSync(path.join(work, 'nginx-'));
-  const port = await freePort();
-  const user = process.getuid() === 0 ? 'user root;\n' : '';
-  fs.writeFileSync(
-    path.join(prefix, 'nginx.conf'),
-    `${user}worker_processes 1;\npid ${prefix}/nginx.pid;\nerror_log ${prefix}/error.log;\n` +
-      `events { worker_connections 64; }\nhttp {\ninclude /etc/nginx/mime.types;\n` +
-      `default_type application/octet-stream;\nsendfile on;\ngzip on;\naccess_log off;\n` +
-      ['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi']
-        .map((kind) => `${kind}_temp_path ${prefix}/${kind};\n`)
-        .join('') +
-      `server {\nlisten 127.0.0.1:${port};\nroot ${work}/site;\n${serverLines}\n}\n}\n`,
-  );
-  const args = ['-p', prefix, '-e', `${prefix}/error.log`, '-c', `${prefix}/nginx.conf`];
-  execFileSync('/usr/sbin/nginx', args);
-  return {
-    origin: `http://127.0.0.1:${port}`,
-    stop: () => execFileSync('/usr/sbin/nginx', [...args, '-s', 'quit']),
-  };
-}
 
 async function visit(browserPage, origin, transfers) {
   transfers.length = 0;
@@ -101,16 +68,17 @@ async function measure(what, serverLines) {
   for (let turn = 1; turn <= turns; ++turn) recordTurn(turn);
   publish();
   run('find', ['site', '-type', 'f', '-exec', 'touch', '-d', '-3 hours', '{}', '+']);
-  const server = await startNginx(serverLines);
+  // nginx as the browser tests run it, serving the site at /.
+  const server = await startNginx(`root ${work}/site;\n${serverLines}`);
   const browser = await launchBrowser();
   try {
     const browserPage = await browser.newPage();
     const transfers = [];
     await watchTransfers(browserPage, transfers);
-    const first = await visit(browserPage, server.origin, transfers);
+    const first = await visit(browserPage, server.url, transfers);
     recordTurn(turns + 1);
     publish();
-    const second = await visit(browserPage, server.origin, transfers);
+    const second = await visit(browserPage, server.url, transfers);
     const movie = fs.statSync(path.join(work, 'site', 'game1.ZAT.gz')).size;
     for (const [name, figures] of [
       ['first visit', first],
@@ -126,7 +94,7 @@ async function measure(what, serverLines) {
     );
   } finally {
     await browser.close();
-    server.stop();
+    await server.close();
   }
 }
 

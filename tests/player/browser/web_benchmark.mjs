@@ -50,7 +50,8 @@ for (const file of fs.readdirSync(pageFolder)) {
   brotli += zlib.brotliCompressSync(bytes).length;
 }
 console.log(
-  `size: the page's files ${(raw / 1024).toFixed(1)} KB, ${(brotli / 1024).toFixed(1)} KB with brotli`,
+  `size: the page's files ${(raw / 1024).toFixed(1)} KB, ${(brotli / 1024).toFixed(1)} KB with brotli` +
+    ' (aim: at most 350 KB and 120 KB)',
 );
 
 // The processor time (user + system, in ticks) of a process and all its
