@@ -68,8 +68,8 @@ console.log(
   `size: the page's files ${(raw / 1024).toFixed(1)} KB, ${(brotli / 1024).toFixed(1)} KB with brotli`,
 );
 
-// The processor time (user + system, in ticks) of a process and all its
-// descendants, from /proc.
+// The processor time (user + system, in ticks) of a process and each of its
+// descendants, by process id, from /proc.
 function treeTicks(rootPid) {
   const children = new Map();
   const ticks = new Map();
@@ -87,24 +87,29 @@ function treeTicks(rootPid) {
     if (!children.has(parent)) children.set(parent, []);
     children.get(parent).push(Number(entry));
   }
-  let total = 0;
+  const tree = new Map();
   const pending = [rootPid];
   while (pending.length > 0) {
     const pid = pending.pop();
-    total += ticks.get(pid) || 0;
+    tree.set(pid, ticks.get(pid) || 0);
     pending.push(...(children.get(pid) || []));
   }
-  return total;
+  return tree;
 }
 
-// Percent of one core that the browser took over the given seconds.
+// Percent of one core that the browser took over the given seconds: the
+// processes there at the end, each from its time at the start (or from
+// none); a process that ended meanwhile (a tab closed just before) counts
+// nothing, rather than taking its whole life off the sum.
 async function browserCpu(browser, durationSeconds) {
   const pid = browser.process().pid;
   const before = treeTicks(pid);
   const start = process.hrtime.bigint();
   await new Promise((resolve) => setTimeout(resolve, durationSeconds * 1000));
   const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-  return ((treeTicks(pid) - before) / clockTicks / elapsed) * 100;
+  let ticks = 0;
+  for (const [child, now] of treeTicks(pid)) ticks += now - (before.get(child) ?? 0);
+  return (ticks / clockTicks / elapsed) * 100;
 }
 
 // From the page's start to the first picture put on the canvas that is not
@@ -214,11 +219,17 @@ const browser = await launchBrowser();
 const movieAddress = `${server.url}/?movie=${encodeURIComponent(path.basename(moviePath))}`;
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// A tab of its own at the desktop's size, the only one open.
+// A tab of its own at the desktop's size, the only one open; closed, it is
+// given a second to be gone before the next is measured.
 async function freshTab() {
   const page = await browser.newPage();
   await page.setViewport({ width: 960, height: 720 });
   return page;
+}
+
+async function closeTab(page) {
+  await page.close();
+  await pause(1000);
 }
 
 // The player in a fresh tab, past the revision screen (the first turn,
@@ -349,7 +360,7 @@ async function bareCpu(kind, duration) {
   await page.goto(`${server.url}/bare-${kind}.html`);
   await pause(1000);
   const cpu = await browserCpu(browser, duration);
-  await page.close();
+  await closeTab(page);
   return cpu;
 }
 
@@ -377,7 +388,7 @@ try {
   await blank.goto('about:blank');
   await pause(2000);
   console.log(`CPU, blank page: ${(await browserCpu(browser, seconds)).toFixed(2)}% of a core`);
-  await blank.close();
+  await closeTab(blank);
 
   // The pictures of play, for the bare drawing page: each one's 70 Hz
   // moment since the first, and its rectangle.
@@ -390,7 +401,7 @@ try {
     const since = await play(page);
     await pause(seconds * 1000);
     const played = await playedPictures(page, since);
-    await page.close();
+    await closeTab(page);
     bare.frames = played.times.map((at, i) => [
       Math.round(((at - played.times[0]) * 70) / 1000),
       ...played.rectangles[i],
@@ -444,7 +455,7 @@ try {
       frames: (await playedPictures(page, since)).times,
       state: await page.evaluate(() => document.body.dataset.state),
     };
-    await page.close();
+    await closeTab(page);
   }
 
   const told = (name) =>
