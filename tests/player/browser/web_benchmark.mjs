@@ -355,10 +355,12 @@ async function storyFigures(page) {
   }, path.basename(moviePath));
 }
 
+// A bare page is measured as long after its load as the player is after
+// its own (the browser's bookkeeping of a page's load goes on a while).
 async function bareCpu(kind, duration) {
   const page = await freshTab();
   await page.goto(`${server.url}/bare-${kind}.html`);
-  await pause(1000);
+  await pause(3000);
   const cpu = await browserCpu(browser, duration);
   await closeTab(page);
   return cpu;
