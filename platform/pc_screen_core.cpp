@@ -48,12 +48,32 @@ bool PcScreenRowChanged(const PcScreenCore& core, int row) {
     return false;
 }
 
+namespace {
+
+// Whether a row of the screen memory equals the row shown, eight bytes at
+// a time: the browser's build has only a byte-by-byte memcmp, and the
+// changed area is looked for over the whole screen at every picture of
+// play (a fifth of what the page spends on the player's pass went there).
+bool SameRow(const std::uint8_t* now, const std::uint8_t* shown) {
+    static_assert(PC_SCREEN_WIDTH % sizeof(std::uint64_t) == 0);
+    for (int at = 0; at < PC_SCREEN_WIDTH; at += static_cast<int>(sizeof(std::uint64_t))) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, now + at, sizeof a);
+        std::memcpy(&b, shown + at, sizeof b);
+        if (a != b) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 PcScreenArea PcScreenChangedArea(const PcScreenCore& core) {
     PcScreenArea area;
     for (int row = 0; row < PC_SCREEN_HEIGHT; ++row) {
         const std::uint8_t* now = core.screen + row * PC_SCREEN_WIDTH;
         const std::uint8_t* shown = core.shownScreen + row * PC_SCREEN_WIDTH;
-        if (std::memcmp(now, shown, PC_SCREEN_WIDTH) == 0) continue;
+        if (SameRow(now, shown)) continue;
         area.top = std::min(area.top, row);
         area.bottom = row;
         int first = 0;
@@ -67,12 +87,14 @@ PcScreenArea PcScreenChangedArea(const PcScreenCore& core) {
 }
 
 void PcScreenShowArea(PcScreenCore& core, const PcScreenArea& area, PcColour* image) {
+    if (area.right < area.left) return;
+    const auto width = static_cast<std::size_t>(area.right - area.left + 1);
     for (int row = area.top; row <= area.bottom; ++row) {
-        for (int column = area.left; column <= area.right; ++column) {
-            int i = row * PC_SCREEN_WIDTH + column;
-            image[i] = core.colours[core.screen[i]];
-            core.shownScreen[i] = core.screen[i];
-        }
+        const int start = row * PC_SCREEN_WIDTH + area.left;
+        const std::uint8_t* indices = core.screen + start;
+        PcColour* pixels = image + start;
+        for (std::size_t i = 0; i < width; ++i) pixels[i] = core.colours[indices[i]];
+        std::memcpy(core.shownScreen + start, indices, width);
     }
 }
 

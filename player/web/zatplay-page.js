@@ -1065,6 +1065,13 @@
     }
   }
 
+  // A page hidden while play runs keeps the picture it was at: a reload,
+  // a restored tab or a bookmark opens there.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState !== 'hidden' || !player?.view || player.view.paused) return;
+    if (!player.scrubbing) setAddress(player, player.view, false);
+  });
+
   function setAddressSoon(me) {
     if (me.addressTimer !== 0) return;
     me.addressTimer = setTimeout(() => {
@@ -1114,8 +1121,8 @@
 
   // The address follows the picture shown: a new history entry for each
   // jump to another turn while paused (the page's or the player's own),
-  // the entry replaced while playing, for the moment, the steps and the
-  // view, and for the jumps that Back, Forward and a link ask for
+  // the entry replaced for the moment, the steps and the view, once play
+  // has stopped, and for the jumps that Back, Forward and a link ask for
   // (quietTurn); while the scrubber is dragged it waits for the end.
   function showView(me, view) {
     if (me !== player) return;
@@ -1133,34 +1140,67 @@
       // Past the revision screen: what a link without a turn asks for.
       if (me.start.turn <= 0) showLink(me, me.start, true);
     }
-    body.dataset.turn = String(view.turn);
-    body.dataset.turns = String(view.turns);
-    scrubber.max = String(Math.max(view.turns, 1));
-    if (!me.scrubbing) scrubber.value = String(view.turn);
-    sayScrubberTurn(view.turn, view.turns);
-    scrubber.disabled = view.turns < 2;
-    turnText.textContent = turnWords(view);
-    showSpeed(view.steps);
-    playButton.textContent = view.paused ? PLAY_TEXT : PAUSE_TEXT;
-    playButton.title = view.paused ? 'Play (Space)' : 'Pause (Space)';
-    playButton.setAttribute('aria-label', view.paused ? 'Play' : 'Pause');
-    if (previous === null || view.turn !== previous.turn) zatplayStory.show(view.turn);
+    showTimeline(me, view, previous);
+    // The story and the picture's words follow the turn while play is
+    // paused; while it runs they rest, and catch up once it stops: made
+    // anew at each turn of play they took the browser about 20 ms of CPU a
+    // turn, more than the player's own drawing of it.
+    if (!view.paused) {
+      zatplayStory.passed(view.turn);
+    } else if (previous === null || view.turn !== previous.turn || !previous.paused) {
+      zatplayStory.show(view.turn);
+    }
     zatplayOverlay.update(view);
     if (me.scrubbing) return;
     if (previous === null) {
       setAddress(me, view, false);
       return;
     }
+    // While play runs the address rests, as a video's does: each change
+    // costs the browser's own process a same-document navigation and a
+    // history entry's update. It follows once play stops (the entry play
+    // began on then holds where play got to), and when the page is hidden.
+    if (!view.paused) return;
+    if (!previous.paused) {
+      if (view.turn === previous.turn) {
+        setAddressSoon(me);
+        return;
+      }
+      setAddress(me, previous, false); // a jump stopped it: a new entry follows
+    }
     if (view.turn === previous.turn) {
       if (!samePicture(view, previous)) setAddressSoon(me);
       return;
     }
-    const quiet = !view.paused || me.quietTurn !== null;
+    const quiet = me.quietTurn !== null;
     if (me.quietTurn === view.turn) me.quietTurn = null;
     if (quiet) {
       setAddressSoon(me);
     } else {
       setAddress(me, view, true);
+    }
+  }
+
+  // The timeline's words, numbers and play button for the view; only what
+  // changed is written, as every write costs the browser style, layout or
+  // paint work while play runs.
+  function showTimeline(me, view, previous) {
+    body.dataset.turn = String(view.turn);
+    if (previous === null || view.turns !== previous.turns) {
+      body.dataset.turns = String(view.turns);
+      scrubber.max = String(Math.max(view.turns, 1));
+      scrubber.disabled = view.turns < 2;
+    }
+    if (!me.scrubbing && scrubber.value !== String(view.turn)) scrubber.value = String(view.turn);
+    sayScrubberTurn(view.turn, view.turns);
+    showTurnField(view.turn, view.turns, view.paused);
+    const words = turnWords(view);
+    if (turnText.textContent !== words) turnText.textContent = words;
+    showSpeed(view.steps);
+    if (previous === null || view.paused !== previous.paused) {
+      playButton.textContent = view.paused ? PLAY_TEXT : PAUSE_TEXT;
+      playButton.title = view.paused ? 'Play (Space)' : 'Pause (Space)';
+      playButton.setAttribute('aria-label', view.paused ? 'Play' : 'Pause');
     }
   }
 
@@ -1191,9 +1231,19 @@
 
   // The scrubber tells its value in words, as the timeline does.
   function sayScrubberTurn(turn, turns) {
-    scrubber.setAttribute('aria-valuetext', 'turn ' + turn + ' of ' + turns);
-    turnField.max = String(Math.max(turns, 1));
-    turnField.placeholder = String(turn);
+    const words = 'turn ' + turn + ' of ' + turns;
+    if (scrubber.getAttribute('aria-valuetext') !== words)
+      scrubber.setAttribute('aria-valuetext', words);
+  }
+
+  // The turn field's range, and the turn shown as its hint; while play
+  // runs no hint, as each change of it costs the browser a layout of the
+  // field, two milliseconds a turn.
+  function showTurnField(turn, turns, paused) {
+    const most = String(Math.max(turns, 1));
+    if (turnField.max !== most) turnField.max = most;
+    const hint = paused ? String(turn) : '';
+    if (turnField.placeholder !== hint) turnField.placeholder = hint;
   }
 
   // The turn typed goes there on Enter (a phone's Go), kept within the
@@ -1476,6 +1526,7 @@
     player.module._ZatPageJump(Number(scrubber.value));
     turnText.textContent = 'Turn ' + scrubber.value + ' of ' + player.view.turns;
     sayScrubberTurn(Number(scrubber.value), player.view.turns);
+    showTurnField(Number(scrubber.value), player.view.turns, true);
   });
   scrubber.addEventListener('change', () => {
     if (!player?.view) return;

@@ -15,10 +15,11 @@
 // The player's own code works the story out of the movie (ZatStory, in
 // page_story_exports.cpp), with the names and colours of the races as the
 // player shows them; this file only lays it out. The page hands it the
-// movie once it has it (load, again when the movie has grown) and the turn
-// whenever the turn shown changes (show), never more often: playing costs
-// the story nothing between two turns. Race names are outside text, and
-// reach the page only as textContent.
+// movie once it has it (load, again when the movie has grown), the turn
+// whenever the turn shown while paused changes (show), and each turn that
+// play passes (passed), which only notes it as seen: play costs the story
+// nothing, and it catches up once play stops. Race names are outside text,
+// and reach the page only as textContent.
 'use strict';
 
 /* exported zatplayStory */
@@ -69,6 +70,7 @@ const zatplayStory = (function () {
   let followed = 0; // the race followed, 0 for none
   let game = null; // the key the game is remembered by
   let seen = 0; // the last turn seen on this visit and those before
+  let unsaved = false; // seen has not been remembered since it changed
   let seenBefore = 0; // as the last visit left it
   let sinceFrom = 0; // the first turn since the last visit, while those are told
   // The race the page's address asked for (&race=N), for the first movie
@@ -638,6 +640,7 @@ const zatplayStory = (function () {
   }
 
   function remember() {
+    unsaved = false;
     try {
       localStorage.setItem(STORAGE_PREFIX + game, JSON.stringify({ race: followed, seen }));
     } catch {
@@ -719,6 +722,7 @@ const zatplayStory = (function () {
     jump = goTo;
     onRace = raceChanged;
     if (game !== key) {
+      if (unsaved) remember(); // the game before
       game = key;
       seen = Number(remembered().seen) || 0;
       seenBefore = seen;
@@ -746,10 +750,8 @@ const zatplayStory = (function () {
     if (!story || turn < 1 || turn > story.turns) return;
     shownTurn = turn;
     if (turn < sinceFrom) sinceFrom = 0;
-    if (turn > seen) {
-      seen = turn;
-      remember();
-    }
+    passed(turn);
+    if (unsaved) remember();
     storyBox.hidden = false;
     storyBox.dataset.turn = String(turn);
     showEvents(turn);
@@ -786,6 +788,17 @@ const zatplayStory = (function () {
       ].join(', ');
   }
 
+  // A turn that play passed, while the story rests: seen, and remembered
+  // once play stops or the page is hidden.
+  function passed(turn) {
+    if (!story || turn > story.turns || turn <= seen) return;
+    seen = turn;
+    unsaved = true;
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden' && unsaved) remember();
+  });
+
   function clear() {
     story = null;
     shownTurn = 0;
@@ -805,5 +818,5 @@ const zatplayStory = (function () {
     zatplayOverlay.clear();
   }
 
-  return { load, show, clear };
+  return { load, show, passed, clear };
 })();

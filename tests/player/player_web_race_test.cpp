@@ -4,7 +4,9 @@
 // the player draws them, without a pixel of the picture changing, also
 // paused inside a turn's motion with the ships on their way; a tap on
 // an event centres the map on its object; the race and the last turn seen
-// are remembered across a reload, and a later visit offers the turns since.
+// (also one that play passed) are remembered across a reload, and a later
+// visit offers the turns since. While play runs the story and the address
+// rest, and catch up once it stops.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -186,6 +188,49 @@ TEST_F(PlayerWebRaceTest, TheRaceAndTheLastTurnSeenOutliveAReloadWhichOffersTheT
     EXPECT_EQ(*turns.begin(), LAST_SEEN + 1);
     EXPECT_EQ(*turns.rbegin(), RECORDED_TURNS);
     EXPECT_TRUE(OfRace(notes["since"]["story"]["events"][0], RACE)) << "the race's events first here too";
+}
+
+// While play runs the timeline follows each turn, and the story, the
+// picture's words and the address rest; once play stops they show the turn
+// it stopped at. The turns play passed count as seen, also when the page
+// is left while it plays.
+TEST_F(PlayerWebRaceTest, PlayLeavesTheStoryAndTheAddressAtRestUntilItStopsAndItsTurnsCountAsSeen) {
+    const std::string turnSaid = "document.getElementById('picture-text').textContent";
+    json steps = Then(OpenAt(Movie(), 1), {{{"key", " "}},
+                                           {{"waitTurn", 4}, {"timeoutMs", 10000}},
+                                           {{"note", "playing"}},
+                                           {{"key", " "}},
+                                           {{"pause", 500}},
+                                           {{"note", "stopped"}},
+                                           {{"evaluate", "said"}, {"expression", turnSaid}},
+                                           {{"key", " "}},
+                                           {{"waitTurn", 9}, {"timeoutMs", 10000}},
+                                           {{"note", "left"}}});
+    steps = Then(steps, Then(OpenAt(Movie(), 1), {{{"note", "again"}}}));
+    json result = Drive(steps);
+    ASSERT_TRUE(result.contains("notes"));
+    const json& notes = result["notes"];
+
+    const json& playing = notes["playing"];
+    const std::string played = playing["turn"];
+    EXPECT_EQ(playing["turnText"].get<std::string>().rfind("Turn " + played + " of ", 0), 0u) << playing["turnText"];
+    EXPECT_EQ(playing["story"]["turn"], "1");
+    EXPECT_NE(playing["address"].get<std::string>().find("&turn=1&"), std::string::npos) << playing["address"];
+
+    const json& stopped = notes["stopped"];
+    const std::string turn = stopped["turn"];
+    EXPECT_EQ(stopped["story"]["turn"], turn);
+    EXPECT_NE(stopped["address"].get<std::string>().find("&turn=" + turn + "&"), std::string::npos)
+        << stopped["address"];
+    EXPECT_EQ(result["evaluated"]["said"].get<std::string>().rfind("Turn " + turn + " of ", 0), 0u)
+        << result["evaluated"]["said"];
+
+    // Left at turn 9 or later: the offer begins after it.
+    const int left = std::stoi(notes["left"]["turn"].get<std::string>());
+    const std::string offer = notes["again"]["since"];
+    const std::size_t from = offer.find("(turns ");
+    ASSERT_NE(from, std::string::npos) << offer;
+    EXPECT_GT(std::stoi(offer.substr(from + 7)), left) << offer;
 }
 
 TEST_F(PlayerWebRaceTest, AnEventsTapCentresTheMapOnItsObjectAndMarksIt) {
