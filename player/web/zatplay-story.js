@@ -25,6 +25,7 @@
 /* exported zatplayStory */
 const zatplayStory = (function () {
   const storyBox = document.getElementById('story');
+  const eventsTitle = document.getElementById('events-title');
   const eventList = document.getElementById('events');
   const holdingsBody = document.getElementById('holdings-body');
   const valueButtons = [...document.querySelectorAll('#holdings button[data-value]')];
@@ -750,7 +751,8 @@ const zatplayStory = (function () {
     if (!story || turn < 1 || turn > story.turns) return;
     shownTurn = turn;
     if (turn < sinceFrom) sinceFrom = 0;
-    passed(turn);
+    rest(false);
+    noteSeen(turn);
     if (unsaved) remember();
     storyBox.hidden = false;
     storyBox.dataset.turn = String(turn);
@@ -791,9 +793,24 @@ const zatplayStory = (function () {
   // A turn that play passed, while the story rests: seen, and remembered
   // once play stops or the page is hidden.
   function passed(turn) {
+    rest(true);
+    noteSeen(turn);
+  }
+
+  function noteSeen(turn) {
     if (!story || turn > story.turns || turn <= seen) return;
     seen = turn;
     unsaved = true;
+  }
+
+  // While the story rests its heading says so, so that a list of turn 5
+  // beside a map playing turn 9 is not taken for the map's.
+  function rest(resting) {
+    if (storyBox.classList.contains('resting') === resting) return;
+    storyBox.classList.toggle('resting', resting);
+    eventsTitle.textContent = resting
+      ? 'Events of turn ' + shownTurn + ' \u00b7 the story follows once play stops'
+      : 'Events';
   }
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden' && unsaved) remember();
@@ -805,6 +822,7 @@ const zatplayStory = (function () {
     expanded = new Set();
     anchor = null;
     pictureText.textContent = "The game's map";
+    rest(false);
     storyBox.hidden = true;
     delete storyBox.dataset.turn;
     eventList.replaceChildren();

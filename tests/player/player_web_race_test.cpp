@@ -196,13 +196,16 @@ TEST_F(PlayerWebRaceTest, TheRaceAndTheLastTurnSeenOutliveAReloadWhichOffersTheT
 // is left while it plays.
 TEST_F(PlayerWebRaceTest, PlayLeavesTheStoryAndTheAddressAtRestUntilItStopsAndItsTurnsCountAsSeen) {
     const std::string turnSaid = "document.getElementById('picture-text').textContent";
+    const std::string heading = "document.getElementById('events-title').textContent";
     json steps = Then(OpenAt(Movie(), 1), {{{"key", " "}},
                                            {{"waitTurn", 4}, {"timeoutMs", 10000}},
                                            {{"note", "playing"}},
+                                           {{"evaluate", "headingPlaying"}, {"expression", heading}},
                                            {{"key", " "}},
                                            {{"pause", 500}},
                                            {{"note", "stopped"}},
                                            {{"evaluate", "said"}, {"expression", turnSaid}},
+                                           {{"evaluate", "headingStopped"}, {"expression", heading}},
                                            {{"key", " "}},
                                            {{"waitTurn", 9}, {"timeoutMs", 10000}},
                                            {{"note", "left"}}});
@@ -215,6 +218,9 @@ TEST_F(PlayerWebRaceTest, PlayLeavesTheStoryAndTheAddressAtRestUntilItStopsAndIt
     const std::string played = playing["turn"];
     EXPECT_EQ(playing["turnText"].get<std::string>().rfind("Turn " + played + " of ", 0), 0u) << playing["turnText"];
     EXPECT_EQ(playing["story"]["turn"], "1");
+    // The resting story says whose turn it shows.
+    EXPECT_EQ(result["evaluated"]["headingPlaying"], "Events of turn 1 \u00b7 the story follows once play stops");
+    EXPECT_EQ(result["evaluated"]["headingStopped"], "Events");
     EXPECT_NE(playing["address"].get<std::string>().find("&turn=1&"), std::string::npos) << playing["address"];
 
     const json& stopped = notes["stopped"];
