@@ -127,7 +127,9 @@ TEST_F(PlayerWebLinksTest, ACopiedLinkOpensTheSendersPictureInAFreshBrowserAtOnc
                            {{"key", "f"}},
                            {{"key", "f"}},
                            {{"waitTurn", 6}},
-                           {{"pause", 500}},
+                           // The last F's step reached (a loaded machine
+                           // may take a while over the keys).
+                           {{"waitAddress", "&step=3&"}},
                            {{"clickElement", "#copy-link"}},
                            {{"pause", 300}},
                            {{"note", "sent"}},

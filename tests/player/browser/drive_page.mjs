@@ -54,6 +54,7 @@
 //   {"waitImage": "img[src='a.png']", "timeoutMs": 10000}  until that picture has loaded
 //   {"waitText": ["#new-turns", "text"], "timeoutMs": 10000}
 //        until the element shows and its text holds the text
+//   {"waitAddress": "&step=3", "timeoutMs": 10000}  until the page's address holds the text
 //   {"run": ["program", "argument", ...]}            a program run to its end (no shell), in
 //                                                   the driver's folder; a failure fails the step
 //   {"upload": "movie.ZAT"}                         a file given to the file picker
@@ -356,6 +357,15 @@ async function runStep(page, step) {
       { timeout: step.timeoutMs || 10000, polling: 50 },
       selector,
       text,
+    );
+  } else if (step.waitAddress !== undefined) {
+    await page.waitForFunction(
+      (text) => location.href.includes(text),
+      {
+        timeout: step.timeoutMs || 10000,
+        polling: 50,
+      },
+      step.waitAddress,
     );
   } else if (step.run !== undefined) {
     execFileSync(step.run[0], step.run.slice(1), { stdio: ['ignore', 'ignore', 'inherit'] });
