@@ -230,6 +230,18 @@ TEST_F(PlayerWebRaceTest, PlayLeavesTheStoryAndTheAddressAtRestUntilItStopsAndIt
         << stopped["address"];
     EXPECT_EQ(result["evaluated"]["said"].get<std::string>().rfind("Turn " + turn + " of ", 0), 0u)
         << result["evaluated"]["said"];
+    // Play and pause, with or without the words on the map's counter,
+    // leave the picture and every control where they were.
+    // (The story's own controls follow its turn.)
+    const auto outsideTheStory = [](const json& layout) {
+        json controls = json::array();
+        for (const json& control : layout["controls"]) {
+            if (control["left"] < layout["story"]["left"]) controls.push_back(control);
+        }
+        return controls;
+    };
+    EXPECT_EQ(stopped["layout"]["canvas"], playing["layout"]["canvas"]);
+    EXPECT_EQ(outsideTheStory(stopped["layout"]), outsideTheStory(playing["layout"])) << stopped["turnText"];
 
     // Left at turn 9 or later: the offer begins after it.
     const int left = std::stoi(notes["left"]["turn"].get<std::string>());
