@@ -77,12 +77,7 @@ std::string GamePageHtml(const PublishedGame& game, const SiteAddress& site) {
     if (!races.empty()) description += ". Races: " + races;
     description += ".";
     const std::string url = site.url.empty() ? "" : SiteUrl(site, PercentEncoded(GameFile(game)));
-    std::string html =
-        "<!DOCTYPE html>\n"
-        "<html lang=\"en\">\n"
-        "<head>\n"
-        "<meta charset=\"utf-8\">\n"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    std::string html = HtmlHeadStart();
     html += "<title>" + HtmlEscaped(title) + "</title>\n";
     html += PreviewTags(title, description, PosterAddress(game, site), url);
     html += SiteIconLink("");

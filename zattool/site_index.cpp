@@ -187,6 +187,14 @@ std::string PosterAddress(const PublishedGame& game, const SiteAddress& site) {
     return SiteUrl(site, Versioned(game.posterFile, game.posterHash));
 }
 
+std::string HtmlHeadStart() {
+    return "<!DOCTYPE html>\n"
+           "<html lang=\"en\">\n"
+           "<head>\n"
+           "<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+}
+
 std::string SiteIconLink(const std::string& toSite) {
     return "<link rel=\"icon\" href=\"" + HtmlEscaped(toSite) + SITE_PAGE_FOLDER +
            "/favicon.svg\" type=\"image/svg+xml\">\n";
@@ -205,14 +213,7 @@ std::string SiteAddress::Path() const {
 
 std::string SiteIndexHtml(const std::vector<PublishedGame>& games, const SiteAddress& site) {
     const std::string title = SiteTitle(games);
-    std::string html =
-        "<!DOCTYPE html>\n"
-        "<html lang=\"en\">\n"
-        "<head>\n"
-        "<meta charset=\"utf-8\">\n"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        "<meta name=\"zat-site\" content=\"" +
-        SiteStamp(games) + "\">\n";
+    std::string html = HtmlHeadStart() + "<meta name=\"zat-site\" content=\"" + SiteStamp(games) + "\">\n";
     html += "<title>" + HtmlEscaped(title) + "</title>\n";
     if (!games.empty()) {
         html += PreviewTags(title, SiteDescription(games), PosterAddress(LatestGame(games), site), site.url);
@@ -235,13 +236,7 @@ std::string SiteIndexHtml(const std::vector<PublishedGame>& games, const SiteAdd
 
 std::string NotFoundHtml(const SiteAddress& site) {
     const std::string root = HtmlEscaped(site.Path());
-    std::string html =
-        "<!DOCTYPE html>\n"
-        "<html lang=\"en\">\n"
-        "<head>\n"
-        "<meta charset=\"utf-8\">\n"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        "<title>No such page: Games</title>\n";
+    std::string html = HtmlHeadStart() + "<title>No such page: Games</title>\n";
     html += SiteIconLink(site.Path());
     html += StyleThenMain();
     html +=

@@ -47,6 +47,9 @@ std::string PosterAddress(const PublishedGame& game, const SiteAddress& site);
 // where the browser fetches no movie: how to watch the games instead.
 extern const char ON_DISK_TEXT[];
 
+// The opening of each of the site's pages, up to and with the viewport:
+// plain HTML in English, readable on a phone.
+std::string HtmlHeadStart();
 // The icon of the site's pages, in the page's folder: zatplay/favicon.svg.
 std::string SiteIconLink(const std::string& toSite);
 // The site's page for a missing address: 404.html, linking to the games.

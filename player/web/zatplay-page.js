@@ -50,6 +50,9 @@
   // are near 11 MB. Without a limit a huge file, or a response that never
   // ends, would take the browser's memory until the browser gave up.
   const MOVIE_SIZE_LIMIT = 64 * 1024 * 1024;
+  // The most turns the player counts (turn_stepper.h's PLAYER_TURNS_COUNTED):
+  // a description or a link that says more is not of a movie it plays.
+  const PLAYER_TURNS_COUNTED = 65533;
   // Sizes as the page tells them: a kilobyte of 1,024 bytes and a megabyte
   // of 1,048,576, the units the limit is a whole number of.
   const KB = { name: 'KB', bytes: 1024, digits: 0 };
@@ -311,7 +314,7 @@
       const response = await fetch(address.href, { cache: 'no-cache', signal });
       if (!response.ok) return null;
       const { turns, bytes } = await response.json();
-      if (!Number.isInteger(turns) || turns < 1 || turns > 65533) return null;
+      if (!Number.isInteger(turns) || turns < 1 || turns > PLAYER_TURNS_COUNTED) return null;
       if (!Number.isInteger(bytes) || bytes < 1 || bytes > MOVIE_SIZE_LIMIT) return null;
       return { turns, bytes };
     } catch {
@@ -914,7 +917,7 @@
     const view = /^(-?\d+),(-?\d+),(\d+)$/.exec(parameters.get('view') || '');
     const word = (text) => Number(text) >= -32768 && Number(text) <= 32767;
     return {
-      turn: wholeNumber(parameters.get('turn'), 1, 65533) ?? 0,
+      turn: wholeNumber(parameters.get('turn'), 1, PLAYER_TURNS_COUNTED) ?? 0,
       step: wholeNumber(parameters.get('step'), 0, 65534),
       steps: wholeNumber(parameters.get('steps'), 1, MAX_STEPS),
       view:

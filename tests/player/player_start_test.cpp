@@ -268,13 +268,33 @@ TEST_F(PlayerStartTest, TheRevisionScreenShowsBothRevisions) {
 
 }  // namespace
 
+namespace {
+
+std::string PageScript() {
+    std::ifstream file(ZAT_PAGE_SCRIPT, std::ios::binary);
+    EXPECT_TRUE(file) << ZAT_PAGE_SCRIPT;
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
 // The page opens the window player's movie when its address names none: the
 // script writes the name out, so a test holds the two together.
 TEST(DefaultMovieTest, ThePageOpensTheWindowPlayersMovieWhenNoneIsNamed) {
-    std::ifstream file(ZAT_PAGE_SCRIPT, std::ios::binary);
-    ASSERT_TRUE(file) << ZAT_PAGE_SCRIPT;
-    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string script = PageScript();
     EXPECT_NE(script.find("name === '' ? '" + std::string(DEFAULT_MOVIE_FILE_NAME) + "' : name"), std::string::npos);
+}
+
+// The page refuses a description or a link of more turns than the player
+// counts: its script names the player's cap once, and writes it nowhere else.
+TEST(PageTurnCapTest, ThePageCountsTurnsUpToThePlayersCap) {
+    const std::string script = PageScript();
+    const std::string cap = std::to_string(PLAYER_TURNS_COUNTED);
+    const std::string named = "const PLAYER_TURNS_COUNTED = " + cap + ";";
+    const std::size_t at = script.find(named);
+    ASSERT_NE(at, std::string::npos) << "the page names the cap as " << named;
+    EXPECT_EQ(script.find(cap, at + named.size()), std::string::npos) << "the cap written out again";
+    EXPECT_EQ(script.rfind(cap, at), std::string::npos) << "the cap written out before it is named";
 }
 
 TEST_F(PlayerStartTest, TurnsKnownBeforehandStartAsCountedTurnsDo) {
