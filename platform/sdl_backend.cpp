@@ -81,8 +81,19 @@ void ReportSdlFailure(const char* what) {
     std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
 }
 
+// SDL wakes its own wait for events by sending the window a message over
+// a second connection to the X server. When the last key (Esc) came in
+// such a wait, that message may still be unread by the server when the
+// window goes: the server then answers it with BadWindow, which Xlib finds
+// when SDL closes that connection and ends the program with exit code 1.
+// A moment's grace before the window goes lets the server take it first.
+constexpr Uint32 WAKE_MESSAGE_GRACE_MS = 50;
+
 void CloseDisplay() {
-    if (state.window != nullptr) SDL_DestroyWindow(state.window);
+    if (state.window != nullptr) {
+        SDL_Delay(WAKE_MESSAGE_GRACE_MS);
+        SDL_DestroyWindow(state.window);
+    }
     state.window = nullptr;
     state.picture = WindowPicture();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
