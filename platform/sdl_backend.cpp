@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +57,7 @@ struct SdlState {
     std::string title;
     Clock::time_point origin;
     bool displayOpen = false;
+    int x11Socket = -1;  // the X server's connection while the window is on X, else -1
     SDL_Window* window = nullptr;
     WindowPicture picture;
     std::uint8_t videoMode = VIDEO_MODE_TEXT;
@@ -81,20 +83,10 @@ void ReportSdlFailure(const char* what) {
     std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
 }
 
-// SDL wakes its own wait for events by sending the window a message over
-// a second connection to the X server. When the last key (Esc) came in
-// such a wait, that message may still be unread by the server when the
-// window goes: the server then answers it with BadWindow, which Xlib finds
-// when SDL closes that connection and ends the program with exit code 1.
-// A moment's grace before the window goes lets the server take it first.
-constexpr Uint32 WAKE_MESSAGE_GRACE_MS = 50;
-
 void CloseDisplay() {
-    if (state.window != nullptr) {
-        SDL_Delay(WAKE_MESSAGE_GRACE_MS);
-        SDL_DestroyWindow(state.window);
-    }
+    if (state.window != nullptr) SDL_DestroyWindow(state.window);
     state.window = nullptr;
+    state.x11Socket = -1;
     state.picture = WindowPicture();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -106,6 +98,14 @@ bool DisplayFailed(const char* what) {
 }
 
 bool TakeUpSurface();
+
+// The socket of the window's X connection, or -1 when the window is not on X.
+int X11Socket(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
 
 // SDL falls back to these when no display can be opened: they "succeed"
 // without showing anything, and the program would run for ever in a window
@@ -171,6 +171,7 @@ bool OpenDisplay() {
     SDL_SetWindowMinimumSize(state.window, PICTURE_WIDTH, SHOWN_HEIGHT);
     if (!TakeUpSurface()) return DisplayFailed("Cannot draw in the window");
     SDL_StartTextInput();
+    state.x11Socket = X11Socket(state.window);
     state.displayOpen = true;
     return true;
 }
@@ -485,10 +486,31 @@ void TakeEvent(const SDL_Event& event) {
     }
 }
 
-void PumpEvents() {
-    if (!state.displayOpen) return;
+// Takes every event the window system has for the program; says whether
+// there was any.
+bool PumpEvents() {
+    if (!state.displayOpen) return false;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) TakeEvent(event);
+    bool taken = false;
+    while (SDL_PollEvent(&event) != 0) {
+        TakeEvent(event);
+        taken = true;
+    }
+    return taken;
+}
+
+// Sleeps until the X connection has something to read, at most the time
+// given. SDL's own wait cannot serve on X: each event it takes in its wait
+// makes it send the window a wake-up message over a second connection, and
+// when Esc was that event the window may be gone before the server reads
+// the message; the server answers with BadWindow, which Xlib finds when SDL
+// closes that connection at the end, and ends the program with exit code 1.
+// Having just taken every event (Xlib holds none unread), the socket tells
+// all there is.
+void WaitForX(Uint32 ms) {
+    if (PumpEvents()) return;
+    pollfd connection = {.fd = state.x11Socket, .events = POLLIN, .revents = 0};
+    if (poll(&connection, 1, static_cast<int>(ms)) > 0) PumpEvents();
 }
 
 // What every service call does first: the display keeps up with the
@@ -514,6 +536,8 @@ void IdleSleep() {
     SDL_Event event;
     if (!state.displayOpen) {
         SDL_Delay(sleepMs);
+    } else if (state.x11Socket >= 0) {
+        WaitForX(sleepMs);
     } else if (SDL_WaitEventTimeout(&event, static_cast<int>(sleepMs)) != 0) {
         TakeEvent(event);
         PumpEvents();
