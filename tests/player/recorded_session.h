@@ -15,15 +15,19 @@ constexpr int RECORDED_TURNS = 12;
 bool RecordSampleMovie(const std::string& samplegamePath, const std::string& zatPath);
 
 // The keys of the tests, for xdotool, for the browser and for the headless
-// script: the revision screen, play, three steps, the last turn (which
-// pauses), a zoom.
+// script: the revision screen, play, the first turn (which pauses), three
+// steps, the last turn, a zoom. Their picture does not hang on when each key
+// comes: where play had got to, the first turn rewinds away, and paused
+// steps do not wait for the clock. (A jump taken in the middle of a motion
+// keeps the ships where that motion had brought them, so keys that left
+// play running would show a picture of their timing.)
 struct SessionKey {
     const char* xdotoolName;
     const char* browserName;
     std::uint8_t character;
     int pauseAfterMs;
 };
-extern const SessionKey SESSION_KEYS[7];
+extern const SessionKey SESSION_KEYS[8];
 
 // Puts the keys into the headless script from the given moment on and
 // returns the moment after the last one's pause.
