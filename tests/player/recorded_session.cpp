@@ -20,8 +20,8 @@ bool RecordSampleMovie(const std::string& samplegamePath, const std::string& zat
     return true;
 }
 
-const SessionKey SESSION_KEYS[8] = {{"Return", "Enter", 13, 500}, {"s", "s", 's', 600}, {"b", "b", 'b', 300},
-                                    {"f", "f", 'f', 100},         {"f", "f", 'f', 100}, {"f", "f", 'f', 100},
+const SessionKey SESSION_KEYS[8] = {{"Return", "Enter", 13, 500}, {"s", "s", 's', 600},    {"b", "b", 'b', 300},
+                                    {"f", "f", 'f', 100},         {"f", "f", 'f', 100},    {"f", "f", 'f', 100},
                                     {"e", "e", 'e', 300},         {"plus", "+", '+', 1500}};
 
 std::uint32_t ScriptSessionKeys(std::uint32_t atMs) {
