@@ -901,7 +901,7 @@
   // On a site's game page (game=, its address relative to this page) the
   // copied links are made on the game page's address, whose tags show the
   // game where the link is pasted.
-  const MAX_STEPS = 84;
+  const MAX_MOTION_STEPS = 84; // the steps slider's most (turn_stepper.h's)
   const FIRST_VIEW = '8000,8000,40'; // the view the player starts with
   const LINK_KEYS = ['movie', 'game', 'turn', 'step', 'steps', 'view', 'race'];
   const NO_LINK = { turn: 0, step: null, steps: null, view: null };
@@ -919,7 +919,7 @@
     return {
       turn: wholeNumber(parameters.get('turn'), 1, PLAYER_TURNS_COUNTED) ?? 0,
       step: wholeNumber(parameters.get('step'), 0, 65534),
-      steps: wholeNumber(parameters.get('steps'), 1, MAX_STEPS),
+      steps: wholeNumber(parameters.get('steps'), 1, MAX_MOTION_STEPS),
       view:
         view !== null && word(view[1]) && word(view[2]) && wholeNumber(view[3], 1, 65535) !== null
           ? [Number(view[1]), Number(view[2]), Number(view[3])]

@@ -285,18 +285,6 @@ TEST(DefaultMovieTest, ThePageOpensTheWindowPlayersMovieWhenNoneIsNamed) {
     EXPECT_NE(script.find("name === '' ? '" + std::string(DEFAULT_MOVIE_FILE_NAME) + "' : name"), std::string::npos);
 }
 
-// The page refuses a description or a link of more turns than the player
-// counts: its script names the player's cap once, and writes it nowhere else.
-TEST(PageTurnCapTest, ThePageCountsTurnsUpToThePlayersCap) {
-    const std::string script = PageScript();
-    const std::string cap = std::to_string(PLAYER_TURNS_COUNTED);
-    const std::string named = "const PLAYER_TURNS_COUNTED = " + cap + ";";
-    const std::size_t at = script.find(named);
-    ASSERT_NE(at, std::string::npos) << "the page names the cap as " << named;
-    EXPECT_EQ(script.find(cap, at + named.size()), std::string::npos) << "the cap written out again";
-    EXPECT_EQ(script.rfind(cap, at), std::string::npos) << "the cap written out before it is named";
-}
-
 TEST_F(PlayerStartTest, TurnsKnownBeforehandStartAsCountedTurnsDo) {
     // The page's browser tells a movie's turns before its bytes have come;
     // start-up then skips the count that reads the movie to its end, and

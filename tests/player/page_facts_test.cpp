@@ -1,7 +1,10 @@
 // The page around the browser's player (its markup, style and script) names
-// the machine's facts once each, as pc_machine.h has them, and writes them
-// nowhere else: a page whose canvas or shape drifted from the screen would
-// stretch or blur the picture, or put the pointer on the wrong pixel.
+// the machine's facts once each, as pc_machine.h has them, and the player's
+// as turn_stepper.h has them, and writes them nowhere else: a page whose
+// canvas or shape drifted from the screen would stretch or blur the
+// picture, or put the pointer on the wrong pixel; one whose turn cap or
+// steps drifted from the player's would take links and descriptions the
+// player cannot follow, or refuse ones it can.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +14,7 @@
 #include <string>
 
 #include "pc_machine.h"
+#include "turn_stepper.h"
 
 namespace {
 
@@ -43,13 +47,16 @@ const NamedFact NAMED_FACTS[] = {
     {"player/web/index.html", R"re(<canvas id="screen" width="\d+" height="(\d+)")re", PC_SCREEN_HEIGHT},
     {"player/web/zatplay.css", R"re(--shown-width: (\d+);)re", PC_SCREEN_WIDTH / SHAPE_DIVISOR},
     {"player/web/zatplay.css", R"re(--shown-height: (\d+);)re", PC_SHOWN_HEIGHT / SHAPE_DIVISOR},
+    {"player/web/zatplay-page.js", R"re(const PLAYER_TURNS_COUNTED = (\d+);)re", PLAYER_TURNS_COUNTED},
+    {"player/web/zatplay-page.js", R"re(const MAX_MOTION_STEPS = (\d+);)re", MAX_MOTION_STEPS},
 };
 
 // Numbers in the page that equal a fact's by chance: they are not the fact.
-const char* const NOT_THE_MACHINE[] = {
+const char* const NOT_A_FACT[] = {
     "response.status !== 200",  // HTTP's
     "response.status === 200",
-    "flex: 1 1 240px",  // the scrubber's room
+    "flex: 1 1 240px",                // the scrubber's room
+    "<option value=\"84\">&frac12;",  // half speed: twice the 42 steps of 1x
 };
 
 std::string WithoutComments(std::string text) {
@@ -59,7 +66,7 @@ std::string WithoutComments(std::string text) {
     return text;
 }
 
-TEST(PageMachineFactsTest, ThePageNamesEachFactOnceAsThePlatformHasIt) {
+TEST(PageFactsTest, ThePageNamesEachFactOnceAsItsHomeHasIt) {
     for (const NamedFact& fact : NAMED_FACTS) {
         const std::string text = PageFile(fact.file);
         const std::regex pattern(fact.pattern);
@@ -72,11 +79,12 @@ TEST(PageMachineFactsTest, ThePageNamesEachFactOnceAsThePlatformHasIt) {
     }
 }
 
-TEST(PageMachineFactsTest, NoOtherPlaceOfThePageWritesAFactOut) {
+TEST(PageFactsTest, NoOtherPlaceOfThePageWritesAFactOut) {
     // The facts' own numbers, and the shape's ratio written out.
     const std::string facts = std::to_string(PC_SCREEN_WIDTH) + "|" + std::to_string(PC_SCREEN_HEIGHT) + "|" +
                               std::to_string(PC_SHOWN_HEIGHT) + "|" + std::to_string(PC_SCREEN_BYTES) + "|" +
-                              std::to_string(PC_SCREEN_BYTES * 4);
+                              std::to_string(PC_SCREEN_BYTES * 4) + "|" + std::to_string(PLAYER_TURNS_COUNTED) + "|" +
+                              std::to_string(MAX_MOTION_STEPS);
     const std::regex stray(R"((^|[^\w.-])()" + facts + R"()(?![\w.])|\b4\s*/\s*3\b|\b3\s*/\s*4\b)");
     for (const char* file : PAGE_FILES) {
         std::string text = PageFile(file);
@@ -90,14 +98,14 @@ TEST(PageMachineFactsTest, NoOtherPlaceOfThePageWritesAFactOut) {
             }
         }
         text = WithoutComments(text);
-        for (const char* chance : NOT_THE_MACHINE) {
+        for (const char* chance : NOT_A_FACT) {
             for (std::size_t at; (at = text.find(chance)) != std::string::npos;) {
                 text.replace(at, std::string(chance).size(), " ");
             }
         }
         for (std::sregex_iterator it(text.begin(), text.end(), stray), end; it != end; ++it) {
             const auto line = std::count(text.begin(), text.begin() + it->position(), '\n') + 1;
-            ADD_FAILURE() << file << " (line " << line << " without its comments) writes out a fact of the machine: \""
+            ADD_FAILURE() << file << " (line " << line << " without its comments) writes out a fact: \""
                           << (*it)[0].str() << "\"; name it where the page names it";
         }
     }
